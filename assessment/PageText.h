@@ -1,0 +1,24 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace ardo {
+
+// The address that pages navigate to when they talk to the program. Its host can never
+// resolve, and every navigation to it is cancelled before it starts.
+inline constexpr char kSentinelUrl[] = "http://ardo.invalid/QQQQQ";
+
+// Writes a printf-style formatted fragment.
+void WriteFormatted(std::ostream& out, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Writes the local date and time of Clock::Now() as "dd/mm/yyyy hh:mm".
+void WriteDateTime(std::ostream& out);
+
+// Escapes a value from outside the test markup (a name, a file path) for HTML text and
+// attribute values: & < > " and ' become character references; other bytes are unchanged.
+std::string HtmlEscape(std::string_view text);
+
+}  // namespace ardo

@@ -1,0 +1,31 @@
+# ardo_add_gtest(NAME SOURCES src... LIBRARIES lib...)
+# One GoogleTest executable registered with CTest. Tests run with the fixtures folder in
+# ARDO_FIXTURES and the program folder in ARDO_APP_DIR.
+function(ardo_add_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    find_package(GTest REQUIRED)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${name} PRIVATE
+        ARDO_FIXTURES="${ARDO_SOURCE_DIR}/tests/fixtures"
+        ARDO_APP_DIR="${ARDO_APP_DIR}")
+    include(GoogleTest)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "ARDO_FIXTURES=${ARDO_SOURCE_DIR}/tests/fixtures")
+endfunction()
+
+# ardo_add_qttest(NAME SOURCES src... LIBRARIES lib...)
+# One Qt Test executable, run headless in the real web engine.
+function(ardo_add_qttest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} Qt6::Test)
+    target_compile_definitions(${name} PRIVATE
+        ARDO_FIXTURES="${ARDO_SOURCE_DIR}/tests/fixtures"
+        ARDO_APP_DIR="${ARDO_APP_DIR}")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ARDO_FIXTURES=${ARDO_SOURCE_DIR}/tests/fixtures"
+        TIMEOUT 600)
+endfunction()

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "TestFileFormat.h"
+
+namespace ardo {
+
+// One test in memory: the test markup as Windows-1251 bytes, always followed by an appended
+// CR LF (LastIndex() is the index of that LF) and a NUL. Whatever form the file was stored
+// in (plain markup, encoded, a version 1.0 data file), the text held here is markup.
+//
+// A TestSource is short-lived: construct it, Open() a path, read the text through the
+// scanning operations and let it go. The file is never kept open between operations.
+//
+// Positions are signed 32-bit byte indexes; -1 means no position. No scanning operation
+// looks past LastIndex() or changes the text.
+class TestSource {
+public:
+    // Size of the password block of an encoded file: up to 20 password bytes, a NUL, filler.
+    static constexpr int kPasswordBlockSize = 21;
+
+    TestSource();
+    virtual ~TestSource();
+    TestSource(const TestSource&) = delete;
+    TestSource& operator=(const TestSource&) = delete;
+
+    // Reads a test file. Any text held before is closed first. False (with the status text
+    // saying why) when the file does not open or is of no known form; a path that names no
+    // file creates nothing.
+    bool Open(const std::string& path, int mode = 1);
+    // Frees the text; LastIndex() becomes 0.
+    void Close();
+    // Holds the given markup as if a plain file with these bytes had been opened.
+    void LoadMarkup(std::string_view markup);
+
+    // The outcome of the last Open or Close, one of the Russian status texts.
+    const char* Status() const { return m_status; }
+    bool HasText() const { return !m_text.empty(); }
+    // The held text, CR LF included, without the trailing NUL; empty when nothing is held.
+    std::string_view Text() const;
+    bool IsEncoded() const { return m_encoded != 0; }
+    // The password stored in the encoded file just opened.
+    std::string StoredPassword() const;
+
+    // Tells the stored form of an open file from its first bytes, reading from its start.
+    static TestFileFormat DetectFormat(std::istream& file);
+
+    // Writes the text (bytes 0 to LastIndex()) to out, plain or encoded under the password.
+    // Returns 0, or -1 when no text is held and nothing was written.
+    int Save(std::ostream& out, bool encode, const std::string& password) const;
+
+    // The key that encoded files are enciphered with: ARDO_FILE_KEY when set, else the
+    // program's built-in key.
+    static std::string_view FileKey();
+
+    // Scanning operations.
+    int LastIndex() const { return m_lastIndex; }
+    int NextTagStart(int p) const;
+    int TagKind(int p) const;
+    int TagEnd(int p) const;
+    int FindTag(int start, std::string_view name) const;
+    bool FindAttribute(int p, std::string_view name, int* out = nullptr) const;
+    std::string AttributeValue(int p, std::string_view name) const;
+    int AttributeInt(int p, std::string_view name) const;
+    std::string TestTitle() const;
+    static int MatchKeyword(std::string_view s, const char* skipSet,
+                            std::span<const std::string_view> keywords, const char* delimiters,
+                            bool caseSensitive);
+    static bool CharInSet(char c, const char* set);
+
+    // The byte at position p taken as unsigned; 0 outside the text.
+    unsigned char At(int p) const;
+
+    // Question counters that the page generators keep here while they write a page.
+    std::int32_t AskedCount = 0;
+    std::int32_t SeenCount = 0;
+    // Attribute texts the result page keeps here while it writes the errors list.
+    std::array<std::string, 4> MisslistColours;
+
+private:
+    std::string m_text;  // markup, CR, LF; a NUL follows through std::string's terminator
+    std::array<char, kPasswordBlockSize> m_passwordBlock{};
+    const char* m_status;
+    std::int32_t m_encoded = 0;
+    std::int32_t m_lastIndex = 0;
+};
+
+}  // namespace ardo
