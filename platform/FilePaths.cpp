@@ -1,7 +1,7 @@
 #include "FilePaths.h"
 
-#include <climits>
 #include <unistd.h>
+#include <climits>
 
 namespace ardo {
 
