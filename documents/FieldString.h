@@ -26,6 +26,10 @@ public:
     const std::string& Text() const { return m_text; }
 
 private:
+    // Finds the field of that name; *valueStart is the position after its "=", or npos for
+    // a field without a value.
+    bool FindField(std::string_view name, std::size_t* valueStart) const;
+
     std::string m_text;
 };
 

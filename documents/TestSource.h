@@ -12,6 +12,28 @@
 
 namespace ardo {
 
+// Indexes of the tag table, as TagKind returns them.
+enum TagIndex : int {
+    kTagHtml = 0,
+    kTagHtmlEnd = 1,
+    kTagHead = 2,
+    kTagHeadEnd = 3,
+    kTagTitle = 4,
+    kTagTitleEnd = 5,
+    kTagMark = 6,
+    kTagMarkEnd = 7,
+    kTagRes = 8,
+    kTagBody = 9,
+    kTagBodyEnd = 10,
+    kTagInsert = 11,
+    kTagDivision = 12,
+    kTagDivisionEnd = 13,
+    kTagQuestion = 14,
+    kTagAnswer = 15,
+    kTagLog = 16,
+    kTagComment = 17,
+};
+
 // One test in memory: the test markup as Windows-1251 bytes, always followed by an appended
 // CR LF (LastIndex() is the index of that LF) and a NUL. Whatever form the file was stored
 // in (plain markup, encoded, a version 1.0 data file), the text held here is markup.
@@ -85,6 +107,14 @@ public:
     std::array<std::string, 4> MisslistColours;
 
 private:
+    // Takes the bytes as the text and appends the CR LF that every loaded text ends with.
+    void HoldText(std::string text);
+    void ReadPlain(std::string bytes);
+    bool ReadEncoded(const std::string& bytes);
+    void ReadLegacy(std::string bytes);
+    // True when the text at q holds name (ASCII case ignored) followed by white space or ">".
+    bool NameAt(int q, std::string_view name) const;
+
     std::string m_text;  // markup, CR, LF; a NUL follows through std::string's terminator
     std::array<char, kPasswordBlockSize> m_passwordBlock{};
     const char* m_status;

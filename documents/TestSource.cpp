@@ -1,0 +1,430 @@
+#include "TestSource.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include "Ascii.h"
+#include "Cp1251.h"
+#include "Cp866.h"
+#include "FileCipher.h"
+#include "LegacyConverter.h"
+
+namespace ardo {
+
+namespace {
+
+constexpr std::string_view kStatusNotOpened = "Файл не был открыт"_cp1251;
+constexpr std::string_view kStatusCannotOpen = "Не могу открыть файл"_cp1251;
+constexpr std::string_view kStatusUnknownFormat = "Неизвестный формат файла"_cp1251;
+constexpr std::string_view kStatusOpened = "Файл открыт"_cp1251;
+constexpr std::string_view kStatusClosed = "Файл был закрыт"_cp1251;
+
+constexpr std::string_view kNoTitle = "Имя теста не обнаружено"_cp1251;
+
+// The key of encoded test files. Every file written by any version carries it, so it can
+// never change; ARDO_FILE_KEY may replace it for a site that keeps its own files.
+constexpr std::string_view kBuiltInFileKey =
+    "Sfejadfgyx wngywj gmuyw pom gswdpqoble wmsvql с тестами."_cp1251;
+static_assert(kBuiltInFileKey.size() == 56);
+
+// Test files are tens of kilobytes. Anything far larger is no test and is not read into
+// memory; it is reported as a file of no known form.
+constexpr std::uintmax_t kMaxTestFileSize = 64u * 1024 * 1024;
+
+// Detection limits: the legacy count looks at the lines up to the 99th line-break
+// character, the markup check at the first 5,119 bytes.
+constexpr int kLegacyLineBreakLimit = 99;
+constexpr int kLegacyMinControlLines = 20;
+constexpr std::size_t kMarkupProbeSize = 5119;
+
+// The tag table; the index is what TagKind returns.
+constexpr std::array<std::string_view, 18> kTagNames = {
+    "HTML", "/HTML", "HEAD",   "/HEAD",    "TITLE",     "/TITLE",   "MARK",   "/MARK", "RES",
+    "BODY", "/BODY", "INSERT", "DIVISION", "/DIVISION", "QUESTION", "ANSWER", "LOG",   "!--",
+};
+static_assert(kTagNames[kTagComment] == "!--");
+
+std::size_t ReadBlock(std::istream& file, char* buffer, std::size_t size) {
+    file.read(buffer, static_cast<std::streamsize>(size));
+    return static_cast<std::size_t>(file.gcount());
+}
+
+void Rewind(std::istream& file) {
+    file.clear();
+    file.seekg(0, std::ios::beg);
+}
+
+bool StartsEncoded(std::istream& file) {
+    Rewind(file);
+    char head[kEncodedMagic.size()];
+    if (ReadBlock(file, head, sizeof head) != sizeof head) return false;
+    return std::string_view(head, sizeof head) == kEncodedMagic;
+}
+
+// Counts the lines that begin with ")" up to the 99th CR or LF (each counts on its own).
+int CountControlLines(std::istream& file) {
+    Rewind(file);
+    int lines = 0;
+    int lineBreaks = 0;
+    bool atLineStart = true;
+    char buffer[4096];
+    while (lineBreaks < kLegacyLineBreakLimit) {
+        const std::size_t got = ReadBlock(file, buffer, sizeof buffer);
+        if (got == 0) break;
+        for (std::size_t i = 0; i < got && lineBreaks < kLegacyLineBreakLimit; ++i) {
+            const char c = buffer[i];
+            if (c == ')' && atLineStart) ++lines;
+            atLineStart = c == '\r' || c == '\n';
+            if (atLineStart) ++lineBreaks;
+        }
+    }
+    return lines;
+}
+
+bool HasMarkupTags(std::istream& file) {
+    Rewind(file);
+    std::string probe(kMarkupProbeSize, '\0');
+    probe.resize(ReadBlock(file, probe.data(), probe.size()));
+    for (char& c : probe) c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
+    return probe.find("<ANSWER") != std::string::npos || probe.find("<INSERT") != std::string::npos;
+}
+
+std::uintmax_t StreamSize(std::istream& file) {
+    file.clear();
+    file.seekg(0, std::ios::end);
+    const auto end = file.tellg();
+    return end < 0 ? 0 : static_cast<std::uintmax_t>(end);
+}
+
+}  // namespace
+
+TestSource::TestSource() : m_status(kStatusNotOpened.data()) {}
+
+TestSource::~TestSource() {
+    Close();
+}
+
+std::string_view TestSource::FileKey() {
+    static const std::string key = [] {
+        const char* custom = std::getenv("ARDO_FILE_KEY");
+        return std::string(custom != nullptr && *custom != '\0' ? std::string_view(custom)
+                                                                : kBuiltInFileKey);
+    }();
+    return key;
+}
+
+bool TestSource::Open(const std::string& path, int mode) {
+    (void)mode;  // every caller reads; the file is never written through a TestSource
+    if (HasText()) Close();
+    m_encoded = 0;
+
+    // Only a regular file is read: a directory fails to read, and opening a FIFO or a device
+    // could block for ever.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        m_status = kStatusCannotOpen.data();
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        m_status = kStatusCannotOpen.data();
+        return false;
+    }
+    const std::uintmax_t size = StreamSize(file);
+    const TestFileFormat format =
+        size > kMaxTestFileSize ? TestFileFormat::Unknown : DetectFormat(file);
+    if (format == TestFileFormat::Unknown) {
+        m_status = kStatusUnknownFormat.data();
+        return false;
+    }
+
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    Rewind(file);
+    bytes.resize(ReadBlock(file, bytes.data(), bytes.size()));
+    file.close();
+
+    switch (format) {
+        case TestFileFormat::Plain:
+            ReadPlain(std::move(bytes));
+            break;
+        case TestFileFormat::Encoded:
+            if (!ReadEncoded(bytes)) {  // shrank below the smallest encoded file meanwhile
+                m_status = kStatusUnknownFormat.data();
+                return false;
+            }
+            m_encoded = 1;
+            break;
+        case TestFileFormat::Legacy:
+            ReadLegacy(std::move(bytes));
+            break;
+        case TestFileFormat::Unknown:
+            break;
+    }
+    m_status = kStatusOpened.data();
+    return true;
+}
+
+void TestSource::Close() {
+    m_text.clear();
+    m_text.shrink_to_fit();
+    m_lastIndex = 0;
+    m_encoded = 0;
+    m_passwordBlock.fill('\0');
+    m_status = kStatusClosed.data();
+}
+
+void TestSource::LoadMarkup(std::string_view markup) {
+    Close();
+    ReadPlain(std::string(markup));
+    m_status = kStatusOpened.data();
+}
+
+std::string_view TestSource::Text() const {
+    return m_text;
+}
+
+std::string TestSource::StoredPassword() const {
+    std::size_t length = 0;
+    while (length < m_passwordBlock.size() && m_passwordBlock[length] != '\0') ++length;
+    return std::string(m_passwordBlock.data(), length);
+}
+
+TestFileFormat TestSource::DetectFormat(std::istream& file) {
+    TestFileFormat format = TestFileFormat::Unknown;
+    if (StartsEncoded(file)) {
+        format = StreamSize(file) >= kMinEncodedFileSize ? TestFileFormat::Encoded
+                                                         : TestFileFormat::Unknown;
+    } else if (CountControlLines(file) >= kLegacyMinControlLines) {
+        format = TestFileFormat::Legacy;
+    } else if (HasMarkupTags(file)) {
+        format = TestFileFormat::Plain;
+    }
+    Rewind(file);
+    return format;
+}
+
+void TestSource::HoldText(std::string text) {
+    text += "\r\n";
+    m_text = std::move(text);
+    m_lastIndex = static_cast<std::int32_t>(m_text.size()) - 1;
+}
+
+void TestSource::ReadPlain(std::string bytes) {
+    HoldText(std::move(bytes));
+}
+
+bool TestSource::ReadEncoded(const std::string& bytes) {
+    if (bytes.size() < kMinEncodedFileSize) return false;
+    FileCipher cipher(FileKey());
+    std::size_t offset = kEncodedMagic.size();
+    for (char& byte : m_passwordBlock) {
+        byte = static_cast<char>(cipher.Decipher(static_cast<unsigned char>(bytes[offset++])));
+    }
+    std::string body(bytes.size() - offset, '\0');
+    for (char& byte : body) {
+        byte = static_cast<char>(cipher.Decipher(static_cast<unsigned char>(bytes[offset++])));
+    }
+    HoldText(std::move(body));
+    return true;
+}
+
+void TestSource::ReadLegacy(std::string bytes) {
+    Cp866ToCp1251InPlace(bytes);
+    HoldText(ConvertLegacy(bytes));
+}
+
+int TestSource::Save(std::ostream& out, bool encode, const std::string& password) const {
+    if (!HasText()) return -1;
+    const std::string_view body(m_text.data(), static_cast<std::size_t>(m_lastIndex) + 1);
+    if (!encode) {
+        out.write(body.data(), static_cast<std::streamsize>(body.size()));
+        return 0;
+    }
+
+    std::array<unsigned char, kPasswordBlockSize> block{};
+    const std::size_t length = std::min(password.size(), block.size() - 1);
+    std::copy_n(password.begin(), length, block.begin());
+    block[length] = 0;
+    for (std::size_t i = length + 1; i < block.size(); ++i) {
+        block[i] = static_cast<unsigned char>(std::rand() % 255);
+    }
+
+    std::string encoded(kEncodedMagic);
+    encoded.reserve(kEncodedMagic.size() + block.size() + body.size());
+    FileCipher cipher(FileKey());
+    for (const unsigned char byte : block) encoded += static_cast<char>(cipher.Encipher(byte));
+    for (const char byte : body) {
+        encoded += static_cast<char>(cipher.Encipher(static_cast<unsigned char>(byte)));
+    }
+    out.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
+    return 0;
+}
+
+unsigned char TestSource::At(int p) const {
+    if (p < 0 || static_cast<std::size_t>(p) >= m_text.size()) return 0;
+    return static_cast<unsigned char>(m_text[static_cast<std::size_t>(p)]);
+}
+
+int TestSource::NextTagStart(int p) const {
+    if (p >= m_lastIndex) return -1;
+    for (int i = p < -1 ? 0 : p + 1; i <= m_lastIndex && HasText(); ++i) {
+        if (At(i) == '<') return i;
+    }
+    return -1;
+}
+
+int TestSource::TagKind(int p) const {
+    if (At(p) != '<') return -2;
+    int q = p + 1;
+    while (!(IsAsciiLetter(At(q)) || At(q) == '/' || At(q) == '!')) {
+        if (++q > m_lastIndex) return -1;
+    }
+    for (std::size_t index = 0; index < kTagNames.size(); ++index) {
+        const std::string_view name = kTagNames[index];
+        std::size_t k = 0;
+        while (k < name.size() && AsciiUpper(At(q + static_cast<int>(k))) == name[k]) ++k;
+        if (k < name.size()) continue;
+        const unsigned char after = At(q + static_cast<int>(k));
+        if (IsAsciiSpace(after) || after == '>') return static_cast<int>(index);
+    }
+    return -1;
+}
+
+int TestSource::TagEnd(int p) const {
+    if (p < 0 || p > m_lastIndex || !HasText()) return -1;
+    for (int i = p; i <= m_lastIndex; ++i) {
+        if (At(i) == '>') return i + 1;
+    }
+    return -1;
+}
+
+bool TestSource::NameAt(int q, std::string_view name) const {
+    for (std::size_t k = 0; k < name.size(); ++k) {
+        const int position = q + static_cast<int>(k);
+        if (position > m_lastIndex) return false;
+        if (AsciiUpper(At(position)) != AsciiUpper(static_cast<unsigned char>(name[k]))) {
+            return false;
+        }
+    }
+    const unsigned char after = At(q + static_cast<int>(name.size()));
+    return q + static_cast<int>(name.size()) <= m_lastIndex &&
+           (IsAsciiSpace(after) || after == '>');
+}
+
+int TestSource::FindTag(int start, std::string_view name) const {
+    while (start >= 0 && start <= m_lastIndex && HasText()) {
+        int q = start + 1;
+        while (q <= m_lastIndex && !(IsAsciiLetter(At(q)) || At(q) == '/')) ++q;
+        if (q <= m_lastIndex && NameAt(q, name)) return start;
+        start = NextTagStart(start);
+    }
+    return -1;
+}
+
+bool TestSource::FindAttribute(int p, std::string_view name, int* out) const {
+    if (At(p) != '<') return false;
+    const int e = TagEnd(p);
+    int q = p;
+    while (e != -1) {
+        while (!IsAsciiSpace(At(q))) {
+            if (++q > e) break;
+        }
+        if (q > e) break;
+        while (IsAsciiSpace(At(q))) {
+            if (++q > e) break;
+        }
+        if (q > e) break;
+        std::size_t k = 0;
+        bool reachedEnd = false;
+        while (k < name.size()) {
+            const int position = q + static_cast<int>(k);
+            if (position >= e) {
+                reachedEnd = true;
+                break;
+            }
+            if (At(position) != static_cast<unsigned char>(name[k])) break;
+            ++k;
+        }
+        if (reachedEnd) break;
+        if (k == name.size()) {
+            const unsigned char after = At(q + static_cast<int>(k));
+            if (after == ' ' || after == '=' || after == '>') {
+                if (out != nullptr) *out = q;
+                return true;
+            }
+        }
+    }
+    if (out != nullptr) *out = 0;
+    return false;
+}
+
+std::string TestSource::AttributeValue(int p, std::string_view name) const {
+    const int end = TagEnd(p);
+    int position = 0;
+    if (end == -1 || !FindAttribute(p, name, &position)) return {};
+    int q = position + 1;
+    while (IsAsciiLetter(At(q)) || IsAsciiDigit(At(q))) ++q;
+    if (At(q) != '=') return {};
+    ++q;
+    const bool quoted = At(q) == '"';
+    if (quoted) ++q;
+    const int closing = end - 1;  // the tag's ">"
+    std::string value;
+    for (; q < closing; ++q) {
+        const unsigned char c = At(q);
+        if (quoted ? c == '"' : c == ' ') return value;
+        value += static_cast<char>(c);
+    }
+    return {};
+}
+
+int TestSource::AttributeInt(int p, std::string_view name) const {
+    const std::string value = AttributeValue(p, name);
+    return value.empty() ? 0 : ParseAtoi(value);
+}
+
+std::string TestSource::TestTitle() const {
+    const int start = TagEnd(FindTag(0, "title"));
+    const int end = FindTag(0, "/title");
+    if (start == -1 || end == -1 || start > end) return std::string(kNoTitle);
+    return m_text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+int TestSource::MatchKeyword(std::string_view s, const char* skipSet,
+                             std::span<const std::string_view> keywords, const char* delimiters,
+                             bool caseSensitive) {
+    const auto charAt = [s](std::size_t i) -> char { return i < s.size() ? s[i] : '\0'; };
+    std::size_t start = 0;
+    while (charAt(start) != '\0' && CharInSet(charAt(start), skipSet)) ++start;
+
+    int index = 0;
+    for (const std::string_view keyword : keywords) {
+        if (keyword.empty()) break;  // the list's end marker
+        std::size_t k = 0;
+        while (k < keyword.size() && charAt(start + k) != '\0') {
+            const auto a = static_cast<unsigned char>(keyword[k]);
+            const auto b = static_cast<unsigned char>(charAt(start + k));
+            if (caseSensitive ? a != b : AsciiUpper(a) != AsciiUpper(b)) break;
+            ++k;
+        }
+        if (k == keyword.size()) {
+            const char after = charAt(start + k);
+            if (after == '\0' || CharInSet(after, delimiters)) return index;
+        }
+        ++index;
+    }
+    return index;
+}
+
+bool TestSource::CharInSet(char c, const char* set) {
+    if (set == nullptr || c == '\0') return false;
+    for (; *set != '\0'; ++set) {
+        if (*set == c) return true;
+    }
+    return false;
+}
+
+}  // namespace ardo
