@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ardo {
+
+// The start dialog's list of tests: one entry per catalogued test file, shown by its title
+// and kept in alphabetical order of the titles. Entries are only ever added. Titles are
+// Windows-1251 bytes; paths are the operating system's bytes.
+//
+// The catalogue never changes the current directory: a relative folder or path is taken
+// against it, and every path it stores is absolute.
+class TestCatalogue {
+public:
+    // The title of a test file; false when the file does not open as a test.
+    using TitleReader = std::function<bool(const std::string& path, std::string& title)>;
+
+    struct Entry {
+        std::string title;
+        int pathIndex = -1;  // into Paths()
+    };
+
+    // Reads titles by opening each file as a TestSource.
+    TestCatalogue();
+    explicit TestCatalogue(TitleReader reader);
+
+    // Called once for every candidate file the scan meets, opened or not (the splash
+    // screen's progress).
+    void SetProgressStep(std::function<void()> step) { m_progressStep = std::move(step); }
+
+    // Adds every test file (*.q, *.tst in any letter case) of the folder and of its
+    // subfolders, leaving out folders whose names begin with "."; returns count plus the
+    // number of tests added.
+    int ScanForTests(const std::string& folder, int count);
+    // The number of candidate files ScanForTests would meet, plus count. Reads no file.
+    int CountTestFiles(const std::string& folder, int count) const;
+
+    // Adds an entry with the title, its leading white space removed; returns its position.
+    int AddTest(std::string_view title, const std::string& path);
+    // The position of the entry whose file is the same file as path, or -1. Two paths name
+    // the same file when they lead to the same device and inode (a hard link, a symbolic
+    // link, "..", a doubled "/"); a path that names no existing file matches nothing.
+    int Find(const std::string& path) const;
+    // The position to select for path: its entry, or a new one when the file opens as a
+    // test. An unreadable file gets the entry kUnreadableTitle when keepUnreadable is set;
+    // otherwise -1 and nothing changes.
+    int SelectOrAddTest(const std::string& path, bool keepUnreadable);
+
+    int Count() const { return static_cast<int>(m_entries.size()); }
+    const Entry& At(int position) const { return m_entries.at(position); }
+    const std::string& PathAt(int position) const { return m_paths.at(At(position).pathIndex); }
+    const std::vector<std::string>& Paths() const { return m_paths; }
+
+    // Windows-1251 text of the entry for a file that does not open.
+    static std::string UnreadableTitle();
+    static std::string_view StripLeadingSpace(std::string_view text);
+    // Alphabetical order of Windows-1251 titles: letter case ignored, Latin before
+    // Cyrillic, "Ё" after "Е".
+    static bool TitleLess(std::string_view a, std::string_view b);
+
+private:
+    using FileId = std::pair<unsigned long long, unsigned long long>;  // device, inode
+
+    int Scan(const std::string& folder, int count, std::set<FileId>& visited);
+    int CountIn(const std::string& folder, int count, std::set<FileId>& visited) const;
+
+    TitleReader m_readTitle;
+    std::function<void()> m_progressStep;
+    std::vector<Entry> m_entries;
+    std::vector<std::string> m_paths;
+};
+
+}  // namespace ardo

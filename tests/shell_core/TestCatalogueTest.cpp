@@ -1,0 +1,182 @@
+#include "TestCatalogue.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Cp1251.h"
+
+namespace ardo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Cp(std::string_view utf8) {
+    return Utf8ToCp1251(utf8);
+}
+
+// A plain test file with the given title (UTF-8 here, stored as Windows-1251).
+std::string PlainTest(std::string_view title) {
+    return "<html><head><title>" + Cp(title) +
+           "</title></head><body><division><question>2+2?<answer score=1>4</body></html>";
+}
+
+class TestCatalogueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/ardo-catalogue-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    std::string Write(const std::string& relative, const std::string& bytes) {
+        const fs::path path = m_root / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    // The tree most cases scan: tests at three depths, in both extensions and letter
+    // cases, a folder that is left out, files that are no tests and a link back up.
+    void WriteTree() {
+        Write("b.q", PlainTest(" \r\n\tБиология"));
+        Write("A.TST", PlainTest("алгебра"));
+        Write("same1.q", PlainTest("Физика"));
+        Write("sub/same2.tst", PlainTest("Физика"));
+        Write("sub/deeper/c.Q", PlainTest("Химия"));
+        Write("sub/notes.txt", PlainTest("Не тест"));
+        Write("sub/junk.q", "no markup at all");
+        Write("sub/empty.tst", "");
+        Write(".hidden/h.q", PlainTest("Скрытый"));
+        Write("sub/.git/x.q", PlainTest("Тоже скрытый"));
+        fs::create_directories(m_root / "folder.q");
+        fs::create_symlink(m_root, m_root / "sub/loop");
+        fs::create_symlink(m_root / "missing.q", m_root / "sub/dangling.q");
+    }
+
+    std::vector<std::string> Titles(const TestCatalogue& catalogue) const {
+        std::vector<std::string> titles;
+        for (int i = 0; i < catalogue.Count(); ++i) titles.push_back(catalogue.At(i).title);
+        return titles;
+    }
+
+    fs::path m_root;
+};
+
+TEST_F(TestCatalogueTest, ScanListsEveryTestOfTheTreeByTitle) {
+    WriteTree();
+    const fs::path before = fs::current_path();
+    TestCatalogue catalogue;
+    int steps = 0;
+    catalogue.SetProgressStep([&steps] { ++steps; });
+
+    EXPECT_EQ(catalogue.CountTestFiles(m_root.string(), 0), 7);
+    EXPECT_EQ(catalogue.ScanForTests(m_root.string(), 10), 15);
+    EXPECT_EQ(steps, 7);  // every candidate, opened or not
+    EXPECT_EQ(fs::current_path(), before);
+
+    EXPECT_EQ(Titles(catalogue),
+              (std::vector<std::string>{Cp("алгебра"), Cp("Биология"), Cp("Физика"), Cp("Физика"),
+                                        Cp("Химия")}));
+    EXPECT_EQ(catalogue.PathAt(0), (m_root / "A.TST").string());
+    EXPECT_EQ(catalogue.PathAt(1), (m_root / "b.q").string());
+    EXPECT_EQ(catalogue.PathAt(2), (m_root / "same1.q").string());
+    EXPECT_EQ(catalogue.PathAt(3), (m_root / "sub/same2.tst").string());
+    EXPECT_EQ(catalogue.PathAt(4), (m_root / "sub/deeper/c.Q").string());
+}
+
+TEST_F(TestCatalogueTest, ScanOfTheCurrentDirectoryStoresFullPaths) {
+    Write("t.q", PlainTest("T"));
+    const fs::path before = fs::current_path();
+    fs::current_path(m_root);
+    TestCatalogue catalogue;
+    EXPECT_EQ(catalogue.ScanForTests(".", 0), 1);
+    EXPECT_EQ(fs::current_path(), m_root);
+    fs::current_path(before);
+    ASSERT_EQ(catalogue.Count(), 1);
+    EXPECT_EQ(catalogue.PathAt(0), (m_root / "t.q").string());
+}
+
+TEST_F(TestCatalogueTest, MissingFolderGivesNothing) {
+    TestCatalogue catalogue;
+    EXPECT_EQ(catalogue.CountTestFiles((m_root / "none").string(), 2), 2);
+    EXPECT_EQ(catalogue.ScanForTests((m_root / "none").string(), 2), 2);
+    EXPECT_EQ(catalogue.Count(), 0);
+}
+
+TEST_F(TestCatalogueTest, SelectOrAddFindsAnotherPathOfTheSameFile) {
+    WriteTree();
+    TestCatalogue catalogue;
+    catalogue.ScanForTests(m_root.string(), 0);
+    const int count = catalogue.Count();
+    fs::create_hard_link(m_root / "sub/deeper/c.Q", m_root / "hard.q");
+    fs::create_symlink(m_root / "sub/deeper/c.Q", m_root / "soft.tst");
+
+    for (const fs::path& other : {m_root / "sub/../sub/deeper//c.Q", m_root / "hard.q",
+                                  m_root / "soft.tst", m_root / "sub/loop/sub/deeper/c.Q"}) {
+        EXPECT_EQ(catalogue.SelectOrAddTest(other.string(), false), 4) << other;
+        EXPECT_EQ(catalogue.SelectOrAddTest(other.string(), true), 4) << other;
+    }
+    EXPECT_EQ(catalogue.Count(), count);
+}
+
+TEST_F(TestCatalogueTest, SelectOrAddAddsAnUncataloguedTest) {
+    Write("sub/x.q", PlainTest("Физика"));
+    Write("sub/y.q", PlainTest("Химия"));
+    const std::string outside =
+        Write("../" + m_root.filename().string() + "-outside.q", PlainTest("\n  Геометрия"));
+    TestCatalogue catalogue;
+    catalogue.ScanForTests(m_root.string(), 0);
+    const int position = catalogue.SelectOrAddTest(outside, false);
+    fs::remove(outside);
+    ASSERT_GE(position, 0);
+    EXPECT_EQ(catalogue.At(position).title, Cp("Геометрия"));
+    EXPECT_EQ(catalogue.PathAt(position), outside);
+    EXPECT_EQ(Titles(catalogue),
+              (std::vector<std::string>{Cp("Геометрия"), Cp("Физика"), Cp("Химия")}));
+}
+
+TEST_F(TestCatalogueTest, SelectOrAddOfAnUnreadableFileDependsOnTheMode) {
+    WriteTree();
+    TestCatalogue catalogue;
+    catalogue.ScanForTests(m_root.string(), 0);
+    const int count = catalogue.Count();
+    for (const std::string& path :
+         {(m_root / "sub/junk.q").string(), (m_root / "sub/notes.txt").string() + "x",
+          (m_root / "folder.q").string()}) {
+        EXPECT_EQ(catalogue.SelectOrAddTest(path, false), -1) << path;
+        EXPECT_EQ(catalogue.Count(), count);
+    }
+
+    const std::string junk = (m_root / "sub/junk.q").string();
+    const int position = catalogue.SelectOrAddTest(junk, true);
+    ASSERT_GE(position, 0);
+    EXPECT_EQ(catalogue.At(position).title, "Не удалось открыть файл"_cp1251);
+    EXPECT_EQ(catalogue.PathAt(position), junk);
+    // Chosen again, the entry is only selected.
+    EXPECT_EQ(catalogue.SelectOrAddTest(junk, true), position);
+    EXPECT_EQ(catalogue.Count(), count + 1);
+}
+
+TEST(TestCatalogueOrderTest, TitlesSortAlphabetically) {
+    const struct {
+        const char* less;
+        const char* more;
+    } cases[] = {
+        {"abc", "ABD"},   {"ABC", "abd"},    {"Zebra", "арбуз"},     {"апельсин", "Банан"},
+        {"Ель", "ёж"},    {"Ёж", "Жук"},     {"Физика", "физика 9"}, {"", "a"},
+        {"1 класс", "A"}, {"юла", "Яблоко"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(TestCatalogue::TitleLess(Cp(c.less), Cp(c.more))) << c.less << " < " << c.more;
+        EXPECT_FALSE(TestCatalogue::TitleLess(Cp(c.more), Cp(c.less))) << c.more << " < " << c.less;
+    }
+    EXPECT_FALSE(TestCatalogue::TitleLess(Cp("Физика"), Cp("ФИЗИКА")));
+    EXPECT_FALSE(TestCatalogue::TitleLess(Cp("ФИЗИКА"), Cp("Физика")));
+}
+
+}  // namespace
+}  // namespace ardo
