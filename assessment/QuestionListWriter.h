@@ -1,0 +1,50 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "FieldString.h"
+#include "TestSource.h"
+
+namespace ardo {
+
+// Writes the question list of a test for printing, and the page on which the teacher
+// picks its layout. The list page is the test itself turned into a page: its own HTML
+// stays, every question of every division that is not skipped is listed (no draw), and the
+// answers appear as inert radio buttons or check boxes, ticked as the list type asks.
+//
+// List types: 1 questions only; 2 questions and only their right answers; 3 questions and
+// all answers; 4 all answers with the right ones ticked.
+class QuestionListWriter {
+public:
+    // modulePath is the program file's path, which "res://" addresses of the program's
+    // images are built from.
+    QuestionListWriter(TestSource& source, std::string modulePath);
+
+    // The page that asks for the list type; reads the request's "file" field and needs no
+    // test.
+    void WriteListParameterPage(std::ostream& out, const std::string& query);
+    // The list page for the request's "type" field.
+    void WriteQuestionList(std::ostream& out, const std::string& query);
+    // Lists the questions of the DIVISION tag at p. Returns the position after its
+    // /DIVISION tag, or -1 when it has none.
+    int ListDivision(std::ostream& out, const std::string& query, int p);
+    // Writes the QUESTION tag at q with its answers as the list type asks.
+    void ListQuestion(std::ostream& out, const std::string& query, int q);
+
+private:
+    // Writes the text from p up to the next '<' and returns that '<', or -1 at the end.
+    int CopyText(std::ostream& out, int p) const;
+    void WriteRange(std::ostream& out, int from, int to) const;
+    void WriteInsert(std::ostream& out, int p, bool insideQuestion);
+    // The answer that a radio question marks as right: the first with the highest score
+    // above the bar, searched up to the question's end; -1 when none beats the bar.
+    int RightRadioAnswer(int q) const;
+    // The nearest of the next ANSWER, QUESTION and /DIVISION tags after p, or -1.
+    int SkipAnswer(int p) const;
+
+    TestSource& m_source;
+    std::string m_strModulePath;
+};
+
+}  // namespace ardo

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "FieldString.h"
+#include "TestSource.h"
+
+namespace ardo {
+
+// Scores the answers of a "Ready" request against the scores the test gives its answers,
+// picks the mark from the test's MARK tags and writes the result page: the fixed layout,
+// or the test's own result template (named by its RES tag) with its INSERT items filled.
+//
+// The test page carries no answer key: each submitted question names its ordinal in the
+// test, and every score is looked up again in the test text.
+class ResultPageWriter {
+public:
+    // What one scoring pass writes.
+    enum class EvaluationMode { Errors = 0, Statistics = 1, Mark = 2 };
+
+    // The fields of one request, decoded once, so that the thousands of look-ups of a long
+    // test cost no more than one pass over the query. A name reads exactly as
+    // FieldString::FieldValue reads it: the first field of that decoded name counts.
+    class SubmittedFields {
+    public:
+        explicit SubmittedFields(const std::string& query);
+
+        bool Has(const std::string& name) const;
+        std::string Value(const std::string& name) const;
+        int Int(const std::string& name) const;
+
+    private:
+        FieldString m_fields;
+        // Decoded name -> position after its "=", or npos for a field without a value.
+        std::unordered_map<std::string, std::size_t> m_valueStarts;
+    };
+
+    // modulePath is the program file's path, which "res://" addresses of the program's
+    // images are built from.
+    ResultPageWriter(TestSource& source, std::string modulePath);
+
+    // Appends the journal record when the query has a "log" field, then writes the whole
+    // result page for the query of a "Ready" request.
+    void WriteResultPage(std::ostream& out, const std::string& query);
+
+    // Scores every submitted question and writes what the mode asks for. False when the
+    // pass stopped early or wrote only a warning.
+    bool EvaluateAnswers(std::ostream& out, const std::string& query, EvaluationMode mode);
+    bool EvaluateAnswers(std::ostream& out, const SubmittedFields& fields, EvaluationMode mode);
+
+    // The error block of the checkbox question at questionPos, page question k.
+    bool ReportCheckboxErrors(std::ostream& out, const SubmittedFields& fields, int questionPos,
+                              int k);
+    // The error block of the radio question at questionPos, page question k, with the
+    // question's maximum and achieved scores.
+    bool ReportRadioError(std::ostream& out, const SubmittedFields& fields, int questionPos, int k,
+                          int maximum, int achieved);
+
+private:
+    struct Totals {
+        int achieved = 0;
+        int maximum = 0;
+    };
+
+    void WriteDefaultPage(std::ostream& out, const std::string& query);
+    void WriteTemplatePage(std::ostream& out, const std::string& query, TestSource& page);
+    void WriteTemplateItem(std::ostream& out, const std::string& query, TestSource& page,
+                           int insertPos);
+    void WriteContinueButton(std::ostream& out) const;
+    void SetMisslistColours(const TestSource& page, int insertPos);
+
+    // Scores the question at q and returns the position of the tag that ends it (-1 when
+    // the test ends inside it); the pair is added to totals only when that tag exists.
+    int ScoreQuestion(std::ostream& out, const SubmittedFields& fields, int q, int k,
+                      EvaluationMode mode, Totals& totals);
+    bool WriteMark(std::ostream& out, const Totals& totals) const;
+
+    // The next DIVISION, /DIVISION or QUESTION tag after p, or -1.
+    int QuestionEnd(int p) const;
+    // The next ANSWER tag after p before the question's end, or -1.
+    int NextAnswer(int p, int questionEnd) const;
+    bool IsCheckbox(int q) const;
+    // The text from the end of the tag at p up to the next DIVISION, /DIVISION, QUESTION or
+    // ANSWER tag (or stop, when that comes first).
+    void WriteTextAfterTag(std::ostream& out, int p, int stop) const;
+    void WriteRange(std::ostream& out, const TestSource& source, int from, int to) const;
+
+    TestSource& m_source;
+    std::string m_strModulePath;
+};
+
+}  // namespace ardo
