@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "Cp1251.h"
+#include "TestSource.h"
+#include "support/TemporaryFolder.h"
+
+namespace ardo {
+namespace {
+
+using testing::ReadBytes;
+using testing::TemporaryFolder;
+
+constexpr std::string_view kOpened = "Файл открыт"_cp1251;
+constexpr std::string_view kCannotOpen = "Не могу открыть файл"_cp1251;
+constexpr std::string_view kUnknownFormat = "Неизвестный формат файла"_cp1251;
+constexpr std::string_view kClosed = "Файл был закрыт"_cp1251;
+
+std::string Repeat(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+TestFileFormat Detect(const std::string& bytes) {
+    std::istringstream file(bytes);
+    return TestSource::DetectFormat(file);
+}
+
+struct DetectCase {
+    const char* what;
+    std::string bytes;
+    TestFileFormat format;
+};
+
+TEST(TestSourceLoadingTest, DetectFormat) {
+    const std::string magic = "<Encoded Q-File>";
+    const std::string twentyLines = Repeat(")x\n", 20);
+    const DetectCase cases[] = {
+        {"empty", "", TestFileFormat::Unknown},
+        {"markup", "<html><ANSWER score=1>", TestFileFormat::Plain},
+        {"insert in any case", "x<iNsErT item=a>", TestFileFormat::Plain},
+        {"no tag", "<html><body>hello</body></html>", TestFileFormat::Unknown},
+        {"tag name not closed", "<ANSWE", TestFileFormat::Unknown},
+        {"encoded, 38 bytes", magic + std::string(22, 'x'), TestFileFormat::Encoded},
+        {"encoded wins over markup", magic + Repeat(")x\n", 30) + "<ANSWER",
+         TestFileFormat::Encoded},
+        {"encoded, too short", magic + std::string(21, 'x'), TestFileFormat::Unknown},
+        {"magic in other case", "<ENCODED Q-FILE>" + std::string(30, 'x') + "<answer",
+         TestFileFormat::Plain},
+        {"tag ends at byte 5119", std::string(5112, ' ') + "<insert", TestFileFormat::Plain},
+        {"tag after byte 5119", std::string(5113, ' ') + "<insert", TestFileFormat::Unknown},
+        {"20 control lines", twentyLines, TestFileFormat::Legacy},
+        {"20 control lines and a tag", twentyLines + "<ANSWER", TestFileFormat::Legacy},
+        {"19 control lines", Repeat(")x\n", 19), TestFileFormat::Unknown},
+        {"19 control lines and a tag", Repeat(")x\n", 19) + "<answer", TestFileFormat::Plain},
+        {"CR LF after first line", "title\r\n" + Repeat(")x\r\n", 20), TestFileFormat::Legacy},
+        // Counting stops at the 99th line-break character; CR LF counts twice.
+        {"within 99 LF", Repeat("\n", 79) + twentyLines, TestFileFormat::Legacy},
+        {"beyond 99 LF", Repeat("\n", 80) + twentyLines, TestFileFormat::Unknown},
+        {"beyond 99 with CR LF", Repeat("\r\n", 40) + twentyLines, TestFileFormat::Unknown},
+        {"not at a line start", Repeat("a)x\n", 25), TestFileFormat::Unknown},
+    };
+    for (const DetectCase& c : cases) EXPECT_EQ(Detect(c.bytes), c.format) << c.what;
+}
+
+TEST(TestSourceLoadingTest, PlainFileGetsCrLfAppended) {
+    TemporaryFolder folder;
+    const std::string bytes = "<title>T</title><answer score=1>\n\xC0";
+    TestSource source;
+    ASSERT_TRUE(source.Open(folder.Write("plain.q", bytes)));
+    EXPECT_EQ(source.Status(), kOpened);
+    EXPECT_FALSE(source.IsEncoded());
+    EXPECT_EQ(source.LastIndex(), static_cast<int>(bytes.size()) + 1);
+    EXPECT_EQ(source.Text(), bytes + "\r\n");
+    EXPECT_EQ(source.TestTitle(), "T");
+
+    source.Close();
+    EXPECT_EQ(source.Status(), kClosed);
+    EXPECT_FALSE(source.HasText());
+    EXPECT_EQ(source.LastIndex(), 0);
+}
+
+TEST(TestSourceLoadingTest, FailedOpenLeavesNothingHeld) {
+    TemporaryFolder folder;
+    const std::string good = folder.Write("good.q", "<insert item=x>");
+    const std::string unknown = folder.Write("notes.txt", "hello");
+    const std::string missing = folder.Path("missing.q");
+    mkfifo(folder.Path("fifo.q").c_str(), 0600);  // opening it for reading would block
+    std::filesystem::create_directory(folder.Path("folder.q"));
+
+    const std::pair<std::string, std::string_view> failures[] = {
+        {missing, kCannotOpen},
+        {folder.Path("folder.q"), kCannotOpen},
+        {folder.Path("fifo.q"), kCannotOpen},
+        {unknown, kUnknownFormat},
+        {folder.Write("empty.q", ""), kUnknownFormat},
+    };
+    for (const auto& [path, status] : failures) {
+        TestSource source;
+        ASSERT_TRUE(source.Open(good));
+        EXPECT_FALSE(source.Open(path)) << path;
+        EXPECT_EQ(source.Status(), status) << path;
+        EXPECT_FALSE(source.HasText()) << path;
+        EXPECT_EQ(source.LastIndex(), 0) << path;
+        EXPECT_FALSE(source.IsEncoded()) << path;
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));  // a failed open creates nothing
+}
+
+TEST(TestSourceLoadingTest, HugeFileIsRefusedWithoutReadingIt) {
+    TemporaryFolder folder;
+    const std::string path = folder.Write("huge.q", "<ANSWER score=1>");
+    std::filesystem::resize_file(path, 65u * 1024 * 1024);  // sparse: costs no disk
+    TestSource source;
+    EXPECT_FALSE(source.Open(path));
+    EXPECT_EQ(source.Status(), kUnknownFormat);
+}
+
+TEST(TestSourceLoadingTest, UnreadableFileFailsToOpen) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    TemporaryFolder folder;
+    const std::string path = folder.Write("locked.q", "<ANSWER score=1>");
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    TestSource source;
+    EXPECT_FALSE(source.Open(path));
+    EXPECT_EQ(source.Status(), kCannotOpen);
+}
+
+TEST(TestSourceLoadingTest, LegacyFileIsConvertedToMarkup) {
+    TemporaryFolder folder;
+    // CP866: "Тест" as title, a division with one question.
+    std::string bytes = "\x92\xa5\xe1\xe2\r\n";
+    for (int i = 0; i < 20; ++i) bytes += ")- filler\r\n";
+    bytes += ")* 1\r\n)?Q\r\n)! 1\r\nA\r\n";
+    TestSource source;
+    ASSERT_TRUE(source.Open(folder.Write("old.q", bytes)));
+    EXPECT_FALSE(source.IsEncoded());
+    EXPECT_EQ(source.TestTitle(), "Тест"_cp1251);
+    EXPECT_NE(source.FindTag(0, "division"), -1);
+    EXPECT_EQ(source.AttributeInt(source.FindTag(0, "answer"), "score"), 1);
+    EXPECT_EQ(source.Text().substr(source.Text().size() - 10), "</html>\n\r\n");
+    EXPECT_EQ(source.At(source.LastIndex()), '\n');
+}
+
+}  // namespace
+}  // namespace ardo
