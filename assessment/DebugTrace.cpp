@@ -1,0 +1,45 @@
+#include "DebugTrace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace ardo {
+
+namespace {
+constexpr std::size_t kEntryBufferSize = 1024;
+}
+
+std::string DebugTracePath() {
+    if (const char* setting = std::getenv("ARDO_DEBUG_TRACE"); setting && *setting) {
+        return setting;
+    }
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error) folder = "/tmp";
+    return (folder / "DebugInfo.txt").string();
+}
+
+void DebugTrace(const std::string& path, const char* format, ...) {
+    char entry[kEntryBufferSize];
+    va_list args;
+    va_start(args, format);
+    const int formatted = std::vsnprintf(entry, sizeof entry, format, args);
+    va_end(args);
+    if (formatted <= 0) return;
+    const auto length = std::min(static_cast<std::size_t>(formatted), sizeof entry - 1);
+
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    // One write per entry: with O_APPEND it lands whole at the end even when another
+    // process traces at the same time.
+    [[maybe_unused]] const ssize_t written = ::write(fd, entry, length);
+    ::close(fd);
+}
+
+}  // namespace ardo

@@ -1,0 +1,365 @@
+#include "TestPageWriter.h"
+
+#include <array>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "Clock.h"
+#include "Cp1251.h"
+#include "PageText.h"
+
+namespace ardo {
+
+namespace {
+
+// Tag kinds, by their index in the tag table of the scanner.
+enum TagKindIndex {
+    kEndHtml = 1,
+    kMark = 6,
+    kRes = 8,
+    kBody = 9,
+    kEndBody = 10,
+    kInsert = 11,
+    kDivision = 12,
+    kEndDivision = 13,
+    kQuestion = 14,
+    kAnswer = 15,
+    kLog = 16,
+};
+
+constexpr std::array<std::string_view, 5> kOutsideItems = {"username", "testname", "questionnumber",
+                                                           "timedate", "submitbutton"};
+constexpr std::array<std::string_view, 4> kInsideItems = {"username", "testname", "questionnumber",
+                                                          "timedate"};
+enum Item { kUserName, kTestName, kQuestionNumber, kTimeDate, kSubmitButton };
+
+constexpr char kFormStart[] = "\n<FORM name=\"F\" method=\"GET\" action=\"QQQQQ\">";
+constexpr char kFormEnd[] = "</form>";
+constexpr char kButtonStart[] =
+    "\n<p><INPUT type=\"hidden\" value=\"Ready\" name=\"action\">\n"
+    "<a href=\"javascript:SendResault()\"><img border=\"0\" src=\"";
+constexpr char kButtonEnd[] = "\"></a>";
+
+constexpr char kQuestionKey[] = "\n<INPUT type=\"hidden\" name=\"%d\" value=\"%d\">\n";
+constexpr char kQuestionTableColoured[] =
+    "<TABLE cellpadding=\"0\" cellspacing=\"0\" border=\"0\" width=\"100%%\" bgcolor=\"%s\">\n"
+    "<tr>\n<td><table width=\"100%%\"><tr><td>";
+constexpr char kQuestionTablePlain[] =
+    "<TABLE cellpadding=\"0\" cellspacing=\"0\" border=\"0\" width=\"100%%\">\n"
+    "<tr>\n<td><table width=\"100%%\"><tr><td>";
+constexpr char kAnswersTableColoured[] =
+    "</td></tr></table><tr><td><TABLE border=\"0\" width=\"100%%\" bgcolor=\"%s\">";
+constexpr char kAnswersTablePlain[] =
+    "</td></tr></table><tr><td><TABLE border=\"0\" width=\"100%%\">";
+constexpr char kAnswerSeparator[] = "</td>\n</tr>\n";
+constexpr char kAnswerCell[] = "<tr>\n<td width=\"25\" valign=\"top\">\n";
+constexpr char kRadioInput[] =
+    "<INPUT onfocus=\"blur();\" type=\"radio\" name=\"Q%d\" id=\"IQ%dA%d\" value=\"%d\">\n";
+constexpr char kCheckBoxInput[] =
+    "<INPUT onfocus=\"blur();\" type=\"checkbox\" name=\"Q%dA%d\" id=\"IQ%dA%d\" value=\"1\">\n";
+constexpr char kAnswerLabel[] = "</td>\n<td><label for=\"IQ%dA%d\">";
+constexpr char kQuestionEnd[] = "</label></td>\n</tr>\n</table></td></tr></table><p>";
+
+constexpr auto kBadItemOutsideStart =
+    "\n<!-- Ошибка: неверное значение параметра тега INSERT item=\""_cp1251;
+constexpr char kBadItemOutsideEnd[] = "\" -->\n";
+constexpr auto kBadItemInside =
+    "\n<!-- Ошибка: неверное значение параметра тега INSERT item=\"????\" -->"_cp1251;
+constexpr auto kCutOffQuestion = "\n<!-- Неожиданный конец файла -->\n"_cp1251;
+
+void Write(std::ostream& out, std::string_view text) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string BuildSendResaultScript() {
+    std::string script = "<script language=\"JavaScript\">";
+    // One addition to the sending script: EncodeField escapes the characters that would
+    // otherwise end or change a field ("&" cut a name short, "+" turned into a blank).
+    // Letters above ASCII need no help: the engine percent-encodes them in the page's code
+    // page when the address is assigned to location.
+    script +=
+        "function EncodeField(s){  return s.replace(/[%&+#]/g,function(c){return "
+        "'%'+c.charCodeAt(0).toString(16).toUpperCase();});}";
+    script += "function SendResault(){  ResUrl=\"";
+    script += kSentinelUrl;
+    script +=
+        "\";  Delimeter=\"?\";  for(i=0;i<document.F.elements.length;i++)  {    "
+        "AddStr=EncodeField(document.F.elements[i].name)+'='+EncodeField(document.F.elements["
+        "i].value);    if(AddStr.length>1)    {      if(document.F.elements[i].type!='radio'&&"
+        "document.F.elements[i].type!='checkbox')      {        ResUrl=ResUrl+Delimeter+AddStr;"
+        "        Delimeter=\"&\";      }      else      {        if(document.F.elements[i]."
+        "checked==true)        {          ResUrl=ResUrl+Delimeter+AddStr;          "
+        "Delimeter=\"&\";        }      }    }  }location=ResUrl;}</script>";
+    return script;
+}
+
+}  // namespace
+
+TestPageWriter::TestPageWriter(TestSource& source, std::string modulePath)
+    : m_source(source), m_strModulePath(std::move(modulePath)) {}
+
+const std::string& TestPageWriter::SendResaultScript() {
+    static const std::string script = BuildSendResaultScript();
+    return script;
+}
+
+bool TestPageWriter::WriteTestPage(std::ostream& out, const std::string& query) {
+    const FieldString fields(query);
+    m_source.AskedCount = 0;
+    m_source.SeenCount = 0;
+    m_bButtonWritten = false;
+
+    int p = m_source.At(0) == '<' ? 0 : m_source.NextTagStart(0);
+    while (p != -1) {
+        const int kind = m_source.TagKind(p);
+        int next = -1;
+        switch (kind) {
+            case kEndHtml:
+                WriteRange(out, p, m_source.TagEnd(p));
+                return true;
+            case kMark: {
+                const int end = m_source.FindTag(p, "/mark");
+                if (end != -1) next = m_source.TagEnd(end);
+                break;
+            }
+            case kRes:
+            case kLog:
+                if (m_source.FindAttribute(p, "file")) {
+                    WriteHiddenField(out, kind == kRes ? "res" : "log",
+                                     m_source.AttributeValue(p, "file"));
+                }
+                next = m_source.TagEnd(p);
+                break;
+            case kBody:
+                next = m_source.TagEnd(p);
+                WriteRange(out, p, next);
+                Write(out, kFormStart);
+                if (fields.HasField("name")) {
+                    WriteHiddenField(out, "name", HtmlEscape(fields.FieldValue("name")));
+                }
+                if (fields.HasField("file")) {
+                    WriteHiddenField(out, "file", HtmlEscape(fields.FieldValue("file")));
+                }
+                break;
+            case kEndBody:
+                if (!m_bButtonWritten) WriteDefaultButton(out);
+                Write(out, SendResaultScript());
+                Write(out, kFormEnd);
+                next = m_source.TagEnd(p);
+                WriteRange(out, p, next);
+                break;
+            case kInsert:
+                WriteInsert(out, fields, p);
+                next = m_source.TagEnd(p);
+                break;
+            case kDivision:
+                if (m_source.FindAttribute(p, "skip")) {
+                    const int end = m_source.FindTag(p, "/division");
+                    if (end != -1) next = m_source.TagEnd(end);
+                } else {
+                    // Seeded afresh for every division with whole seconds: divisions written
+                    // within the same second draw from the same sequence.
+                    std::srand(static_cast<unsigned>(Clock::Now()));
+                    next = WriteDivision(out, query, p);
+                }
+                break;
+            default:
+                next = CopyText(out, p);
+                break;
+        }
+        p = next;
+    }
+    return false;
+}
+
+int TestPageWriter::WriteDivision(std::ostream& out, const std::string& query, int p) {
+    const int end = m_source.FindTag(p, "/division");
+    const auto inDivision = [end](int q) { return q != -1 && (end == -1 || q < end); };
+
+    int asked = m_source.FindAttribute(p, "inquire") ? m_source.AttributeInt(p, "inquire") : 1;
+    int eligible = 0;
+    for (int q = NextQuestion(p); inDivision(q); q = NextQuestion(q)) {
+        if (!m_source.FindAttribute(q, "skip")) ++eligible;
+    }
+    if (asked >= eligible) asked = eligible;
+
+    std::vector<bool> drawn(static_cast<std::size_t>(eligible), false);
+    for (int n = 0; n < asked; ++n) {
+        int i = std::rand() % eligible;
+        while (drawn[i]) i = std::rand() % eligible;
+        drawn[i] = true;
+    }
+
+    int j = 0;
+    for (int q = NextQuestion(p); inDivision(q) && j < eligible; q = NextQuestion(q)) {
+        if (m_source.FindAttribute(q, "skip")) continue;
+        ++m_source.SeenCount;
+        if (drawn[j++]) {
+            ++m_source.AskedCount;
+            WriteQuestion(out, query, q);
+        }
+    }
+    return end == -1 ? -1 : m_source.TagEnd(end);
+}
+
+void TestPageWriter::WriteQuestion(std::ostream& out, const std::string& query, int p) {
+    const FieldString fields(query);
+    const int k = m_source.AskedCount;
+    const int t = m_source.SeenCount;
+    const std::string questionColour = m_source.AttributeValue(p, "qbgcolor");
+    const std::string answerColour = m_source.AttributeValue(p, "abgcolor");
+    const bool checkBoxes = AsciiLower(m_source.AttributeValue(p, "type")) == "checkbox";
+
+    WriteFormatted(out, kQuestionKey, k, t);
+    if (questionColour.empty()) {
+        WriteFormatted(out, kQuestionTablePlain);
+    } else {
+        WriteFormatted(out, kQuestionTableColoured, questionColour.c_str());
+    }
+
+    int a = 0;
+    int pos = m_source.TagEnd(p);
+    while (pos != -1) {
+        switch (m_source.TagKind(pos)) {
+            case kAnswer:
+                ++a;
+                if (a > 1) {
+                    Write(out, kAnswerSeparator);
+                } else if (answerColour.empty()) {
+                    WriteFormatted(out, kAnswersTablePlain);
+                } else {
+                    WriteFormatted(out, kAnswersTableColoured, answerColour.c_str());
+                }
+                Write(out, kAnswerCell);
+                if (checkBoxes) {
+                    WriteFormatted(out, kCheckBoxInput, k, a, k, a);
+                } else {
+                    WriteFormatted(out, kRadioInput, k, k, a, a);
+                }
+                WriteFormatted(out, kAnswerLabel, k, a);
+                pos = m_source.TagEnd(pos);
+                break;
+            case kInsert:
+                WriteQuestionInsert(out, fields, pos, k);
+                pos = m_source.TagEnd(pos);
+                break;
+            case kDivision:
+            case kEndDivision:
+            case kQuestion:
+                Write(out, kQuestionEnd);
+                return;
+            default: {
+                const int next = m_source.NextTagStart(pos);
+                if (next != -1) WriteRange(out, pos, next);
+                pos = next;
+                break;
+            }
+        }
+    }
+    // The text ended inside the question: its tables stay open.
+    Write(out, kCutOffQuestion);
+}
+
+void TestPageWriter::WriteRange(std::ostream& out, int from, int to) const {
+    // A tag without its '>' runs to the end of the text.
+    const int end = to == -1 ? m_source.LastIndex() + 1 : to;
+    const std::string_view text = m_source.Text();
+    if (from < 0 || from >= end || static_cast<std::size_t>(from) >= text.size()) return;
+    Write(out, text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(end - from)));
+}
+
+int TestPageWriter::CopyText(std::ostream& out, int p) const {
+    const int next = m_source.NextTagStart(p);
+    WriteRange(out, p, next);
+    return next;
+}
+
+void TestPageWriter::WriteInsert(std::ostream& out, const FieldString& fields, int p) {
+    const std::string item = m_source.AttributeValue(p, "item");
+    if (item.empty()) return;
+    switch (TestSource::MatchKeyword(item, " ", kOutsideItems, " ", false)) {
+        case kUserName:
+            if (fields.HasField("name")) Write(out, HtmlEscape(fields.FieldValue("name")));
+            break;
+        case kTestName:
+            Write(out, m_source.TestTitle());
+            break;
+        case kQuestionNumber:
+            WriteFormatted(out, "%d", m_source.AskedCount);
+            break;
+        case kTimeDate:
+            WriteDateTime(out);
+            break;
+        case kSubmitButton:
+            if (m_source.FindAttribute(p, "img")) {
+                Write(out, kButtonStart);
+                Write(out, m_source.AttributeValue(p, "img"));
+                Write(out, kButtonEnd);
+            } else {
+                WriteDefaultButton(out);
+            }
+            m_bButtonWritten = true;
+            break;
+        default:
+            Write(out, kBadItemOutsideStart);
+            Write(out, item);
+            Write(out, kBadItemOutsideEnd);
+            break;
+    }
+}
+
+void TestPageWriter::WriteQuestionInsert(std::ostream& out, const FieldString& fields, int p,
+                                         int k) {
+    if (!m_source.FindAttribute(p, "item")) return;
+    const std::string item = m_source.AttributeValue(p, "item");
+    switch (TestSource::MatchKeyword(item, " ", kInsideItems, " ", false)) {
+        case kUserName:
+            Write(out, HtmlEscape(fields.FieldValue("name")));
+            break;
+        case kTestName:
+            Write(out, m_source.TestTitle());
+            break;
+        case kQuestionNumber:
+            WriteFormatted(out, "%d", k);
+            break;
+        case kTimeDate:
+            WriteDateTime(out);
+            break;
+        default:
+            Write(out, kBadItemInside);
+            break;
+    }
+}
+
+void TestPageWriter::WriteHiddenField(std::ostream& out, const char* name,
+                                      const std::string& value) const {
+    Write(out, "<INPUT type=\"hidden\" name=\"");
+    Write(out, name);
+    Write(out, "\" value=\"");
+    Write(out, value);
+    Write(out, "\">");
+}
+
+void TestPageWriter::WriteDefaultButton(std::ostream& out) const {
+    Write(out, kButtonStart);
+    Write(out, "res://");
+    Write(out, HtmlEscape(m_strModulePath));
+    Write(out, "/GIF/ready.gif");
+    Write(out, kButtonEnd);
+}
+
+int TestPageWriter::NextQuestion(int q) const {
+    // Each search starts at the next tag rather than one byte on, so that a tag written as
+    // "< QUESTION>" is not found a second time at its blank.
+    return m_source.FindTag(m_source.NextTagStart(q), "question");
+}
+
+}  // namespace ardo

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "FieldString.h"
+#include "TestSource.h"
+
+namespace ardo {
+
+// Writes the test page of a loaded test: the test's own HTML passes through, the body
+// becomes the form "F", every division gives a random draw of its questions as tables of
+// radio buttons or check boxes, and the page ends with the submit button and the script
+// SendResault, which sends the answers back with the action "Ready".
+//
+// The page carries no answer key: each question sends its ordinal in the test and each
+// answer only its number within the question; scoring reads the test again.
+class TestPageWriter {
+public:
+    // modulePath is the program file's path, which "res://" addresses of the program's
+    // images are built from.
+    TestPageWriter(TestSource& source, std::string modulePath);
+
+    // Writes the whole page for the query of a "StartTest" request. True when the walk
+    // ended at the test's /HTML tag.
+    bool WriteTestPage(std::ostream& out, const std::string& query);
+    // Draws and writes the questions of the DIVISION tag at p. Returns the position after
+    // the division's /DIVISION tag, or -1 when it has none.
+    int WriteDivision(std::ostream& out, const std::string& query, int p);
+    // Writes the QUESTION tag at p with its answers, as page question AskedCount with the
+    // ordinal SeenCount.
+    void WriteQuestion(std::ostream& out, const std::string& query, int p);
+
+    // The script that sends a page's form "F" to the sentinel URL. Field names and values
+    // are percent-encoded where they hold "%", "&", "+" or "#", so that a name with "&"
+    // arrives whole; other bytes are left to the engine, which encodes them in the page's
+    // code page.
+    static const std::string& SendResaultScript();
+
+private:
+    void WriteRange(std::ostream& out, int from, int to) const;
+    // Writes the text from p up to the next '<' and returns that '<', or -1 at the end.
+    int CopyText(std::ostream& out, int p) const;
+    void WriteInsert(std::ostream& out, const FieldString& fields, int p);
+    void WriteQuestionInsert(std::ostream& out, const FieldString& fields, int p, int k);
+    void WriteHiddenField(std::ostream& out, const char* name, const std::string& value) const;
+    void WriteDefaultButton(std::ostream& out) const;
+    // The next QUESTION tag after the one at q, or after p's own tag for q = p.
+    int NextQuestion(int q) const;
+
+    TestSource& m_source;
+    std::string m_strModulePath;
+    bool m_bButtonWritten = false;
+};
+
+}  // namespace ardo

@@ -1,0 +1,389 @@
+#include "TestPageWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Clock.h"
+#include "Cp1251.h"
+#include "PageText.h"
+#include "TestSource.h"
+
+namespace ardo {
+namespace {
+
+// The page fragments, as the page format gives them.
+const std::string kFormStart = "\n<FORM name=\"F\" method=\"GET\" action=\"QQQQQ\">";
+const std::string kDefaultButton =
+    "\n<p><INPUT type=\"hidden\" value=\"Ready\" name=\"action\">\n<a "
+    "href=\"javascript:SendResault()\"><img border=\"0\" "
+    "src=\"res:///opt/ardo/ardo/GIF/ready.gif\"></a>";
+const std::string kQuestionEnd = "</label></td>\n</tr>\n</table></td></tr></table><p>";
+const std::string kAnswerCell = "<tr>\n<td width=\"25\" valign=\"top\">\n";
+const std::string kSeparator = "</td>\n</tr>\n";
+const std::string kPlainTables =
+    "<TABLE cellpadding=\"0\" cellspacing=\"0\" border=\"0\" width=\"100%\">\n<tr>\n<td><table "
+    "width=\"100%\"><tr><td>";
+const std::string kPlainAnswers = "</td></tr></table><tr><td><TABLE border=\"0\" width=\"100%\">";
+const std::string kCutOff("\n<!-- Неожиданный конец файла -->\n"_cp1251);
+const std::string kBadInside(
+    "\n<!-- Ошибка: неверное значение параметра тега INSERT "
+    "item=\"????\" -->"_cp1251);
+
+// The sending script before the encoding of field names and values was added to it.
+const std::string kOriginalScript =
+    std::string("<script language=\"JavaScript\">function SendResault(){  ResUrl=\"") +
+    kSentinelUrl +
+    "\";  Delimeter=\"?\";  for(i=0;i<document.F.elements.length;i++)  {    "
+    "AddStr=document.F.elements[i].name+'='+document.F.elements[i].value;    "
+    "if(AddStr.length>1)    {      "
+    "if(document.F.elements[i].type!='radio'&&document.F.elements[i].type!='checkbox')      {  "
+    "      ResUrl=ResUrl+Delimeter+AddStr;        Delimeter=\"&\";      }      else      {     "
+    "   if(document.F.elements[i].checked==true)        {          "
+    "ResUrl=ResUrl+Delimeter+AddStr;          Delimeter=\"&\";        }      }    }  "
+    "}location=ResUrl;}</script>";
+
+std::string QuestionKey(int k, int t) {
+    return "\n<INPUT type=\"hidden\" name=\"" + std::to_string(k) + "\" value=\"" +
+           std::to_string(t) + "\">\n";
+}
+
+std::string Radio(int k, int a) {
+    const std::string ks = std::to_string(k), as = std::to_string(a);
+    return "<INPUT onfocus=\"blur();\" type=\"radio\" name=\"Q" + ks + "\" id=\"IQ" + ks + "A" +
+           as + "\" value=\"" + as + "\">\n";
+}
+
+std::string CheckBox(int k, int a) {
+    const std::string ks = std::to_string(k), as = std::to_string(a);
+    return "<INPUT onfocus=\"blur();\" type=\"checkbox\" name=\"Q" + ks + "A" + as + "\" id=\"IQ" +
+           ks + "A" + as + "\" value=\"1\">\n";
+}
+
+std::string Label(int k, int a) {
+    return "</td>\n<td><label for=\"IQ" + std::to_string(k) + "A" + std::to_string(a) + "\">";
+}
+
+std::string Hidden(const std::string& name, const std::string& value) {
+    return "<INPUT type=\"hidden\" name=\"" + name + "\" value=\"" + value + "\">";
+}
+
+class TestPageWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        PinClock(1078650300);  // 7 March 2004, 09:05 UTC
+    }
+    void TearDown() override { Clock::SetFixedTime(std::nullopt); }
+
+    void PinClock(std::time_t time) { Clock::SetFixedTime(time); }
+
+    // Writes the page of the markup; the counters stay readable in m_source.
+    std::string Page(std::string_view markup,
+                     const std::string& query = "action=StartTest&file=/t/a.q&name=Ann") {
+        m_source.LoadMarkup(markup);
+        TestPageWriter writer(m_source, "/opt/ardo/ardo");
+        std::ostringstream out;
+        m_lastResult = writer.WriteTestPage(out, query);
+        return out.str();
+    }
+
+    // The (page question number, question ordinal) pairs of the question keys of a page.
+    static std::vector<std::pair<int, int>> Keys(const std::string& page) {
+        static const std::regex key("<INPUT type=\"hidden\" name=\"(\\d+)\" value=\"(\\d+)\">");
+        std::vector<std::pair<int, int>> keys;
+        for (std::sregex_iterator it(page.begin(), page.end(), key), end; it != end; ++it) {
+            keys.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
+        }
+        return keys;
+    }
+
+    static int Count(const std::string& text, const std::string& part) {
+        int count = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+
+    TestSource m_source;
+    bool m_lastResult = false;
+};
+
+TEST_F(TestPageWriterTest, WritesAWholePageByteForByte) {
+    const std::string page = Page(
+        "junk<html><head><title>Physics 9</title><res file=\"head.htm\"></head>\n"
+        "<mark score=5 >Five</mark><body bgcolor=white>\n"
+        "<p><insert item=\"username\">, <insert item=\"testname\">\n"
+        "<log file=\"log.htm\"><res file=\"res.htm\"><log>\n"
+        "<division>intro<question qbgcolor=\"yellow\" abgcolor=\"#eee\">2+2?"
+        "<answer score=\"1\">4<answer score=\"0\">5\n</division>\n"
+        "<p>Asked: <insert item=\"questionnumber\"></body></html>after",
+        "action=StartTest&file=%2Ft%2Fa.q&name=Ann+Lee");
+
+    const std::string expected =
+        "<html><head><title>Physics 9</title>" + Hidden("res", "head.htm") + "</head>\n" +
+        "<body bgcolor=white>" + kFormStart + Hidden("name", "Ann Lee") + Hidden("file", "/t/a.q") +
+        "\n<p>Ann Lee, Physics 9\n" + Hidden("log", "log.htm") + Hidden("res", "res.htm") + "\n" +
+        QuestionKey(1, 1) +
+        "<TABLE cellpadding=\"0\" cellspacing=\"0\" border=\"0\" width=\"100%\" "
+        "bgcolor=\"yellow\">\n<tr>\n<td><table width=\"100%\"><tr><td>2+2?"
+        "</td></tr></table><tr><td><TABLE border=\"0\" width=\"100%\" bgcolor=\"#eee\">" +
+        kAnswerCell + Radio(1, 1) + Label(1, 1) + "4" + kSeparator + kAnswerCell + Radio(1, 2) +
+        Label(1, 2) + "5\n" + kQuestionEnd + "\n<p>Asked: 1" + kDefaultButton +
+        TestPageWriter::SendResaultScript() + "</form></body></html>";
+    EXPECT_EQ(page, expected);
+    EXPECT_TRUE(m_lastResult);
+}
+
+TEST_F(TestPageWriterTest, SendingScriptIsTheOriginalPlusFieldEncoding) {
+    const std::string page = Page("<body></body>");
+    const auto start = page.find("<script");
+    const auto end = page.find("</script>");
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    std::string script = page.substr(start, end + 9 - start);
+
+    // The two changes, and nothing else: the encoding function and its use on each pair.
+    const std::string encoder =
+        "function EncodeField(s){  return "
+        "s.replace(/[%&+#]/g,function(c){return "
+        "'%'+c.charCodeAt(0).toString(16).toUpperCase();});}";
+    const std::string encodedPair =
+        "AddStr=EncodeField(document.F.elements[i].name)+'='+EncodeField(document.F.elements[i]."
+        "value);";
+    ASSERT_EQ(Count(script, encoder), 1);
+    ASSERT_EQ(Count(script, encodedPair), 1);
+    script.replace(script.find(encoder), encoder.size(), "");
+    script.replace(script.find(encodedPair), encodedPair.size(),
+                   "AddStr=document.F.elements[i].name+'='+document.F.elements[i].value;");
+    EXPECT_EQ(script, kOriginalScript);
+}
+
+TEST_F(TestPageWriterTest, DrawsInquireQuestionsInFileOrder) {
+    struct Case {
+        const char* divisionTag;
+        int asked;
+    };
+    const Case cases[] = {
+        {"<division>", 1},
+        {"<division inquire=\"0\">", 0},
+        {"<division inquire=\"3\">", 3},
+        {"<division inquire=\"9\">", 5},
+        {"<division inquire=\"-2\">", 0},
+        {"<division inquire=\"abc\">", 0},
+        {"<division inquire=3>", 0},  // a value that runs into '>' reads as empty
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.divisionTag);
+        const std::string page = Page(std::string("<body>") + c.divisionTag +
+                                      "<question>q1<answer>a<question>q2<answer>a"
+                                      "<question>q3<answer>a<question>q4<answer>a"
+                                      "<question>q5<answer>a</division></body>");
+        const auto keys = Keys(page);
+        ASSERT_EQ(static_cast<int>(keys.size()), c.asked);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(keys[i].first, static_cast<int>(i) + 1);
+            if (i > 0) {
+                EXPECT_LT(keys[i - 1].second, keys[i].second);
+            }
+        }
+        EXPECT_EQ(m_source.AskedCount, c.asked);
+        EXPECT_EQ(m_source.SeenCount, 5);  // the undrawn questions advance the ordinal too
+    }
+}
+
+TEST_F(TestPageWriterTest, SkippedQuestionsAndDivisionsTakeNoOrdinal) {
+    const std::string page = Page(
+        "<body><division skip><question>s1<answer>a<question>s2<answer>a</division>"
+        "<division inquire=\"2\"><question>q1<answer>a<question skip>x<answer>a"
+        "<question>q2<answer>a</division>"
+        "<division inquire=\"0\"><question>q3<question>q4<question>q5<question>q6</division>"
+        "<division inquire=\"5\"><question>q7<answer>a</division></body>");
+    // The third question on the page is the seventh eligible one of the test.
+    EXPECT_EQ(Keys(page), (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 7}}));
+    EXPECT_EQ(m_source.SeenCount, 7);
+    EXPECT_EQ(page.find("s1"), std::string::npos);
+    EXPECT_EQ(page.find(">x"), std::string::npos);
+}
+
+TEST_F(TestPageWriterTest, AQuestionTagWithABlankIsCountedOnce) {
+    const std::string page = Page(
+        "<body><division inquire=\"9\">< question>a<answer>x<question>b<answer>y"
+        "</division></body>");
+    EXPECT_EQ(Keys(page), (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}}));
+    EXPECT_EQ(m_source.SeenCount, 2);
+}
+
+TEST_F(TestPageWriterTest, DivisionsWrittenInTheSameSecondDrawTheSamePositions) {
+    std::string division = "<division inquire=\"2\">";
+    for (int i = 0; i < 6; ++i) division += "<question>q<answer>a";
+    division += "</division>";
+    const std::string markup = "<body>" + division + division + "</body>";
+
+    for (const std::time_t second : {1078650300, 1078650301, 1200000000}) {
+        PinClock(second);
+        const std::string page = Page(markup);
+        const auto keys = Keys(page);
+        ASSERT_EQ(keys.size(), 4u);
+        EXPECT_EQ(keys[2].second - 6, keys[0].second);
+        EXPECT_EQ(keys[3].second - 6, keys[1].second);
+        // The same second gives the same page again.
+        EXPECT_EQ(Page(markup), page);
+    }
+}
+
+TEST_F(TestPageWriterTest, WritesQuestionsAndTheirAnswers) {
+    struct Case {
+        const char* name;
+        std::string markup;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"check boxes, plain tables",
+         "<question type=\"CheckBox\">Q<answer>a<answer score=2>b\n</division>",
+         QuestionKey(1, 1) + kPlainTables + "Q" + kPlainAnswers + kAnswerCell + CheckBox(1, 1) +
+             Label(1, 1) + "a" + kSeparator + kAnswerCell + CheckBox(1, 2) + Label(1, 2) + "b\n" +
+             kQuestionEnd},
+        {"unquoted type is no check-box type", "<question type=checkbox>Q<answer>a<question>",
+         QuestionKey(1, 1) + kPlainTables + "Q" + kPlainAnswers + kAnswerCell + Radio(1, 1) +
+             Label(1, 1) + "a" + kQuestionEnd},
+        {"no answers", "<question>Only text <b>bold</b></division>",
+         QuestionKey(1, 1) + kPlainTables + "Only text <b>bold</b>" + kQuestionEnd},
+        // The cut-off comment stands in place of the text after the last tag.
+        {"cut off by the end of the text", "<question>Q<answer>a",
+         QuestionKey(1, 1) + kPlainTables + "Q" + kPlainAnswers + kAnswerCell + Radio(1, 1) +
+             Label(1, 1) + kCutOff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_source.LoadMarkup(c.markup);
+        m_source.AskedCount = 1;
+        m_source.SeenCount = 1;
+        TestPageWriter writer(m_source, "/opt/ardo/ardo");
+        std::ostringstream out;
+        writer.WriteQuestion(out, "name=Ann", 0);
+        EXPECT_EQ(out.str(), c.expected);
+    }
+}
+
+TEST_F(TestPageWriterTest, FillsInsertItemsOutsideQuestions) {
+    struct Case {
+        const char* insert;
+        const char* query;
+        std::string expected;
+    };
+    const std::string noTitle("Имя теста не обнаружено"_cp1251);
+    const std::string badTime(
+        "\n<!-- Ошибка: неверное значение параметра тега INSERT item=\"time\" -->\n"_cp1251);
+    const Case cases[] = {
+        // Rule of the page: a name from outside the test is escaped.
+        {"<insert item=\"username\">", "name=A%26B+%3Cb%3E", "A&amp;B &lt;b&gt;"},
+        {"<insert item=\"username\">", "file=x", ""},
+        {"<insert item=\"TimeDate\">", "", "07/03/2004 09:05"},
+        {"<insert item=\"timedate and more words\">", "", "07/03/2004 09:05"},
+        {"<insert item=\"  testname\">", "", noTitle},
+        {"<insert item=\"questionnumber\">", "", "0"},
+        {"<insert item=\"time\">", "", badTime},
+        {"<insert item=\"\">", "", ""},
+        {"<insert>", "", ""},
+        {"<insertx item=\"username\">", "name=Ann", "<insertx item=\"username\">"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.insert);
+        EXPECT_EQ(Page(std::string("<p>") + c.insert + "</html>", c.query),
+                  "<p>" + c.expected + "</html>");
+    }
+}
+
+TEST_F(TestPageWriterTest, FillsInsertItemsInsideQuestions) {
+    struct Case {
+        const char* insert;
+        const char* query;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"<insert item=\"username\">", "name=A%26B", "A&amp;B"},
+        {"<insert item=\"username\">", "name=", ""},
+        {"<insert item=\"testname\">", "", "T"},
+        {"<insert item=\"QuestionNumber\">", "", "2"},
+        {"<insert item=\"timedate\">", "", "07/03/2004 09:05"},
+        {"<insert item=\"submitbutton\">", "", kBadInside},
+        {"<insert item=\"\">", "", kBadInside},
+        {"<insert item=\"bogus\">", "", kBadInside},
+        {"<insert>", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.insert);
+        const std::string page =
+            Page(std::string("<title>T</title><division inquire=\"2\"><question>first"
+                             "<question>[") +
+                     c.insert + "]</division></html>",
+                 c.query);
+        EXPECT_NE(page.find(kPlainTables + "[" + c.expected + "]" + kQuestionEnd),
+                  std::string::npos)
+            << page;
+    }
+}
+
+TEST_F(TestPageWriterTest, SubmitButtonsStandWhereInsertsAskForThem) {
+    const std::string custom =
+        "\n<p><INPUT type=\"hidden\" value=\"Ready\" name=\"action\">\n<a "
+        "href=\"javascript:SendResault()\"><img border=\"0\" src=\"send.gif\"></a>";
+
+    std::string page = Page("<body>x</body>");
+    EXPECT_EQ(Count(page, "name=\"action\""), 1);
+    EXPECT_NE(page.find("x" + kDefaultButton + "<script"), std::string::npos);
+
+    page = Page("<body><insert item=\"submitbutton\" img=\"send.gif\">x</body>");
+    EXPECT_EQ(Count(page, "name=\"action\""), 1);
+    EXPECT_NE(page.find(custom + "x<script"), std::string::npos);
+
+    page = Page(
+        "<body><insert item=\"submitbutton\">x<insert item=\"SubmitButton\" "
+        "img=\"send.gif\"></body>");
+    EXPECT_EQ(Count(page, "name=\"action\""), 2);
+    EXPECT_NE(page.find(kDefaultButton + "x" + custom + "<script"), std::string::npos);
+}
+
+TEST_F(TestPageWriterTest, EscapesTheNameAndPathInHiddenFields) {
+    const std::string page = Page("<body></body>", "file=%2Ft%2F%22a%22.q&name=A%26B%22");
+    EXPECT_NE(page.find(kFormStart + Hidden("name", "A&amp;B&quot;") +
+                        Hidden("file", "/t/&quot;a&quot;.q")),
+              std::string::npos);
+    // Without the fields there are no hidden fields for them.
+    EXPECT_NE(Page("<body></body>", "action=StartTest").find(kFormStart + kDefaultButton),
+              std::string::npos);
+}
+
+TEST_F(TestPageWriterTest, MissingClosingTagsEndThePageEarly) {
+    struct Case {
+        const char* markup;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"<body>a<mark score=1>b</body>", "<body>" + kFormStart + Hidden("name", "Ann") + "a"},
+        {"<body>a<division skip><question>q</body>",
+         "<body>" + kFormStart + Hidden("name", "Ann") + "a"},
+        {"<body><division><question>q<answer>x</body>",
+         "<body>" + kFormStart + Hidden("name", "Ann") + QuestionKey(1, 1) + kPlainTables + "q" +
+             kPlainAnswers + kAnswerCell + Radio(1, 1) + Label(1, 1) + "x" + kCutOff},
+        {"no tags at all", ""},
+        {"<body><p", "<body>" + kFormStart + Hidden("name", "Ann") + "<p\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markup);
+        EXPECT_EQ(Page(c.markup, "name=Ann"), c.expected);
+        EXPECT_FALSE(m_lastResult);
+    }
+}
+
+}  // namespace
+}  // namespace ardo
