@@ -1,0 +1,223 @@
+#include "BrowserDialog.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QToolButton>
+
+// The dispatcher joins as soon as assessment/ has it; until then navigations pass unseen.
+#if __has_include("ActionDispatcher.h")
+#include "ActionDispatcher.h"
+#define ARDO_HAVE_DISPATCHER 1
+#else
+namespace ardo {
+class ActionDispatcher {};
+}  // namespace ardo
+#endif
+#include "CWebBrowser2.h"
+#include "Cp1251.h"
+#include "Icons.h"
+#include "MessageBox.h"
+
+namespace ardo {
+
+namespace {
+
+// Height of the strip of buttons and banner above the browser control.
+constexpr int kStripHeight = 26;
+
+}  // namespace
+
+BrowserDialog::BrowserDialog(const std::string& modulePath, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      m_dispatcher(nullptr) {
+#ifdef ARDO_HAVE_DISPATCHER
+    m_dispatcher = std::make_unique<ActionDispatcher>(*this, modulePath);
+#endif
+    setObjectName(QStringLiteral("browserDialog"));
+    setWindowTitle(QStringLiteral("Тарволин v2.60"));
+    setWindowIcon(Icons::Application());
+    setSizeGripEnabled(false);
+    resize(600, 406);
+
+    CreateButtons();
+    CreateBanner();
+
+    m_browser = new CWebBrowser2(this);
+    m_browser->setObjectName(QStringLiteral("browser"));
+    m_browser->SetModulePath(modulePath);
+    m_browser->setGeometry(0, kStripHeight, width(), height() - kStripHeight);
+    m_browser->SetBeforeNavigate2(
+        [this](const std::string& url, bool& cancel) { OnBeforeNavigate2(url, cancel); });
+    connect(m_browser, &CWebBrowser2::DocumentComplete, this, &BrowserDialog::OnDocumentComplete);
+    m_browser->LoadFromResource(CWebBrowser2::kBlankPage);
+}
+
+BrowserDialog::~BrowserDialog() = default;
+
+void BrowserDialog::CreateButtons() {
+    struct Button {
+        QToolButton** member;
+        const char* objectName;
+        QRect rect;
+        QIcon icon;
+        QString toolTip;
+        void (BrowserDialog::*command)();
+    };
+    const Button buttons[] = {
+        {&m_btnPrint, "printButton", QRect(2, 2, 22, 22), Icons::Printer(),
+         QStringLiteral("Печать"), &BrowserDialog::Print},
+        {&m_btnSaveAs, "saveAsButton", QRect(26, 2, 24, 22), Icons::Diskette(),
+         QStringLiteral("Сохранить как"), &BrowserDialog::SaveAs},
+        {&m_btnZoom, "zoomButton", QRect(60, 2, 24, 22), Icons::TextSize(),
+         QStringLiteral("Размер шрифта"), &BrowserDialog::StepTextSize},
+    };
+    for (const Button& button : buttons) {
+        auto* widget = new QToolButton(this);
+        widget->setObjectName(QString::fromLatin1(button.objectName));
+        widget->setGeometry(button.rect);
+        widget->setIcon(button.icon);
+        widget->setIconSize(QSize(18, 18));
+        widget->setToolTip(button.toolTip);
+        widget->setFocusPolicy(Qt::NoFocus);
+        connect(widget, &QToolButton::clicked, this, button.command);
+        *button.member = widget;
+    }
+}
+
+void BrowserDialog::CreateBanner() {
+    m_editBanner = new QLineEdit(this);
+    m_editBanner->setObjectName(QStringLiteral("bannerEdit"));
+    m_editBanner->setGeometry(108, 4, 2000 - 108, 20);
+    m_editBanner->setReadOnly(true);
+    m_editBanner->setFrame(false);
+    m_editBanner->setFocusPolicy(Qt::NoFocus);
+    m_editBanner->setStyleSheet(QStringLiteral("background: transparent;"));
+    // The banner is the whole file, Windows-1251; no file leaves it empty.
+    QFile banner(QStringLiteral("logo/lgt"));
+    if (banner.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = banner.readAll();
+        m_editBanner->setText(QString::fromStdString(
+            Cp1251ToUtf8(std::string_view(bytes.constData(), bytes.size()))));
+    }
+}
+
+void BrowserDialog::OnBeforeNavigate2(const std::string& url, bool& cancel) {
+#ifdef ARDO_HAVE_DISPATCHER
+    m_dispatcher->BeforeNavigate2(url, cancel);
+#else
+    (void)url;
+    (void)cancel;
+#endif
+}
+
+void BrowserDialog::PostShowPage() {
+    QMetaObject::invokeMethod(this, &BrowserDialog::ShowPage, Qt::QueuedConnection);
+}
+
+void BrowserDialog::ShowPage() {
+    // A page still loading would swallow the navigation: it waits until the control is idle,
+    // and then shows what m_strPagePath names at that moment.
+    if (m_browser->Busy()) {
+        m_bShowPending = true;
+        return;
+    }
+    m_browser->Navigate(
+        QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(m_strPagePath))));
+}
+
+void BrowserDialog::OnDocumentComplete() {
+    if (!m_bShowPending) return;
+    m_bShowPending = false;
+    PostShowPage();
+}
+
+void BrowserDialog::HideBrowser() {
+    QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+}
+
+void BrowserDialog::LoadBlankPage() {
+    QMetaObject::invokeMethod(
+        this, [this] { m_browser->LoadFromResource(CWebBrowser2::kBlankPage); },
+        Qt::QueuedConnection);
+}
+
+void BrowserDialog::RestoreMainWindow() {
+    QMetaObject::invokeMethod(this, &BrowserDialog::RestoreMainWindowNow, Qt::QueuedConnection);
+}
+
+void BrowserDialog::ShowMessage(const std::string& text) {
+    QMetaObject::invokeMethod(
+        this, [text] { MessageBox::ShowPlain(std::string_view(text)); }, Qt::QueuedConnection);
+}
+
+void BrowserDialog::RestoreMainWindowNow() {
+    if (!m_mainWindow) return;
+    m_mainWindow->showNormal();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+}
+
+void BrowserDialog::Print() {
+    if (!m_browser->Busy()) m_browser->ExecWB(CWebBrowser2::kPrint);
+}
+
+void BrowserDialog::SaveAs() {
+    if (!m_browser->Busy()) m_browser->ExecWB(CWebBrowser2::kSaveAs);
+}
+
+void BrowserDialog::StepTextSize() {
+    if (m_browser->Busy()) return;
+    ++m_nZoom;
+    if (m_nZoom > 4) m_nZoom = 0;
+    m_browser->SetTextSize(m_nZoom);
+}
+
+void BrowserDialog::reject() {
+    CloseRule();
+}
+
+void BrowserDialog::closeEvent(QCloseEvent* event) {
+    // The window is never destroyed by a close: it is put away, or it stays.
+    event->ignore();
+    CloseRule();
+}
+
+void BrowserDialog::CloseRule() {
+    if (m_bTestRunning) {
+        MessageBox::Show(this, QStringLiteral("Внимание!!!"),
+                         QStringLiteral("Вы не можете прервать экзамен!!!\n"
+                                        "Нажмите кнопку \"Готово\" для завершения."),
+                         QMessageBox::NoIcon);
+        return;
+    }
+    PutAway();
+}
+
+void BrowserDialog::PutAway() {
+    hide();
+    m_bShown = false;
+    m_browser->LoadFromResource(CWebBrowser2::kBlankPage);
+    RestoreMainWindowNow();
+}
+
+void BrowserDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const QSize size = event->size();
+    if (size.height() >= kStripHeight) {
+        m_browser->setGeometry(0, kStripHeight, size.width(), size.height() - kStripHeight);
+    }
+}
+
+void BrowserDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // A minimised browser window leaves the screen and the task bar; the start dialog
+    // brings it back.
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+    }
+}
+
+}  // namespace ardo

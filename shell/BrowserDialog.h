@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+
+#include "ActionHost.h"
+
+class QLineEdit;
+class QToolButton;
+
+namespace ardo {
+
+class ActionDispatcher;
+class CWebBrowser2;
+
+// The window in which every page appears: the browser control under a strip of three
+// buttons (print, save, text size) and a one-line banner. Every navigation of the control
+// goes to the dispatcher first, which has pages written and asks for them to be shown.
+//
+// Created hidden; the start dialog shows it and it puts itself away again on Continue or
+// on a close while no test runs. While a test runs it refuses to close.
+class BrowserDialog : public QDialog, public ActionHost {
+    Q_OBJECT
+
+public:
+    // modulePath: the program file's path, which the pages' res URLs name.
+    explicit BrowserDialog(const std::string& modulePath, QWidget* parent = nullptr);
+    ~BrowserDialog() override;
+
+    CWebBrowser2& Browser() const { return *m_browser; }
+    // The main window (the start dialog) that Continue and a close restore.
+    void SetMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
+    QWidget* MainWindow() const { return m_mainWindow; }
+    // Text size level of the control, 0 to 4.
+    int TextSizeLevel() const { return m_nZoom; }
+
+    // The start dialog shows the window maximised the first time and then clears this.
+    bool m_bMaximizeOnShow = true;
+
+    // ActionHost. Each is carried out from a queued call, in the order asked, after the
+    // navigation handler that asked for it has returned.
+    void PostShowPage() override;
+    void HideBrowser() override;
+    void LoadBlankPage() override;
+    void RestoreMainWindow() override;
+    void ShowMessage(const std::string& text) override;
+
+public slots:
+    void Print();
+    void SaveAs();
+    // Text size step: 2, 3, 4, 0, 1, 2... Nothing while the control is busy.
+    void StepTextSize();
+    // Escape and the close button.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void CreateButtons();
+    void CreateBanner();
+    void OnBeforeNavigate2(const std::string& url, bool& cancel);
+    void OnDocumentComplete();
+    void ShowPage();
+    void CloseRule();
+    void PutAway();
+    void RestoreMainWindowNow();
+
+    CWebBrowser2* m_browser = nullptr;
+    QToolButton* m_btnPrint = nullptr;
+    QToolButton* m_btnSaveAs = nullptr;
+    QToolButton* m_btnZoom = nullptr;
+    QLineEdit* m_editBanner = nullptr;
+    QPointer<QWidget> m_mainWindow;
+    std::unique_ptr<ActionDispatcher> m_dispatcher;
+    int m_nZoom = 2;
+    // A show-page request came while the control was busy: shown when it is idle.
+    bool m_bShowPending = false;
+};
+
+}  // namespace ardo

@@ -1,0 +1,131 @@
+#include "CWebBrowser2.h"
+
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QWebEngineProfile>
+
+#include <array>
+#include <utility>
+
+#include "BrowserPage.h"
+#include "FileDialog.h"
+#include "ResSchemeHandler.h"
+
+namespace ardo {
+
+namespace {
+
+// Zoom factors of the five text sizes, smallest to largest.
+constexpr std::array<double, CWebBrowser2::kTextSizeCount> kZoomFactors = {0.75, 0.875, 1.0, 1.25,
+                                                                           1.5};
+
+}  // namespace
+
+CWebBrowser2::CWebBrowser2(QWidget* parent)
+    : QWebEngineView(parent),
+      m_strModulePath(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()) {
+    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+    ResSchemeHandler::InstallOn(profile);
+    m_page = new BrowserPage(profile, this);
+    setPage(m_page);
+    // The engine's menu offers Back and Reload, which would leave a running test.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+    connect(m_page, &QWebEnginePage::loadStarted, this, &CWebBrowser2::OnLoadStarted);
+    connect(m_page, &QWebEnginePage::loadFinished, this, &CWebBrowser2::OnLoadFinished);
+}
+
+CWebBrowser2::~CWebBrowser2() = default;
+
+void CWebBrowser2::SetBeforeNavigate2(BeforeNavigate2Handler handler) {
+    m_beforeNavigate2 = std::move(handler);
+}
+
+void CWebBrowser2::Navigate(const std::string& url) {
+    Navigate(QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::TolerantMode));
+}
+
+void CWebBrowser2::Navigate(const QUrl& url) {
+    load(url);
+}
+
+bool CWebBrowser2::AcceptNavigation(const QUrl& url) {
+    bool cancel = false;
+    if (m_beforeNavigate2) m_beforeNavigate2(url.toEncoded().toStdString(), cancel);
+    return !cancel;
+}
+
+void CWebBrowser2::ExecWB(int command) {
+    if (command == kPrint) Print();
+    if (command == kSaveAs) SaveAs();
+}
+
+void CWebBrowser2::Print() {
+    if (m_printer) return;  // a print job is still under way
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    m_printer = std::move(printer);
+    connect(
+        this, &QWebEngineView::printFinished, this, [this](bool) { m_printer.reset(); },
+        Qt::SingleShotConnection);
+    print(m_printer.get());
+}
+
+void CWebBrowser2::SaveAs() {
+    const QString path = FileDialog::GetSaveFileName(
+        this, QStringLiteral("Веб-страница (*.htm *.html);;Все файлы (*)"), QStringLiteral("htm"));
+    if (path.isEmpty()) return;
+    m_page->save(path, QWebEngineDownloadRequest::SingleHtmlSaveFormat);
+}
+
+bool CWebBrowser2::LoadFromResource(int id) {
+    if (m_strModulePath.empty()) return false;
+    QUrl url;
+    url.setScheme(QString::fromLatin1(ResSchemeHandler::kScheme));
+    url.setPath(QFile::decodeName(QByteArray::fromStdString(m_strModulePath)) + u'/' +
+                QString::number(id));
+    Navigate(url);
+    return true;
+}
+
+void CWebBrowser2::SetTextSize(int level) {
+    if (level < 0 || level >= kTextSizeCount) return;
+    m_nTextSize = level;
+    setZoomFactor(ZoomFactorOf(level));
+}
+
+double CWebBrowser2::ZoomFactorOf(int level) {
+    if (level < 0 || level >= kTextSizeCount) return 1.0;
+    return kZoomFactors[static_cast<std::size_t>(level)];
+}
+
+void CWebBrowser2::OnLoadStarted() {
+    m_bBusy = true;
+    m_nReadyState = kLoading;
+}
+
+void CWebBrowser2::OnLoadFinished(bool ok) {
+    m_bBusy = false;
+    m_nReadyState = kComplete;
+    // The engine may take a new document at its own zoom; the chosen text size stays.
+    if (zoomFactor() != ZoomFactorOf(m_nTextSize)) setZoomFactor(ZoomFactorOf(m_nTextSize));
+    emit DocumentComplete(ok);
+}
+
+void CWebBrowser2::dragEnterEvent(QDragEnterEvent* event) {
+    event->ignore();
+}
+
+void CWebBrowser2::dragMoveEvent(QDragMoveEvent* event) {
+    event->ignore();
+}
+
+void CWebBrowser2::dropEvent(QDropEvent* event) {
+    event->ignore();
+}
+
+}  // namespace ardo

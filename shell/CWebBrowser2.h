@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QUrl>
+#include <QWebEngineView>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QPrinter;
+
+namespace ardo {
+
+class BrowserPage;
+
+// The web browser control of the program's windows: a web engine view whose navigations
+// can be inspected and cancelled before they start, with idle and busy states, printing
+// and saving of the shown page, five text sizes and the program's own pages and images
+// under the "res" scheme.
+class CWebBrowser2 : public QWebEngineView {
+    Q_OBJECT
+
+public:
+    // The document states of the control: nothing loaded yet, loading, complete.
+    enum ReadyStateValue { kUninitialized = 0, kLoading = 1, kComplete = 4 };
+    // Commands of ExecWB.
+    enum Command { kSaveAs = 4, kPrint = 6 };
+    static constexpr int kTextSizeCount = 5;
+    static constexpr int kMediumTextSize = 2;
+    // The blank page's resource id.
+    static constexpr int kBlankPage = 137;
+
+    // Called for every navigation, frames included, before it starts: the URL as 8-bit
+    // percent-encoded text, and a flag that cancels the navigation when set.
+    using BeforeNavigate2Handler = std::function<void(const std::string& url, bool& cancel)>;
+
+    explicit CWebBrowser2(QWidget* parent = nullptr);
+    ~CWebBrowser2() override;
+
+    void SetBeforeNavigate2(BeforeNavigate2Handler handler);
+
+    // Starts loading the URL; an 8-bit URL keeps its bytes (a byte above 127 travels as
+    // its percent escape).
+    void Navigate(const std::string& url);
+    void Navigate(const QUrl& url);
+    // True while a navigation or download is under way.
+    bool Busy() const { return m_bBusy; }
+    int ReadyState() const { return m_nReadyState; }
+    // kPrint: the print dialog, then the page is printed. kSaveAs: the save dialog, then the
+    // page is saved as a single HTML file. Other commands do nothing.
+    void ExecWB(int command);
+    // Navigates to "res://<program path>/<id>"; false, with nothing done, when the
+    // program's path is unknown.
+    bool LoadFromResource(int id);
+    // Text size level 0 to 4, 2 being 100 %; it stays for the pages that follow.
+    void SetTextSize(int level);
+    int TextSize() const { return m_nTextSize; }
+    static double ZoomFactorOf(int level);
+
+    // The program file's path used for res URLs; the running program's by default.
+    void SetModulePath(const std::string& modulePath) { m_strModulePath = modulePath; }
+
+    // The page's engine calls this for every navigation; returns whether it may go on.
+    bool AcceptNavigation(const QUrl& url);
+
+signals:
+    // A navigation has finished, the document is complete (or failed) and the control idle.
+    void DocumentComplete(bool ok);
+
+protected:
+    // Dropping a file would take a test-taker away from a running test: drops are refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void OnLoadStarted();
+    void OnLoadFinished(bool ok);
+    void Print();
+    void SaveAs();
+
+    BrowserPage* m_page = nullptr;
+    BeforeNavigate2Handler m_beforeNavigate2;
+    std::unique_ptr<QPrinter> m_printer;
+    std::string m_strModulePath;
+    int m_nReadyState = kUninitialized;
+    int m_nTextSize = kMediumTextSize;
+    bool m_bBusy = false;
+};
+
+}  // namespace ardo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+
+class QLineEdit;
+class QPushButton;
+
+namespace ardo {
+
+// The encryption tool: turns a plain or version 1.0 test into an encoded one under a new
+// password, and an encoded one back into plain markup after its password, writing the
+// result to a chosen file, which may be the source itself.
+class EncryptionDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit EncryptionDialog(QWidget* parent = nullptr);
+
+    // Paths as operating-system bytes.
+    const std::string& SourcePath() const { return m_strSourcePath; }
+    const std::string& ResultPath() const { return m_strResultPath; }
+
+public slots:
+    void ChooseSource();
+    void ChooseResult();
+    void RunAction();
+
+private:
+    void ShowPaths();
+    void ResetAction();
+
+    QLineEdit* m_editSource = nullptr;
+    QLineEdit* m_editResult = nullptr;
+    QPushButton* m_btnAction = nullptr;
+    std::string m_strSourcePath;
+    std::string m_strResultPath;
+};
+
+}  // namespace ardo

@@ -1,0 +1,39 @@
+#include "PasswordDialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Cp1251.h"
+
+namespace ardo {
+
+PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("passwordDialog"));
+    setWindowTitle(QStringLiteral("Введите пароль"));
+
+    m_editPassword = new QLineEdit(this);
+    m_editPassword->setObjectName(QStringLiteral("passwordEdit"));
+    m_editPassword->setEchoMode(QLineEdit::Password);
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)
+        ->setObjectName(QStringLiteral("okButton"));
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("cancelButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Введите пароль:"), this));
+    layout->addWidget(m_editPassword);
+    layout->addWidget(buttons);
+}
+
+std::string PasswordDialog::Password() const {
+    return Utf8ToCp1251(m_editPassword->text().toStdString());
+}
+
+}  // namespace ardo

@@ -1,0 +1,109 @@
+#include "TestingApp.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include "EncryptionDialog.h"
+#include "FileTypeRegistration.h"
+#include "MessageBox.h"
+#include "ResSchemeHandler.h"
+
+namespace ardo {
+
+void TestingApp::PrepareProcess() {
+    // The engine's sandbox refuses to run as root; ordinary users keep it.
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    ResSchemeHandler::RegisterScheme();
+}
+
+std::string TestingApp::CommandLineOf(int argc, char** argv) {
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    return commandLine;
+}
+
+TestingApp::Option TestingApp::ParseOption(std::string_view commandLine) {
+    if (commandLine.empty() || (commandLine[0] != '/' && commandLine[0] != '-')) {
+        return Option::None;
+    }
+    switch (commandLine.size() > 1 ? commandLine[1] : '\0') {
+        case 'C':
+        case 'c':
+            return Option::Encrypt;
+        case 'R':
+        case 'r':
+            return Option::Register;
+        case 'U':
+        case 'u':
+            return Option::Unregister;
+        default:
+            return Option::Invalid;
+    }
+}
+
+int TestingApp::Run(const std::string& commandLine) {
+    m_strCommandLine = commandLine;
+    m_strModulePath = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    // The program's own relative file names (the banner, the logos, the names list, the
+    // catalogue) are found in its folder.
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    const Option option = ParseOption(m_strCommandLine);
+    if (option != Option::None) return RunOption(option);
+    return RunNormalStart();
+}
+
+int TestingApp::RunOption(Option option) {
+    switch (option) {
+        case Option::Encrypt:
+            RunEncryptionDialog();
+            break;
+        case Option::Register:
+            RegisterFileType();
+            MessageBox::ShowPlain(QStringLiteral("Тип файлов зарегистрирован"));
+            break;
+        case Option::Unregister:
+            UnregisterFileType();
+            MessageBox::ShowPlain(QStringLiteral("Регистрация анулированна"));
+            break;
+        case Option::None:
+        case Option::Invalid:
+            MessageBox::ShowPlain(
+                QStringLiteral("Неверный параметр!!! Должно быть:\n"
+                               "/C\t-Зашифровать/Расшифровать файл\n"
+                               "/R\t-Зарегистрировать тип файлов\n"
+                               "/U\t-Отменить регистрацию тарволина"));
+            break;
+    }
+    return 0;
+}
+
+void TestingApp::RunEncryptionDialog() {
+    EncryptionDialog dialog;
+    dialog.exec();
+}
+
+void TestingApp::RegisterFileType() {
+    // The outcome is not reported: the message follows whatever was written.
+    QFile icon(QStringLiteral(":/images/test-file.svg"));
+    QByteArray iconSvg;
+    if (icon.open(QIODevice::ReadOnly)) iconSvg = icon.readAll();
+    FileTypeRegistration().Register(m_strModulePath, iconSvg.toStdString());
+}
+
+void TestingApp::UnregisterFileType() {
+    FileTypeRegistration().Unregister();
+}
+
+int TestingApp::RunNormalStart() {
+    // The start dialog, the single instance and the splash screen come here.
+    return 0;
+}
+
+}  // namespace ardo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ardo {
+
+// The program's whole life: reads the command line, runs an option and ends, or starts
+// normally and runs the start dialog as the main window until the user leaves it.
+class TestingApp {
+public:
+    // What the command line asks for.
+    enum class Option { None, Encrypt, Register, Unregister, Invalid };
+
+    // Sets up the process for the web engine; must run before the application object
+    // exists: the res scheme, shared OpenGL contexts, and the engine's sandbox turned off
+    // when running as root (the engine refuses root otherwise).
+    static void PrepareProcess();
+
+    // The command line after the program's name: the arguments' own bytes joined by blanks.
+    static std::string CommandLineOf(int argc, char** argv);
+    // Only the first two characters count: "/" or "-", then the option letter in any case.
+    static Option ParseOption(std::string_view commandLine);
+
+    // Start-up: the program's path, its folder made the current directory, then the option
+    // or the normal start. Returns the exit status. Needs the application object.
+    int Run(const std::string& commandLine);
+
+    // Writes and removes the desktop's file type of tests (*.q, *.tst) for this program.
+    void RegisterFileType();
+    void UnregisterFileType();
+
+    // The program file's full path (operating-system bytes).
+    std::string m_strModulePath;
+    // The command line as Run was given it.
+    std::string m_strCommandLine;
+
+private:
+    int RunOption(Option option);
+    void RunEncryptionDialog();
+    // The normal start: single instance, windows, the start dialog as the main loop.
+    int RunNormalStart();
+};
+
+}  // namespace ardo

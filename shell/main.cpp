@@ -1,0 +1,12 @@
+#include <QApplication>
+
+#include "TestingApp.h"
+
+int main(int argc, char** argv) {
+    ardo::TestingApp::PrepareProcess();
+    const std::string commandLine = ardo::TestingApp::CommandLineOf(argc, argv);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ardo"));
+    ardo::TestingApp app;
+    return app.Run(commandLine);
+}
