@@ -13,21 +13,6 @@ namespace ardo {
 
 namespace {
 
-// Tag kinds, by their index in the tag table of the scanner.
-enum TagKindIndex {
-    kEndHtml = 1,
-    kMark = 6,
-    kRes = 8,
-    kBody = 9,
-    kEndBody = 10,
-    kInsert = 11,
-    kDivision = 12,
-    kEndDivision = 13,
-    kQuestion = 14,
-    kAnswer = 15,
-    kLog = 16,
-};
-
 constexpr std::array<std::string_view, 5> kOutsideItems = {"username", "testname", "questionnumber",
                                                            "timedate", "submitbutton"};
 constexpr std::array<std::string_view, 4> kInsideItems = {"username", "testname", "questionnumber",
@@ -122,23 +107,23 @@ bool TestPageWriter::WriteTestPage(std::ostream& out, const std::string& query) 
         const int kind = m_source.TagKind(p);
         int next = -1;
         switch (kind) {
-            case kEndHtml:
+            case kTagHtmlEnd:
                 WriteRange(out, p, m_source.TagEnd(p));
                 return true;
-            case kMark: {
+            case kTagMark: {
                 const int end = m_source.FindTag(p, "/mark");
                 if (end != -1) next = m_source.TagEnd(end);
                 break;
             }
-            case kRes:
-            case kLog:
+            case kTagRes:
+            case kTagLog:
                 if (m_source.FindAttribute(p, "file")) {
-                    WriteHiddenField(out, kind == kRes ? "res" : "log",
+                    WriteHiddenField(out, kind == kTagRes ? "res" : "log",
                                      m_source.AttributeValue(p, "file"));
                 }
                 next = m_source.TagEnd(p);
                 break;
-            case kBody:
+            case kTagBody:
                 next = m_source.TagEnd(p);
                 WriteRange(out, p, next);
                 Write(out, kFormStart);
@@ -149,18 +134,18 @@ bool TestPageWriter::WriteTestPage(std::ostream& out, const std::string& query) 
                     WriteHiddenField(out, "file", HtmlEscape(fields.FieldValue("file")));
                 }
                 break;
-            case kEndBody:
+            case kTagBodyEnd:
                 if (!m_bButtonWritten) WriteDefaultButton(out);
                 Write(out, SendResaultScript());
                 Write(out, kFormEnd);
                 next = m_source.TagEnd(p);
                 WriteRange(out, p, next);
                 break;
-            case kInsert:
+            case kTagInsert:
                 WriteInsert(out, fields, p);
                 next = m_source.TagEnd(p);
                 break;
-            case kDivision:
+            case kTagDivision:
                 if (m_source.FindAttribute(p, "skip")) {
                     const int end = m_source.FindTag(p, "/division");
                     if (end != -1) next = m_source.TagEnd(end);
@@ -229,7 +214,7 @@ void TestPageWriter::WriteQuestion(std::ostream& out, const std::string& query, 
     int pos = m_source.TagEnd(p);
     while (pos != -1) {
         switch (m_source.TagKind(pos)) {
-            case kAnswer:
+            case kTagAnswer:
                 ++a;
                 if (a > 1) {
                     Write(out, kAnswerSeparator);
@@ -247,13 +232,13 @@ void TestPageWriter::WriteQuestion(std::ostream& out, const std::string& query, 
                 WriteFormatted(out, kAnswerLabel, k, a);
                 pos = m_source.TagEnd(pos);
                 break;
-            case kInsert:
+            case kTagInsert:
                 WriteQuestionInsert(out, fields, pos, k);
                 pos = m_source.TagEnd(pos);
                 break;
-            case kDivision:
-            case kEndDivision:
-            case kQuestion:
+            case kTagDivision:
+            case kTagDivisionEnd:
+            case kTagQuestion:
                 Write(out, kQuestionEnd);
                 return;
             default: {

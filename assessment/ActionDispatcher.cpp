@@ -1,0 +1,265 @@
+#include "ActionDispatcher.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <streambuf>
+
+#include "Cp1251.h"
+#include "DebugTrace.h"
+#include "FilePaths.h"
+#include "Journal.h"
+#include "QuestionListWriter.h"
+#include "ResultPageWriter.h"
+#include "TestPageWriter.h"
+#include "TestSource.h"
+#include "UnreadableTestPage.h"
+
+namespace ardo {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Action = ActionRequest::Action;
+
+// A stream buffer that writes through a file descriptor.
+class DescriptorBuffer : public std::streambuf {
+public:
+    explicit DescriptorBuffer(int fd) : m_fd(fd) {
+        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (Flush() != 0) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return Flush(); }
+
+private:
+    int Flush() {
+        const char* data = pbase();
+        std::size_t left = static_cast<std::size_t>(pptr() - pbase());
+        bool failed = false;
+        while (left > 0) {
+            const ssize_t written = ::write(m_fd, data, left);
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) {
+                failed = true;
+                break;
+            }
+            data += written;
+            left -= static_cast<std::size_t>(written);
+        }
+        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+        return failed ? -1 : 0;
+    }
+
+    int m_fd;
+    std::array<char, 8192> m_buffer{};
+};
+
+// The file one page is written into: created (or emptied) on construction, closed by
+// Close() or on destruction. Writes to a file that did not open go nowhere.
+class PageFile {
+public:
+    explicit PageFile(const std::string& path)
+        : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)),
+          m_buffer(m_fd),
+          m_stream(&m_buffer) {
+        if (m_fd < 0) m_stream.setstate(std::ios::badbit);
+    }
+    ~PageFile() { Close(); }
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    int Descriptor() const { return m_fd; }
+    std::ostream& Stream() { return m_stream; }
+
+    void Close() {
+        if (m_fd < 0) return;
+        m_stream.flush();
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+    DescriptorBuffer m_buffer;
+    std::ostream m_stream;
+};
+
+std::string TemporaryFolder() {
+    std::error_code error;
+    const fs::path folder = fs::temp_directory_path(error);
+    return error ? std::string("/tmp") : folder.string();
+}
+
+// The journal named by a LOG tag's value, resolved against the test's folder. The current
+// directory is only read, never changed.
+std::string JournalPath(const std::string& testPath, const std::string& logValue) {
+    std::error_code error;
+    const fs::path fullTestPath = fs::absolute(testPath, error);
+    const std::string folder = DirectoryOf(error ? testPath : fullTestPath.string());
+    return fs::path(ResolveAgainst(folder, logValue)).lexically_normal().string();
+}
+
+}  // namespace
+
+ActionDispatcher::ActionDispatcher(ActionHost& host, std::string modulePath)
+    : m_host(host), m_strModulePath(std::move(modulePath)) {}
+
+ActionDispatcher::~ActionDispatcher() {
+    if (!m_strPrivatePagePath.empty()) ::unlink(m_strPrivatePagePath.c_str());
+}
+
+void ActionDispatcher::BeforeNavigate2(const std::string& url, bool& cancel) {
+    // Page files, the blank page and images are no requests: they load as usual.
+    if (!ActionRequest::IsRequest(url)) return;
+    cancel = true;
+    const std::optional<ActionRequest> request = ActionRequest::FromUrl(url);
+    if (!request) return;
+
+    switch (const Action action = request->RequestedAction()) {
+        case Action::StartTest:
+        case Action::Ready:
+        case Action::PrepareToList:
+        case Action::GetList:
+            RunPageAction(action, *request);
+            break;
+        case Action::ShowLog:
+            ShowLog(*request);
+            break;
+        case Action::Continue:
+            Continue();
+            break;
+        case Action::None:
+            break;
+    }
+}
+
+void ActionDispatcher::RunPageAction(Action action, const ActionRequest& request) {
+    const std::string testPath = request.TestPath();
+    const bool traced = action == Action::GetList;
+    const std::string tracePath = traced ? DebugTracePath() : std::string();
+
+    TestSource source;
+    const bool opened = source.Open(testPath, 1);
+
+    // A file that did not open as a test gets no page file: its notice goes to the private
+    // file. So does the page of a test whose page file cannot be created, rather than
+    // leaving whatever stale page lies at the page path to be shown.
+    std::string pagePath = opened ? testPath + ".htm" : PrivatePagePath();
+    auto page = std::make_unique<PageFile>(pagePath);
+    if (opened && !page->IsOpen() && !PrivatePagePath().empty()) {
+        pagePath = PrivatePagePath();
+        page = std::make_unique<PageFile>(pagePath);
+    }
+    m_host.m_strPagePath = pagePath;
+    if (traced) {
+        DebugTrace(tracePath, "%s%s\n\n",
+                   "Список вопросов. Начало. Имя временного файла:\n"_cp1251.data(),
+                   pagePath.c_str());
+        DebugTrace(tracePath, "%s%x\n\n",
+                   "Список вопросов. Выходной файл создан. Дескриптор:\n"_cp1251.data(),
+                   static_cast<unsigned>(page->Descriptor()));
+    }
+
+    if (opened) {
+        WritePage(action, source, page->Stream(), request.Query());
+    } else {
+        WriteUnreadableTestPage(page->Stream(), testPath, source.Status());
+    }
+    source.Close();
+    if (traced) {
+        DebugTrace(tracePath, "%s%s\n\n", "Открыт и закрыт входной файл:\n"_cp1251.data(),
+                   testPath.c_str());
+    }
+    page->Close();
+    if (traced) DebugTrace(tracePath, "%s", "Закрыт выходной файл.\n\n"_cp1251.data());
+
+    // The answers of a test page are back even when its file no longer opens: a test that
+    // cannot be scored must not keep the window from closing.
+    if (action == Action::StartTest) m_host.m_bTestRunning = opened;
+    if (action == Action::Ready) m_host.m_bTestRunning = false;
+
+    m_host.PostShowPage();
+    if (traced) DebugTrace(tracePath, "%s", "Послали сообщение обновиться...\n\n"_cp1251.data());
+}
+
+void ActionDispatcher::WritePage(Action action, TestSource& source, std::ostream& out,
+                                 const std::string& query) {
+    switch (action) {
+        case Action::StartTest:
+            TestPageWriter(source, m_strModulePath).WriteTestPage(out, query);
+            break;
+        case Action::Ready:
+            ResultPageWriter(source, m_strModulePath).WriteResultPage(out, query);
+            break;
+        case Action::PrepareToList:
+            QuestionListWriter(source, m_strModulePath).WriteListParameterPage(out, query);
+            break;
+        case Action::GetList:
+            QuestionListWriter(source, m_strModulePath).WriteQuestionList(out, query);
+            break;
+        default:
+            break;
+    }
+}
+
+void ActionDispatcher::ShowLog(const ActionRequest& request) {
+    const std::string testPath = request.TestPath();
+    TestSource source;
+    const bool opened = source.Open(testPath, 1);
+
+    // Only the first LOG tag counts, and it must name its file.
+    const int logTag = opened ? source.FindTag(0, "log") : -1;
+    if (logTag == -1 || !source.FindAttribute(logTag, "file")) {
+        source.Close();
+        m_host.HideBrowser();
+        m_host.m_bShown = false;
+        m_host.RestoreMainWindow();
+        m_host.ShowMessage(std::string("Для выбранного теста файла журнала не существует"_cp1251));
+        return;
+    }
+
+    const std::string journalPath = JournalPath(testPath, source.AttributeValue(logTag, "file"));
+    // A journal that does not open is shown all the same: the window reports what it finds.
+    Journal::PrepareJournal(journalPath);
+    m_host.m_strPagePath = journalPath;
+    source.Close();
+    m_host.PostShowPage();
+}
+
+void ActionDispatcher::Continue() {
+    m_host.HideBrowser();
+    m_host.m_bShown = false;
+    m_host.LoadBlankPage();
+    m_host.RestoreMainWindow();
+}
+
+const std::string& ActionDispatcher::PrivatePagePath() {
+    if (m_strPrivatePagePath.empty()) {
+        // mkstemps creates the file for this user alone, under a name nobody can take first.
+        std::string pattern = TemporaryFolder() + "/ardo-page-XXXXXX.htm";
+        const int fd = ::mkstemps(pattern.data(), 4);
+        if (fd >= 0) {
+            ::close(fd);
+            m_strPrivatePagePath = pattern;
+        }
+    }
+    return m_strPrivatePagePath;
+}
+
+}  // namespace ardo
