@@ -1,0 +1,421 @@
+#include "StartDialog.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "AboutDialog.h"
+#include "CWebBrowser2.h"
+#include "Cp1251.h"
+#include "FileDialog.h"
+#include "HelpWindow.h"
+#include "Icons.h"
+#include "MessageBox.h"
+#include "NamesList.h"
+#include "PasswordDialog.h"
+#include "SplashDialog.h"
+#include "StartRequest.h"
+#include "TestSource.h"
+
+namespace ardo {
+
+namespace {
+
+// The dialog's client area and its controls, from the dialog units of the classic layout
+// (a unit is 1.5 pixels across and 1.625 down in an 8-point font).
+constexpr QSize kClientSize(480, 219);
+constexpr QRect kLogoRect(4, 4, 468, 60);
+constexpr QRect kGroupRect(4, 71, 468, 107);
+constexpr QRect kTestLabelRect(10, 84, 444, 16);
+constexpr QRect kTestBoxRect(10, 102, 429, 24);
+constexpr QRect kBrowseRect(444, 102, 22, 24);
+constexpr QRect kNameLabelRect(10, 129, 450, 16);
+constexpr QRect kNameBoxRect(10, 147, 456, 24);
+constexpr QRect kStartRect(4, 185, 472, 28);
+
+const QString kNoTestSelected = QStringLiteral("Необходимо выбрать тему теста !!!!");
+const QString kNoName = QStringLiteral("Необходимо ввести Фамилию Имя Отчество !!!!");
+const QString kCannotOpen = QStringLiteral("Файл не обнаружен либо не может быть открыт");
+const QString kWrongPassword = QStringLiteral("Ошибочный пароль!!!");
+
+QString FromCp1251(std::string_view text) {
+    return QString::fromStdString(Cp1251ToUtf8(text));
+}
+
+std::string ToCp1251(const QString& text) {
+    return Utf8ToCp1251(text.toStdString());
+}
+
+// A title as one line of the test box: line breaks and tabs inside it show as blanks.
+QString DisplayTitle(const std::string& title) {
+    QString text = FromCp1251(title);
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return text;
+}
+
+// The built-in logo, shown when "logo/lgb" is missing.
+QPixmap DrawnLogo() {
+    QPixmap pixmap(kLogoRect.size());
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient band(0, 0, pixmap.width(), 0);
+    band.setColorAt(0.0, QColor(0x1f, 0x4e, 0x8c));
+    band.setColorAt(1.0, QColor(0x4f, 0x8f, 0xd6));
+    painter.fillRect(pixmap.rect(), band);
+    painter.drawPixmap(12, 6, Icons::Application().pixmap(48, 48));
+    QFont font = painter.font();
+    font.setPixelSize(30);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(72, 0, pixmap.width() - 84, pixmap.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Тарволин"));
+    font.setPixelSize(13);
+    font.setBold(false);
+    painter.setFont(font);
+    painter.drawText(QRect(72, 0, pixmap.width() - 84, pixmap.height() - 6),
+                     Qt::AlignBottom | Qt::AlignRight, QStringLiteral("тестирование знаний"));
+    return pixmap;
+}
+
+}  // namespace
+
+StartDialog::StartDialog(const std::string& modulePath, const std::string& commandLine,
+                         SplashDialog* splash, QWidget* parent)
+    : QDialog(parent),
+      m_browserDialog(modulePath),
+      m_strCommandLine(commandLine),
+      m_pSplash(splash) {
+    setObjectName(QStringLiteral("startDialog"));
+    setWindowTitle(QStringLiteral("Тарволин v2.60"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    CreateControls();
+    CreateMenu();
+    m_browserDialog.SetMainWindow(this);
+    m_browserDialog.hide();
+    m_browserDialog.m_bShown = false;
+}
+
+StartDialog::~StartDialog() = default;
+
+void StartDialog::CreateControls() {
+    auto* client = new QWidget(this);
+    client->setFixedSize(kClientSize);
+
+    auto* group = new QGroupBox(client);
+    group->setGeometry(kGroupRect);
+
+    m_logo = new QLabel(client);
+    m_logo->setObjectName(QStringLiteral("logo"));
+    m_logo->setGeometry(kLogoRect);
+    m_logo->setAlignment(Qt::AlignCenter);
+
+    auto* testLabel = new QLabel(QStringLiteral("Выберите тему теста:"), client);
+    testLabel->setGeometry(kTestLabelRect);
+    m_boxTests = new QComboBox(client);
+    m_boxTests->setObjectName(QStringLiteral("testBox"));
+    m_boxTests->setGeometry(kTestBoxRect);
+    m_boxTests->setMaxVisibleItems(12);
+    testLabel->setBuddy(m_boxTests);
+
+    m_btnBrowse = new QPushButton(QStringLiteral("..."), client);
+    m_btnBrowse->setObjectName(QStringLiteral("browseButton"));
+    m_btnBrowse->setGeometry(kBrowseRect);
+    m_btnBrowse->setAutoDefault(false);
+    connect(m_btnBrowse, &QPushButton::clicked, this, &StartDialog::OpenTest);
+
+    auto* nameLabel = new QLabel(QStringLiteral("Введите Фамилию Имя Отчество:"), client);
+    nameLabel->setGeometry(kNameLabelRect);
+    m_boxNames = new QComboBox(client);
+    m_boxNames->setObjectName(QStringLiteral("nameBox"));
+    m_boxNames->setGeometry(kNameBoxRect);
+    m_boxNames->setEditable(true);
+    m_boxNames->setInsertPolicy(QComboBox::NoInsert);
+    m_boxNames->setMaxVisibleItems(12);
+    nameLabel->setBuddy(m_boxNames);
+
+    m_btnStart = new QPushButton(QStringLiteral("Начать тестирование"), client);
+    m_btnStart->setObjectName(QStringLiteral("startButton"));
+    m_btnStart->setGeometry(kStartRect);
+    m_btnStart->setDefault(true);
+    connect(m_btnStart, &QPushButton::clicked, this, &StartDialog::StartTesting);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(client);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setTabOrder(m_boxTests, m_btnBrowse);
+    setTabOrder(m_btnBrowse, m_boxNames);
+    setTabOrder(m_boxNames, m_btnStart);
+}
+
+void StartDialog::CreateMenu() {
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("menuBar"));
+    layout()->setMenuBar(bar);
+    auto add = [this](QMenu* menu, const QString& text, const char* name, auto slot) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+
+    QMenu* file = bar->addMenu(QStringLiteral("&Файл"));
+    add(file, QStringLiteral("&Открыть"), "actionOpen", &StartDialog::OpenTest);
+    add(file, QStringLiteral("&Выход"), "actionExit", &StartDialog::ExitProgram);
+
+    QMenu* service = bar->addMenu(QStringLiteral("&Сервис"));
+    add(service, QStringLiteral("&Начать тестирование"), "actionStart", &StartDialog::StartTesting);
+    add(service, QStringLiteral("&Список вопросов"), "actionQuestionList",
+        &StartDialog::ShowQuestionList);
+    add(service, QStringLiteral("&Журнал"), "actionJournal", &StartDialog::ShowJournal);
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Помощь"));
+    add(help, QStringLiteral("&About"), "actionAbout", &StartDialog::ShowAbout);
+    add(help, QStringLiteral("&Help"), "actionHelp", &StartDialog::ShowHelp)
+        ->setShortcut(QKeySequence(Qt::Key_F1));
+    // The window menu of the title bar is the window manager's here, so the About entry
+    // that it would carry lives in the help menu.
+    help->addSeparator();
+    add(help, QStringLiteral("&About Ardo..."), "actionAboutArdo", &StartDialog::ShowAbout);
+}
+
+void StartDialog::OnInitDialog() {
+    if (m_bInitialised) return;
+    setWindowIcon(Icons::Application());
+    LoadLogo();
+
+    if (m_pSplash) {
+        m_pSplash->SetTotal(m_catalogue.CountTestFiles(".", 0));
+        m_catalogue.SetProgressStep([this] { m_pSplash->StepProgress(); });
+    }
+    const int count = m_catalogue.ScanForTests(".", 0);
+    m_catalogue.SetProgressStep({});
+    RebuildTestBox();
+    if (count > 0) m_boxTests->setCurrentIndex(0);
+
+    LoadNames();
+    if (m_pSplash) m_pSplash->hide();
+    if (m_strCommandLine.size() > 3) SelectOrAddTest(m_strCommandLine, false);
+
+    m_bInitialised = true;
+    const std::vector<std::string> received = std::move(m_receivedPaths);
+    m_receivedPaths.clear();
+    for (const std::string& path : received) SelectOrAddTest(path, false);
+    ReportState();
+}
+
+int StartDialog::DoModal() {
+    OnInitDialog();
+    return exec();
+}
+
+void StartDialog::LoadLogo() {
+    QPixmap logo(QStringLiteral("logo/lgb"));
+    m_logo->setPixmap(logo.isNull() ? DrawnLogo() : logo);
+}
+
+void StartDialog::LoadNames() {
+    std::vector<std::string> names = ReadNamesList("names.lst");
+    std::stable_sort(names.begin(), names.end(), TestCatalogue::TitleLess);
+    const QString typed = m_boxNames->currentText();
+    for (const std::string& name : names) m_boxNames->addItem(FromCp1251(name));
+    m_boxNames->setCurrentIndex(-1);
+    m_boxNames->setEditText(typed);
+}
+
+void StartDialog::RebuildTestBox() {
+    m_boxTests->clear();
+    for (int i = 0; i < m_catalogue.Count(); ++i) InsertTestEntry(i);
+}
+
+void StartDialog::InsertTestEntry(int position) {
+    const TestCatalogue::Entry& entry = m_catalogue.At(position);
+    m_boxTests->insertItem(position, DisplayTitle(entry.title), entry.pathIndex);
+}
+
+int StartDialog::SelectedTest() const {
+    return m_boxTests->currentIndex();
+}
+
+bool StartDialog::SelectOrAddTest(const std::string& path, bool keepUnreadable) {
+    const int before = m_catalogue.Count();
+    const int position = m_catalogue.SelectOrAddTest(path, keepUnreadable);
+    if (position < 0) return false;
+    if (m_catalogue.Count() > before) InsertTestEntry(position);
+    m_boxTests->setCurrentIndex(position);
+    ReportState();
+    return true;
+}
+
+void StartDialog::ReceiveTest(const std::string& path) {
+    if (!m_bInitialised) {
+        m_receivedPaths.push_back(path);
+        return;
+    }
+    // Forward, unless a page is out: then the browser window keeps the front.
+    if (!m_browserDialog.m_bShown) {
+        if (isMinimized()) showNormal();
+        raise();
+        activateWindow();
+    }
+    SelectOrAddTest(path, false);
+}
+
+void StartDialog::StartTesting() {
+    if (m_browserDialog.Browser().Busy()) return;
+    m_strName = ToCp1251(m_boxNames->currentText());
+    const int selected = SelectedTest();
+    if (selected < 0) {
+        MessageBox::ShowPlain(kNoTestSelected, this);
+        return;
+    }
+    m_strName = std::string(TestCatalogue::StripLeadingSpace(m_strName));
+    if (m_strName.empty()) {
+        MessageBox::ShowPlain(kNoName, this);
+        return;
+    }
+    ShowBrowser(BuildStartTestRequest(m_catalogue.PathAt(selected), m_strName));
+    m_strName.clear();
+}
+
+void StartDialog::ShowQuestionList() {
+    if (m_browserDialog.Browser().Busy()) return;
+    const int selected = SelectedTest();
+    if (selected < 0) {
+        MessageBox::ShowPlain(kNoTestSelected, this);
+        return;
+    }
+    const std::string path = m_catalogue.PathAt(selected);
+    TestSource test;
+    if (!test.Open(path)) {
+        MessageBox::ShowPlain(kCannotOpen, this);
+        return;
+    }
+    if (test.IsEncoded()) {
+        PasswordDialog dialog(this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        if (dialog.Password() != test.StoredPassword()) {
+            MessageBox::ShowPlain(kWrongPassword, this);
+            return;
+        }
+    }
+    test.Close();
+    ShowBrowser(BuildQuestionListRequest(path));
+}
+
+void StartDialog::ShowJournal() {
+    if (m_browserDialog.Browser().Busy()) return;
+    const int selected = SelectedTest();
+    if (selected < 0) {
+        MessageBox::ShowPlain(kNoTestSelected, this);
+        return;
+    }
+    ShowBrowser(BuildJournalRequest(m_catalogue.PathAt(selected)));
+}
+
+void StartDialog::OpenTest() {
+    const QString path =
+        FileDialog::GetOpenFileName(this, FileDialog::TestFileFilter(), QStringLiteral("q"));
+    if (path.isEmpty()) return;
+    SelectOrAddTest(QFile::encodeName(path).toStdString(), true);
+}
+
+void StartDialog::ShowBrowser(const std::string& address) {
+    m_browserDialog.Browser().Navigate(address);
+    if (m_browserDialog.m_bMaximizeOnShow) {
+        m_browserDialog.showMaximized();
+        m_browserDialog.m_bMaximizeOnShow = false;
+    } else {
+        m_browserDialog.showNormal();
+    }
+    m_browserDialog.m_bShown = true;
+    showMinimized();
+}
+
+void StartDialog::BringBrowserUp() {
+    if (m_browserDialog.isHidden() || m_browserDialog.isMinimized()) {
+        if (m_browserDialog.m_bMaximizeOnShow) {
+            m_browserDialog.showMaximized();
+            m_browserDialog.m_bMaximizeOnShow = false;
+        } else {
+            m_browserDialog.showNormal();
+        }
+    }
+    m_browserDialog.raise();
+    m_browserDialog.activateWindow();
+}
+
+void StartDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    // While a page is out the dialog stays minimised: restoring it brings the browser
+    // window up instead.
+    if ((change->oldState() & Qt::WindowMinimized) && !isMinimized() && m_browserDialog.m_bShown) {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_browserDialog.m_bShown) return;
+            showMinimized();
+            BringBrowserUp();
+        });
+    }
+}
+
+void StartDialog::ExitProgram() {
+    for (int i = 0; i < m_catalogue.Count(); ++i) {
+        std::remove((m_catalogue.PathAt(i) + ".htm").c_str());
+    }
+    QDialog::done(QDialog::Rejected);
+}
+
+void StartDialog::reject() {
+    ExitProgram();
+}
+
+void StartDialog::ShowHelp() {
+    if (!m_helpWindow) m_helpWindow = std::make_unique<HelpWindow>();
+    if (!m_helpWindow->ShowIndex()) {
+        MessageBox::ShowPlain(QStringLiteral("Не найдена справка: help/index.htm"), this);
+    }
+}
+
+void StartDialog::ShowAbout() {
+    AboutDialog about(this);
+    about.exec();
+}
+
+void StartDialog::ReportState() const {
+    const QString report = qEnvironmentVariable("ARDO_STATE_REPORT");
+    if (report.isEmpty()) return;
+    QSaveFile file(report);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write("selected\t" + QByteArray::number(SelectedTest()) + '\n');
+    for (int i = 0; i < m_catalogue.Count(); ++i) {
+        file.write(FromCp1251(m_catalogue.At(i).title).toUtf8() + '\t' +
+                   QByteArray::fromStdString(m_catalogue.PathAt(i)) + '\n');
+    }
+    file.commit();
+}
+
+}  // namespace ardo

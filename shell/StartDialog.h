@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BrowserDialog.h"
+#include "TestCatalogue.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace ardo {
+
+class HelpWindow;
+class SplashDialog;
+
+// The program's main window: the test catalogue listed by title, a box for the
+// test-taker's full name with the names of "names.lst", and a menu. From here a test is
+// started, its question list or journal shown, another test file added, the help or the
+// About box opened, and the program left. The pages themselves appear in the browser
+// window, which this dialog owns; while one is out the dialog stays minimised.
+class StartDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // modulePath: the program file's path. commandLine: a test to select at start.
+    // splash: the splash screen the catalogue scan drives, or none.
+    StartDialog(const std::string& modulePath, const std::string& commandLine,
+                SplashDialog* splash = nullptr, QWidget* parent = nullptr);
+    ~StartDialog() override;
+
+    // Reads the catalogue and the names and selects the command line's test. Runs once,
+    // before the dialog is first shown.
+    void OnInitDialog();
+    // OnInitDialog, then the dialog runs modally until the user leaves the program.
+    int DoModal();
+
+    // Selects the catalogue entry of the file, adding it first when it is not listed.
+    // An unreadable file is listed as "Не удалось открыть файл" when keepUnreadable is
+    // set, and otherwise changes nothing. Returns whether an entry is now selected for it.
+    bool SelectOrAddTest(const std::string& path, bool keepUnreadable);
+    // A test path handed over by a later start: the dialog comes forward and the test is
+    // selected or added. Paths that come during the initialisation wait for its end.
+    void ReceiveTest(const std::string& path);
+
+    BrowserDialog& Browser() { return m_browserDialog; }
+    const TestCatalogue& Catalogue() const { return m_catalogue; }
+    // The selected entry's position in the catalogue, or -1.
+    int SelectedTest() const;
+
+    // The full name taken from the name box when a test starts (Windows-1251).
+    std::string m_strName;
+
+public slots:
+    void StartTesting();
+    void ShowQuestionList();
+    void ShowJournal();
+    void OpenTest();
+    void ExitProgram();
+    void ShowHelp();
+    void ShowAbout();
+    // Escape and the close box leave the program.
+    void reject() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateMenu();
+    void LoadLogo();
+    void LoadNames();
+    void RebuildTestBox();
+    void InsertTestEntry(int position);
+    void ShowBrowser(const std::string& address);
+    void BringBrowserUp();
+    // Writes the catalogue to the file named by ARDO_STATE_REPORT, when it is set, so that
+    // tests of a running program see what it lists and selects.
+    void ReportState() const;
+
+    BrowserDialog m_browserDialog;
+    TestCatalogue m_catalogue;
+    std::string m_strCommandLine;
+    SplashDialog* m_pSplash = nullptr;
+    std::unique_ptr<HelpWindow> m_helpWindow;
+    std::vector<std::string> m_receivedPaths;  // handed over during the initialisation
+    bool m_bInitialised = false;
+
+    QLabel* m_logo = nullptr;
+    QComboBox* m_boxTests = nullptr;
+    QPushButton* m_btnBrowse = nullptr;
+    QComboBox* m_boxNames = nullptr;
+    QPushButton* m_btnStart = nullptr;
+};
+
+}  // namespace ardo
