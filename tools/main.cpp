@@ -1,6 +1,52 @@
-#include <cstdio>
+// ardo-tool: the headless command-line companion of Ardo. Each command is one line of the
+// table below; its function gets the arguments after the command's name and returns the
+// exit status (ToolCommand.h).
 
-int main() {
-    std::fputs("ardo-tool: no commands yet\n", stderr);
-    return 2;
+#include <iostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "DocumentCommands.h"
+#include "ToolCommand.h"
+
+namespace {
+
+constexpr ardo::ToolCommand kCommands[] = {
+    {"title", "FILE", ardo::RunTitleCommand},
+    {"convert", "SOURCE RESULT", ardo::RunConvertCommand},
+    {"encrypt", "[--password-stdin] SOURCE RESULT", ardo::RunEncryptCommand},
+    {"decrypt", "[--password-stdin] SOURCE RESULT", ardo::RunDecryptCommand},
+    // Further commands go here, one line each.
+};
+
+void PrintUsage(std::ostream& stream) {
+    stream << "usage:\n";
+    for (const ardo::ToolCommand& command : kCommands) {
+        stream << "  ardo-tool " << command.name << ' ' << command.arguments << '\n';
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const std::span<char*> words(argv, static_cast<std::size_t>(argc));
+    if (words.size() < 2) {
+        PrintUsage(std::cerr);
+        return ardo::kExitUsage;
+    }
+    const std::string name = words[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        PrintUsage(std::cout);
+        return ardo::kExitSuccess;
+    }
+    for (const ardo::ToolCommand& command : kCommands) {
+        if (command.name == name) {
+            const std::vector<std::string> arguments(words.begin() + 2, words.end());
+            return command.run(arguments, std::cout, std::cerr);
+        }
+    }
+    std::cerr << "ardo-tool: unknown command \"" << name << "\"\n";
+    PrintUsage(std::cerr);
+    return ardo::kExitUsage;
 }
