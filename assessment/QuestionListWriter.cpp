@@ -1,0 +1,278 @@
+#include "QuestionListWriter.h"
+
+#include <array>
+#include <string_view>
+
+#include "Cp1251.h"
+#include "PageText.h"
+#include "TestPageWriter.h"
+
+namespace ardo {
+
+namespace {
+
+constexpr std::string_view kParameterPageStart =
+    "<html><head><META http-equiv=\"Content-Type\" content=\"text/html; "
+    "charset=windows-1251\"><title>Запрос параметров списка вопросов</title></head><body "
+    "bgcolor=\"silver\"><div align=\"center\"><FORM name=\"F\" action=\""_cp1251;
+constexpr std::string_view kParameterForm =
+    "<table height=\"100%\"><tr><td valign=\"middle\" align=\"center\"><h2>Выбор параметров "
+    "для вывода списка вопросов</h2><table><tr><td><input type=\"radio\" name=\"type\" "
+    "id=\"b1\" value=\"1\" checked><label for=\"b1\"> Только вопросы</label><br><input "
+    "type=\"radio\" name=\"type\" id=\"b2\" value=\"2\"><label for=\"b2\"> Вопросы и только "
+    "правильный вариант ответа</label><br><input type=\"radio\" name=\"type\" id=\"b3\" "
+    "value=\"3\"><label for=\"b3\"> Вопросы и все варианты ответа</label><br><input "
+    "type=\"radio\" name=\"type\" id=\"b4\" value=\"4\"><label for=\"b4\"> Вопросы и все "
+    "варианты ответа с пометкой правильных вариантов</label><p></td></tr></table><input "
+    "type=\"hidden\" value=\"GetList\" name=\"action\"><a "
+    "href=\"javascript:SendResault()\"><img border=\"0\" src=\"res://"_cp1251;
+constexpr std::string_view kParameterPageEnd = "</td></tr></table></form></div></body></html>";
+
+constexpr std::string_view kCutOff = "\n<!-- Неожиданный конец файла -->\n"_cp1251;
+constexpr std::string_view kBadItemOutside =
+    "\n<!-- Ошибка: неверное значение параметра тега INSERT item=?????? -->\n"_cp1251;
+constexpr std::string_view kBadItemInside =
+    "\n<!-- Ошибка: неверное значение параметра тега INSERT item=????? -->\n"_cp1251;
+constexpr std::string_view kUserNamePlaceholder = "Имя Тестируемого"_cp1251;
+
+constexpr std::array<std::string_view, 5> kItemNames = {"username", "testname", "questionnumber",
+                                                        "timedate", ""};
+enum Item { kUserName = 0, kTestName = 1, kQuestionNumber = 2, kTimeDate = 3 };
+
+// The list types of the "type" field.
+enum ListType { kQuestionsOnly = 1, kRightAnswers = 2, kAllAnswers = 3, kMarkedAnswers = 4 };
+
+void Write(std::ostream& out, std::string_view text) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// The attribute text of a colour, with its leading blank, or nothing without a colour.
+std::string ColourAttribute(const std::string& colour) {
+    return colour.empty() ? std::string() : " bgcolor=\"" + colour + "\"";
+}
+
+}  // namespace
+
+QuestionListWriter::QuestionListWriter(TestSource& source, std::string modulePath)
+    : m_source(source), m_strModulePath(std::move(modulePath)) {}
+
+void QuestionListWriter::WriteListParameterPage(std::ostream& out, const std::string& query) {
+    const FieldString fields(query);
+    Write(out, kParameterPageStart);
+    Write(out, kSentinelUrl);
+    Write(out, "\" method=\"GET\">\n");
+    Write(out, "<input type=\"hidden\" name=\"file\" value=\"");
+    Write(out, HtmlEscape(fields.FieldValue("file")));
+    Write(out, "\">");
+    Write(out, kParameterForm);
+    Write(out, HtmlEscape(m_strModulePath));
+    Write(out, "/GIF/list.gif\"></a>");
+    // The same sending script as the test page's, so both send their values encoded alike.
+    Write(out, TestPageWriter::SendResaultScript());
+    Write(out, kParameterPageEnd);
+}
+
+void QuestionListWriter::WriteQuestionList(std::ostream& out, const std::string& query) {
+    m_source.AskedCount = 0;
+    int p = m_source.NextTagStart(-1);
+    while (p != -1) {
+        switch (m_source.TagKind(p)) {
+            case kTagMark: {
+                const int markEnd = m_source.FindTag(p, "/mark");
+                p = markEnd == -1 ? -1 : m_source.TagEnd(markEnd);
+                break;
+            }
+            case kTagRes:
+            case kTagLog:
+                p = m_source.TagEnd(p);
+                break;
+            case kTagBody:
+            case kTagBodyEnd:
+            case kTagHtmlEnd: {
+                const int next = m_source.TagEnd(p);
+                WriteRange(out, p, next);
+                p = next;
+                break;
+            }
+            case kTagInsert:
+                WriteInsert(out, p, false);
+                p = m_source.TagEnd(p);
+                break;
+            case kTagDivision:
+                if (m_source.FindAttribute(p, "skip")) {
+                    const int divisionEnd = m_source.FindTag(p, "/division");
+                    p = divisionEnd == -1 ? -1 : m_source.TagEnd(divisionEnd);
+                } else {
+                    p = ListDivision(out, query, p);
+                }
+                break;
+            default:
+                p = CopyText(out, p);
+                break;
+        }
+    }
+}
+
+int QuestionListWriter::ListDivision(std::ostream& out, const std::string& query, int p) {
+    const int divisionEnd = m_source.FindTag(p, "/division");
+    for (int q = m_source.FindTag(p + 1, "question");
+         q != -1 && (divisionEnd == -1 || q < divisionEnd);
+         q = m_source.FindTag(q + 1, "question")) {
+        if (m_source.FindAttribute(q, "skip")) continue;
+        ++m_source.AskedCount;
+        ListQuestion(out, query, q);
+    }
+    return divisionEnd == -1 ? -1 : m_source.TagEnd(divisionEnd);
+}
+
+void QuestionListWriter::ListQuestion(std::ostream& out, const std::string& query, int q) {
+    if (m_source.FindAttribute(q, "skip")) return;
+    const std::string questionColour = m_source.AttributeValue(q, "qbgcolor");
+    const std::string answerColour = ColourAttribute(m_source.AttributeValue(q, "abgcolor"));
+    FieldString type(m_source.AttributeValue(q, "type"));
+    type.LowerCase();
+    const bool checkbox = type.Text() == "checkbox";
+    const int listType = FieldString(query).FieldInt("type");
+
+    const bool onlyQuestions = listType == kQuestionsOnly;
+    if (questionColour.empty()) {
+        Write(out, onlyQuestions ? "<TABLE border=\"0\" width=\"100%\">\n<tr>\n<td>"
+                                 : "<TABLE border=\"0\" width=\"100%\">\n<tr>\n<td colspan=\"2\">");
+    } else {
+        Write(out, "<TABLE border=\"0\" width=\"100%\" cellspacing=\"0\">\n<tr>\n");
+        Write(out, onlyQuestions ? "<td  bgcolor=\"" : "<td bgcolor=\"");
+        Write(out, questionColour);
+        Write(out, onlyQuestions ? "\">" : "\" colspan=\"2\">");
+    }
+
+    // The right radio answer under both rules: the first that beats the bar, which list
+    // type 2 falls back from to the question's first answer.
+    const int rightRadio = checkbox ? -1 : RightRadioAnswer(q);
+    bool radioRowWritten = false;
+    int p = m_source.TagEnd(q);
+    for (;;) {
+        if (p == -1) {
+            Write(out, kCutOff);
+            return;
+        }
+        const int kind = m_source.TagKind(p);
+        if (kind == kTagDivision || kind == kTagDivisionEnd || kind == kTagQuestion) {
+            Write(out, "</table><p>\n");
+            return;
+        }
+        if (kind == kTagInsert) {
+            WriteInsert(out, p, true);
+            p = m_source.TagEnd(p);
+            continue;
+        }
+        if (kind != kTagAnswer) {
+            p = CopyText(out, p);
+            continue;
+        }
+
+        if (listType == kQuestionsOnly) {
+            Write(out, "</table><p>&#32\n");
+            return;
+        }
+        const bool rightCheckbox = checkbox && m_source.AttributeInt(p, "score") > 0;
+        if (listType == kRightAnswers) {
+            if (checkbox) {
+                if (!rightCheckbox) {
+                    p = SkipAnswer(p);
+                    continue;
+                }
+                Write(out, "<tr><td" + answerColour +
+                               " width=\"10\" valign=\"top\"><input type=\"checkbox\" "
+                               "checked><td" +
+                               answerColour + " width=\"100%\">");
+            } else {
+                if (radioRowWritten) {
+                    p = SkipAnswer(p);
+                    continue;
+                }
+                radioRowWritten = true;
+                Write(out, "<tr><td width=\"10\"" + answerColour +
+                               " valign=\"top\"><input type=\"radio\" checked><td" + answerColour +
+                               " width=\"100%\">");
+                // The right answer's text follows the row; the answers before it are passed.
+                if (rightRadio != -1) p = rightRadio;
+            }
+        } else if (listType == kMarkedAnswers) {
+            const bool right = checkbox ? rightCheckbox : p == rightRadio;
+            Write(out, "<tr><td width=\"10\"" + answerColour + " valign=\"top\">" +
+                           (checkbox ? " <input type=\"checkbox\"" : "<input type=\"radio\"") +
+                           (right ? " checked " : "") + "><td" + answerColour + " width=\"100%\">");
+        } else {
+            // All answers, none ticked: list type 3, and the choice made for a type that
+            // only a hand-made request can give.
+            Write(out, "<tr><td width=\"10\"" + answerColour + " valign=\"top\"><input type=\"" +
+                           (checkbox ? "checkbox" : "radio") + "\"><td" + answerColour +
+                           " width=\"100%\">");
+        }
+        p = m_source.TagEnd(p);
+    }
+}
+
+void QuestionListWriter::WriteInsert(std::ostream& out, int p, bool insideQuestion) {
+    const std::string item = m_source.AttributeValue(p, "item");
+    if (item.empty()) return;
+    switch (TestSource::MatchKeyword(item, " ", kItemNames, " ", false)) {
+        case kUserName:
+            if (insideQuestion) Write(out, kUserNamePlaceholder);
+            break;
+        case kTestName:
+            Write(out, m_source.TestTitle());
+            break;
+        case kQuestionNumber:
+            Write(out, std::to_string(m_source.AskedCount));
+            break;
+        case kTimeDate:
+            WriteDateTime(out);
+            break;
+        default:
+            Write(out, insideQuestion ? kBadItemInside : kBadItemOutside);
+            break;
+    }
+}
+
+int QuestionListWriter::RightRadioAnswer(int q) const {
+    int bar = m_source.AttributeInt(q, "score");
+    int right = -1;
+    for (int p = m_source.NextTagStart(q); p != -1; p = m_source.NextTagStart(p)) {
+        const int kind = m_source.TagKind(p);
+        if (kind == kTagQuestion || kind == kTagDivisionEnd) break;
+        if (kind != kTagAnswer) continue;
+        const int score = m_source.AttributeInt(p, "score");
+        if (score > bar) {
+            bar = score;
+            right = p;
+        }
+    }
+    return right;
+}
+
+int QuestionListWriter::SkipAnswer(int p) const {
+    int nearest = -1;
+    for (const std::string_view name : {"answer", "question", "/division"}) {
+        const int found = m_source.FindTag(p + 1, name);
+        if (found != -1 && (nearest == -1 || found < nearest)) nearest = found;
+    }
+    return nearest;
+}
+
+int QuestionListWriter::CopyText(std::ostream& out, int p) const {
+    const int next = m_source.NextTagStart(p);
+    WriteRange(out, p, next);
+    return next;
+}
+
+void QuestionListWriter::WriteRange(std::ostream& out, int from, int to) const {
+    const std::string_view text = m_source.Text();
+    const int size = static_cast<int>(text.size());
+    if (from < 0) return;
+    if (to < 0 || to > size) to = size;
+    if (from >= to) return;
+    Write(out, text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
+}
+
+}  // namespace ardo

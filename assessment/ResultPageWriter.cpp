@@ -1,0 +1,505 @@
+#include "ResultPageWriter.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+#include "Ascii.h"
+#include "Cp1251.h"
+#include "FilePaths.h"
+#include "Journal.h"
+#include "PageText.h"
+
+namespace ardo {
+
+namespace {
+
+// The scores of a radio question start from these bounds, so a question without answers
+// has the maximum -32000.
+constexpr int kLowestStart = 32000;
+constexpr int kHighestStart = -32000;
+// The threshold of a MARK without a score, and the bar every chosen MARK must reach.
+constexpr int kNoThreshold = -32000;
+
+constexpr std::string_view kZeroMaximum =
+    "<p> Внимание!!! Максимальная сумма баллов равна нулю!!!<p>"_cp1251;
+constexpr std::string_view kNoErrors = "<p>Ошибок не обнаружено<p>"_cp1251;
+constexpr std::string_view kNoMark = "<p> Не обнаружены оценки <p>"_cp1251;
+
+constexpr std::string_view kQuestionHeading = "<td><i>Вопрос №"_cp1251;
+constexpr std::string_view kMissedAnswer = "<td> Пропущен вариант ответа (Оценка "_cp1251;
+constexpr std::string_view kWrongTick = "<td> Помечен неверный вариант ответа (Оценка "_cp1251;
+constexpr std::string_view kNoAnswer = "Ответ не получен. (Оценка "_cp1251;
+constexpr std::string_view kWrongAnswer = "Получен неверный ответ (Оценка "_cp1251;
+constexpr std::string_view kRightAnswer = "<td>Правильный ответ (Оценка "_cp1251;
+
+constexpr std::string_view kStatisticsMaximum =
+    "<TABLE><TR><TD>Максимально возможное число баллов<TD>"_cp1251;
+constexpr std::string_view kStatisticsAchieved = "<TR><TD>Набрано баллов<TD>"_cp1251;
+constexpr std::string_view kStatisticsPercent =
+    "<TR><TD>Набранно в процентах к максимально возможному<TD>"_cp1251;
+
+constexpr std::string_view kPageStart =
+    "<html><head><META http-equiv=\"Content-Type\" content=\"text/html; "
+    "charset=windows-1251\"></head><body link=black alink=black vlink=black><table><tr><td "
+    "bgcolor=#D7E3FF><b>ТЕСТ:</b></td><td><b>"_cp1251;
+constexpr std::string_view kPageName =
+    "</b></td></tr><tr><td bgcolor=#D7E3FF><b>ТЕСТИРУЕМЫЙ:</b></td><td><b>"_cp1251;
+constexpr std::string_view kPageHeadEnd = "</b></td></tr></table>";
+constexpr std::string_view kStatisticsHeading =
+    "<table width=100% bgcolor=#D7E3FF><tr><td>Статистика:</td></tr></table>"_cp1251;
+constexpr std::string_view kMarkHeading =
+    "<table width=100% bgcolor=#D7E3FF><tr><td>Оценка:</td></tr></table>"_cp1251;
+constexpr std::string_view kErrorsHeading =
+    "<table width=100% bgcolor=#D7E3FF><tr><td>Список&nbsp;ошибок:</td></tr></table>"_cp1251;
+
+// Which MisslistColours entry colours which rows of an error block.
+enum MisslistColour {
+    kHeadingColour = 0,
+    kMessageColour = 1,
+    kQuestionColour = 2,
+    kAnswerColour = 3
+};
+
+void Write(std::ostream& out, std::string_view text) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void WriteInt(std::ostream& out, int value) {
+    Write(out, std::to_string(value));
+}
+
+// "%.1f" as printf writes it in the C locale, whatever locale the program runs in.
+void WriteOneDecimal(std::ostream& out, double value) {
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
+    Write(out, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+}
+
+// Scores and totals are 32-bit and wrap as the two's-complement sums they are, so that a
+// hand-made request with huge field values cannot make the arithmetic undefined.
+std::int32_t Wrap(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+std::string AnswerFieldName(int k, int a) {
+    return "Q" + std::to_string(k) + "A" + std::to_string(a);
+}
+
+bool IsQuestionEndKind(int kind) {
+    return kind == kTagDivision || kind == kTagDivisionEnd || kind == kTagQuestion;
+}
+
+}  // namespace
+
+ResultPageWriter::SubmittedFields::SubmittedFields(const std::string& query) : m_fields(query) {
+    const std::string& text = m_fields.Text();
+    // The fields start at the text's start and after every "&" that is not its last
+    // character. A field's name is what decodes before the first "=" or the field's end,
+    // which is exactly what FieldString compares a wanted name with.
+    std::size_t fieldStart = 0;
+    while (!text.empty()) {
+        std::string name;
+        std::size_t position = fieldStart;
+        std::size_t next = position;
+        unsigned char c = m_fields.DecodeChar(position, &next);
+        while (c != 0 && c != '=') {
+            name += static_cast<char>(c);
+            position = next;
+            c = m_fields.DecodeChar(position, &next);
+        }
+        m_valueStarts.emplace(std::move(name), c == '=' ? next : std::string::npos);
+        const std::size_t ampersand = text.find('&', fieldStart);
+        if (ampersand == std::string::npos || ampersand + 1 >= text.size()) break;
+        fieldStart = ampersand + 1;
+    }
+}
+
+bool ResultPageWriter::SubmittedFields::Has(const std::string& name) const {
+    return m_valueStarts.contains(name);
+}
+
+std::string ResultPageWriter::SubmittedFields::Value(const std::string& name) const {
+    std::string value;
+    const auto found = m_valueStarts.find(name);
+    if (found == m_valueStarts.end() || found->second == std::string::npos) return value;
+    std::size_t position = found->second;
+    for (;;) {
+        std::size_t next = position;
+        const unsigned char c = m_fields.DecodeChar(position, &next);
+        if (c == 0) break;
+        value += static_cast<char>(c);
+        position = next;
+    }
+    return value;
+}
+
+int ResultPageWriter::SubmittedFields::Int(const std::string& name) const {
+    return ParseAtoi(Value(name));
+}
+
+ResultPageWriter::ResultPageWriter(TestSource& source, std::string modulePath)
+    : m_source(source), m_strModulePath(std::move(modulePath)) {}
+
+void ResultPageWriter::WriteResultPage(std::ostream& out, const std::string& query) {
+    const FieldString fields(query);
+    if (fields.HasField("log")) Journal::AppendJournalRecord(m_source, query);
+
+    if (fields.HasField("res")) {
+        const std::string folder = DirectoryOf(fields.FieldValue("file"));
+        TestSource page;
+        if (page.Open(ResolveAgainst(folder, fields.FieldValue("res")))) {
+            WriteTemplatePage(out, query, page);
+            return;
+        }
+    }
+    WriteDefaultPage(out, query);
+}
+
+void ResultPageWriter::WriteDefaultPage(std::ostream& out, const std::string& query) {
+    const FieldString fields(query);
+    Write(out, kPageStart);
+    Write(out, m_source.TestTitle());
+    Write(out, kPageName);
+    Write(out, HtmlEscape(fields.FieldValue("name")));
+    Write(out, kPageHeadEnd);
+    Write(out, kStatisticsHeading);
+    EvaluateAnswers(out, query, EvaluationMode::Statistics);
+    Write(out, kMarkHeading);
+    EvaluateAnswers(out, query, EvaluationMode::Mark);
+    Write(out, kErrorsHeading);
+    EvaluateAnswers(out, query, EvaluationMode::Errors);
+    WriteContinueButton(out);
+}
+
+void ResultPageWriter::WriteContinueButton(std::ostream& out) const {
+    Write(out, "<a href=\"");
+    Write(out, kSentinelUrl);
+    Write(out, "?action=Continue\"><img border=\"0\" src=\"res://");
+    Write(out, HtmlEscape(m_strModulePath));
+    Write(out, "/GIF/continue.gif\"></a></body></html>");
+}
+
+void ResultPageWriter::WriteTemplatePage(std::ostream& out, const std::string& query,
+                                         TestSource& page) {
+    // Only real tags are looked at: starting each search at a "<" keeps a word "insert" in
+    // the template's text from being taken for a tag.
+    const auto nextTag = [&page](int p) { return page.At(p) == '<' ? p : page.NextTagStart(p); };
+    int p = 0;
+    for (;;) {
+        const int insert = page.FindTag(nextTag(p), "insert");
+        if (insert == -1) break;
+        WriteRange(out, page, p, insert);
+        WriteTemplateItem(out, query, page, insert);
+        p = page.TagEnd(insert);
+        if (p == -1) return;  // a tag without ">" runs to the end of the template
+    }
+    const int bodyEnd = page.FindTag(nextTag(p), "/body");
+    WriteRange(out, page, p, bodyEnd == -1 ? static_cast<int>(page.Text().size()) : bodyEnd);
+}
+
+void ResultPageWriter::WriteTemplateItem(std::ostream& out, const std::string& query,
+                                         TestSource& page, int insertPos) {
+    FieldString item(page.AttributeValue(insertPos, "item"));
+    item.LowerCase();
+    const std::string& name = item.Text();
+    if (name == "timedate") {
+        WriteDateTime(out);
+    } else if (name == "testname") {
+        Write(out, m_source.TestTitle());
+    } else if (name == "username") {
+        Write(out, HtmlEscape(FieldString(query).FieldValue("name")));
+    } else if (name == "misslist") {
+        SetMisslistColours(page, insertPos);
+        EvaluateAnswers(out, query, EvaluationMode::Errors);
+    } else if (name == "aprise") {
+        EvaluateAnswers(out, query, EvaluationMode::Mark);
+    } else if (name == "statinfo") {
+        EvaluateAnswers(out, query, EvaluationMode::Statistics);
+    } else if (name == "continuebutton") {
+        if (page.FindAttribute(insertPos, "img")) {
+            Write(out, "<a href=\"");
+            Write(out, kSentinelUrl);
+            Write(out, "?action=Continue\"><img border=\"0\" src=\"");
+            Write(out, page.AttributeValue(insertPos, "img"));
+            Write(out, "\"></a></body></html>");
+        } else {
+            WriteContinueButton(out);
+        }
+    }
+}
+
+void ResultPageWriter::SetMisslistColours(const TestSource& page, int insertPos) {
+    static constexpr const char* kAttributes[] = {"hbgcolor", "mbgcolor", "qbgcolor", "abgcolor"};
+    for (std::size_t i = 0; i < m_source.MisslistColours.size(); ++i) {
+        const std::string value = page.AttributeValue(insertPos, kAttributes[i]);
+        m_source.MisslistColours[i] = value.empty() ? "" : " bgcolor=\"" + value + "\"";
+    }
+}
+
+bool ResultPageWriter::EvaluateAnswers(std::ostream& out, const std::string& query,
+                                       EvaluationMode mode) {
+    return EvaluateAnswers(out, SubmittedFields(query), mode);
+}
+
+bool ResultPageWriter::EvaluateAnswers(std::ostream& out, const SubmittedFields& fields,
+                                       EvaluationMode mode) {
+    Totals totals;
+    int position = -1;  // before the first tag
+    int counter = 0;
+    for (int k = 1;; ++k) {
+        const int ordinal = fields.Int(std::to_string(k));
+        if (ordinal == 0) break;
+        // The search only moves forward: an ordinal lower than one before it is never met.
+        while (counter != ordinal) {
+            position = m_source.NextTagStart(position);
+            if (position == -1) return false;
+            const int kind = m_source.TagKind(position);
+            if (kind == kTagDivision && m_source.FindAttribute(position, "skip")) {
+                position = m_source.FindTag(position, "/division");
+                if (position == -1) return false;
+            } else if (kind == kTagQuestion && !m_source.FindAttribute(position, "skip")) {
+                ++counter;
+            }
+        }
+        // The position stays on the question's tag, so the tag that ends it is looked at
+        // again by the search for the next ordinal.
+        ScoreQuestion(out, fields, position, k, mode, totals);
+    }
+
+    if (totals.maximum == 0) {
+        Write(out, kZeroMaximum);
+        return false;
+    }
+    switch (mode) {
+        case EvaluationMode::Errors:
+            if (totals.achieved == totals.maximum) Write(out, kNoErrors);
+            return true;
+        case EvaluationMode::Statistics:
+            Write(out, kStatisticsMaximum);
+            WriteInt(out, totals.maximum);
+            Write(out, kStatisticsAchieved);
+            WriteInt(out, totals.achieved);
+            Write(out, kStatisticsPercent);
+            WriteOneDecimal(out, static_cast<double>(totals.achieved) * 100 /
+                                     static_cast<double>(totals.maximum));
+            Write(out, " %</table>");
+            return true;
+        case EvaluationMode::Mark:
+            return WriteMark(out, totals);
+    }
+    return false;
+}
+
+int ResultPageWriter::ScoreQuestion(std::ostream& out, const SubmittedFields& fields, int q, int k,
+                                    EvaluationMode mode, Totals& totals) {
+    const bool checkbox = IsCheckbox(q);
+    const int ticked = checkbox ? 0 : fields.Int("Q" + std::to_string(k));
+    std::int32_t achieved = 0;
+    std::int32_t maximum = 0;
+    int highest = kHighestStart;
+    int lowest = kLowestStart;
+    int answers = 0;
+    int p = q;
+    for (;;) {
+        p = m_source.NextTagStart(p);
+        if (p == -1) return -1;  // the test ends inside the question: it adds nothing
+        const int kind = m_source.TagKind(p);
+        if (IsQuestionEndKind(kind)) break;
+        if (kind != kTagAnswer) continue;
+        ++answers;
+        const int score = m_source.AttributeInt(p, "score");
+        if (checkbox) {
+            if (score > 0) maximum = Wrap(std::int64_t{maximum} + score);
+            const std::int64_t tick = fields.Int(AnswerFieldName(k, answers));
+            achieved = Wrap(achieved + tick * score);
+        } else {
+            if (score > highest) highest = score;
+            if (score < lowest) lowest = score;
+            if (answers == ticked) achieved = score;
+        }
+    }
+    if (!checkbox) {
+        maximum = highest;
+        if (ticked == 0 && answers > 0) achieved = lowest;
+    }
+
+    if (mode == EvaluationMode::Errors && achieved < maximum) {
+        if (checkbox) {
+            ReportCheckboxErrors(out, fields, q, k);
+        } else {
+            ReportRadioError(out, fields, q, k, maximum, achieved);
+        }
+    }
+    totals.achieved = Wrap(std::int64_t{totals.achieved} + achieved);
+    totals.maximum = Wrap(std::int64_t{totals.maximum} + maximum);
+    return p;
+}
+
+bool ResultPageWriter::WriteMark(std::ostream& out, const Totals& totals) const {
+    // Thresholds are compared exactly in hundredths: 50% of 7 points is 350 hundredths,
+    // reached by 4 points (400) and not by 3 (300).
+    const std::int64_t achieved = std::int64_t{totals.achieved} * 100;
+    std::int64_t best = std::int64_t{kNoThreshold} * 100;
+    int chosen = -1;
+    for (int p = m_source.FindTag(m_source.NextTagStart(-1), "mark"); p != -1;
+         p = m_source.FindTag(p + 1, "mark")) {
+        std::int64_t threshold = best;
+        if (m_source.FindAttribute(p, "score")) {
+            const std::string value = m_source.AttributeValue(p, "score");
+            const std::int64_t v = ParseAtoi(value);
+            threshold = !value.empty() && value.back() == '%' ? totals.maximum * v : v * 100;
+        } else {
+            threshold = std::int64_t{kNoThreshold} * 100;
+        }
+        if (threshold <= achieved && threshold >= best) {
+            best = threshold;
+            chosen = p;
+        }
+    }
+    if (chosen == -1) {
+        Write(out, kNoMark);
+        return false;
+    }
+    const int textStart = m_source.TagEnd(chosen);
+    const int markEnd = m_source.FindTag(chosen + 1, "/mark");
+    if (textStart == -1 || markEnd == -1) return false;
+    WriteRange(out, m_source, textStart, markEnd);
+    return true;
+}
+
+bool ResultPageWriter::ReportCheckboxErrors(std::ostream& out, const SubmittedFields& fields,
+                                            int questionPos, int k) {
+    const auto& colours = m_source.MisslistColours;
+    Write(out, "<p><TABLE width=\"100%\" border=\"0\"><tr ");
+    Write(out, colours[kHeadingColour]);
+    Write(out, ">");
+    Write(out, kQuestionHeading);
+    WriteInt(out, k);
+    Write(out, "</i><tr ");
+    Write(out, colours[kQuestionColour]);
+    Write(out, "><td>");
+
+    const int end = QuestionEnd(questionPos);
+    int answer = NextAnswer(questionPos, end);
+    WriteRange(out, m_source, m_source.TagEnd(questionPos), answer != -1 ? answer : end);
+    if (answer == -1) return false;
+
+    for (int a = 1; answer != -1; ++a, answer = NextAnswer(answer, end)) {
+        const int score = m_source.AttributeInt(answer, "score");
+        const int tick = fields.Int(AnswerFieldName(k, a));
+        std::string_view message;
+        if (score > 0 && tick == 0) {
+            message = kMissedAnswer;
+        } else if (score <= 0 && tick == 1) {
+            message = kWrongTick;
+        } else {
+            continue;
+        }
+        Write(out, "<tr ");
+        Write(out, colours[kMessageColour]);
+        Write(out, ">");
+        Write(out, message);
+        WriteInt(out, score);
+        Write(out, ")<tr ");
+        Write(out, colours[kAnswerColour]);
+        Write(out, "><td>");
+        WriteTextAfterTag(out, answer, end);
+    }
+    Write(out, "</table>");
+    return true;
+}
+
+bool ResultPageWriter::ReportRadioError(std::ostream& out, const SubmittedFields& fields,
+                                        int questionPos, int k, int maximum, int achieved) {
+    const auto& colours = m_source.MisslistColours;
+    Write(out, "<p><TABLE width=\"100% \" border=\"0\"><tr ");
+    Write(out, colours[kHeadingColour]);
+    Write(out, ">");
+    Write(out, kQuestionHeading);
+    WriteInt(out, k);
+    Write(out, "</i><tr ");
+    Write(out, colours[kQuestionColour]);
+    Write(out, "><td>");
+
+    const int end = QuestionEnd(questionPos);
+    const int firstAnswer = NextAnswer(questionPos, end);
+    WriteRange(out, m_source, m_source.TagEnd(questionPos), firstAnswer != -1 ? firstAnswer : end);
+    Write(out, "<tr ");
+    Write(out, colours[kMessageColour]);
+    Write(out, "><td>");
+
+    const int ticked = fields.Int("Q" + std::to_string(k));
+    if (ticked == 0) {
+        Write(out, kNoAnswer);
+        WriteInt(out, achieved);
+        Write(out, ".)</table><p>");
+        return true;
+    }
+    int right = -1;
+    int tickedAnswer = -1;
+    int a = 1;
+    for (int answer = firstAnswer; answer != -1; answer = NextAnswer(answer, end), ++a) {
+        if (m_source.AttributeInt(answer, "score") == maximum) right = answer;
+        if (a == ticked) tickedAnswer = answer;
+    }
+    if (right == -1 || tickedAnswer == -1) return false;
+
+    Write(out, kWrongAnswer);
+    WriteInt(out, achieved);
+    Write(out, ".)<tr ");
+    Write(out, colours[kAnswerColour]);
+    Write(out, "><td>");
+    WriteTextAfterTag(out, tickedAnswer, end);
+    Write(out, "<tr ");
+    Write(out, colours[kMessageColour]);
+    Write(out, ">");
+    Write(out, kRightAnswer);
+    WriteInt(out, maximum);
+    Write(out, ".)<tr ");
+    Write(out, colours[kAnswerColour]);
+    Write(out, "><td>");
+    WriteTextAfterTag(out, right, end);
+    Write(out, "</table>");
+    return true;
+}
+
+int ResultPageWriter::QuestionEnd(int p) const {
+    for (p = m_source.NextTagStart(p); p != -1; p = m_source.NextTagStart(p)) {
+        if (IsQuestionEndKind(m_source.TagKind(p))) return p;
+    }
+    return -1;
+}
+
+int ResultPageWriter::NextAnswer(int p, int questionEnd) const {
+    for (p = m_source.NextTagStart(p); p != -1 && (questionEnd == -1 || p < questionEnd);
+         p = m_source.NextTagStart(p)) {
+        if (m_source.TagKind(p) == kTagAnswer) return p;
+    }
+    return -1;
+}
+
+bool ResultPageWriter::IsCheckbox(int q) const {
+    FieldString type(m_source.AttributeValue(q, "type"));
+    type.LowerCase();
+    return type.Text() == "checkbox";
+}
+
+void ResultPageWriter::WriteTextAfterTag(std::ostream& out, int p, int stop) const {
+    const int next = NextAnswer(p, stop);
+    const int end = next != -1 ? next : stop;
+    WriteRange(out, m_source, m_source.TagEnd(p), end);
+}
+
+void ResultPageWriter::WriteRange(std::ostream& out, const TestSource& source, int from,
+                                  int to) const {
+    const std::string_view text = source.Text();
+    const int size = static_cast<int>(text.size());
+    if (from < 0) return;
+    if (to < 0 || to > size) to = size;
+    if (from >= to) return;
+    Write(out, text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
+}
+
+}  // namespace ardo
