@@ -121,7 +121,9 @@ ActionDispatcher::ActionDispatcher(ActionHost& host, std::string modulePath)
     : m_host(host), m_strModulePath(std::move(modulePath)) {}
 
 ActionDispatcher::~ActionDispatcher() {
-    if (!m_strPrivatePagePath.empty()) ::unlink(m_strPrivatePagePath.c_str());
+    if (!m_strPrivatePagePath.empty() && !m_bKeepPrivatePageFile) {
+        ::unlink(m_strPrivatePagePath.c_str());
+    }
 }
 
 void ActionDispatcher::BeforeNavigate2(const std::string& url, bool& cancel) {

@@ -28,6 +28,10 @@ public:
     // cancel for every request and leaves it alone for any other navigation.
     void BeforeNavigate2(const std::string& url, bool& cancel);
 
+    // Leaves the private page file behind when the dispatcher goes, for a caller that
+    // reads the page after the request (ardo-tool). By default the file goes with it.
+    void KeepPrivatePageFile() { m_bKeepPrivatePageFile = true; }
+
 private:
     void RunPageAction(ActionRequest::Action action, const ActionRequest& request);
     void WritePage(ActionRequest::Action action, TestSource& source, std::ostream& out,
@@ -41,6 +45,7 @@ private:
     ActionHost& m_host;
     std::string m_strModulePath;
     std::string m_strPrivatePagePath;
+    bool m_bKeepPrivatePageFile = false;
 };
 
 }  // namespace ardo

@@ -1,0 +1,341 @@
+#include "ActionDispatcher.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Clock.h"
+#include "Cp1251.h"
+#include "Journal.h"
+#include "PageText.h"
+#include "support/RecordingHost.h"
+#include "support/TestFiles.h"
+
+namespace ardo {
+namespace {
+
+using testing::CopyFixture;
+using testing::FileExists;
+using testing::PercentEncode;
+using testing::ReadBytes;
+using testing::RecordingHost;
+using testing::TempFolder;
+using testing::WriteBytes;
+using Events = std::vector<std::string>;
+
+const std::string kNoJournal("Для выбранного теста файла журнала не существует"_cp1251);
+
+std::string CurrentDirectory() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+class ActionDispatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        Clock::SetFixedTime(1078650300);  // 7 March 2004, 09:05 UTC
+        setenv("ARDO_DEBUG_TRACE", Trace().c_str(), 1);
+        m_quiz = CopyFixture(m_folder, "assessment/quiz.q");
+    }
+    void TearDown() override {
+        Clock::SetFixedTime(std::nullopt);
+        unsetenv("ARDO_DEBUG_TRACE");
+    }
+
+    // Navigates to a URL as the engine would; returns the cancel flag.
+    bool Navigate(const std::string& url) {
+        bool cancel = false;
+        m_dispatcher.BeforeNavigate2(url, cancel);
+        return cancel;
+    }
+    bool Request(const std::string& query) {
+        return Navigate(std::string(kSentinelUrl) + "?" + query);
+    }
+    static std::string For(const std::string& action, const std::string& testPath) {
+        return "action=" + action + "&file=" + PercentEncode(testPath);
+    }
+
+    // The names in the test folder, sorted.
+    std::vector<std::string> FolderFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string Trace() const { return m_folder.File("trace.txt"); }
+    std::string Shown() const { return ReadBytes(m_host.m_strPagePath); }
+
+    TempFolder m_folder;
+    RecordingHost m_host;
+    ActionDispatcher m_dispatcher{m_host, "/opt/ardo/ardo"};
+    std::string m_quiz;
+};
+
+TEST_F(ActionDispatcherTest, NavigationsThatAreNoRequestsProceed) {
+    for (const std::string url : {"file:///tmp/quiz.q.htm", "res:///opt/ardo/ardo/137",
+                                  "http://ardo.invalid/qqqqq?action=Continue"}) {
+        SCOPED_TRACE(url);
+        EXPECT_FALSE(Navigate(url));
+    }
+    EXPECT_TRUE(m_host.Events().empty());
+}
+
+TEST_F(ActionDispatcherTest, RequestsWithoutAKnownActionAreOnlyCancelled) {
+    const std::string sentinel = kSentinelUrl;
+    const std::string urls[] = {
+        sentinel,
+        sentinel + "action=Continue",  // no "?"
+        sentinel + "?action=ready",
+        sentinel + "?action=StartTest2&file=" + PercentEncode(m_quiz),
+        sentinel + "?Action=StartTest&file=" + PercentEncode(m_quiz),
+        sentinel + "?file=" + PercentEncode(m_quiz),
+        sentinel + "?action=",
+    };
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
+        EXPECT_TRUE(Navigate(url));
+    }
+    EXPECT_TRUE(m_host.Events().empty());
+    EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"quiz.q"}));
+    EXPECT_EQ(m_host.m_strPagePath, "");
+    EXPECT_TRUE(m_host.m_bShown);
+    EXPECT_FALSE(m_host.m_bTestRunning);
+}
+
+TEST_F(ActionDispatcherTest, StartTestWritesTheTestPageIntoThePageFile) {
+    EXPECT_TRUE(Request(For("StartTest", m_quiz) + "&name=%C8%E2%E0%ED+%26+Co"));
+
+    const std::string pagePath = m_quiz + ".htm";
+    EXPECT_EQ(m_host.Events(), Events{"show " + pagePath});
+    EXPECT_EQ(m_host.m_strPagePath, pagePath);
+    EXPECT_TRUE(m_host.m_bTestRunning);
+    const std::string page = Shown();
+    EXPECT_EQ(page.find("<html><head><title>"), 0u);
+    EXPECT_NE(page.find("value=\"" + m_quiz + "\">"), std::string::npos);
+    EXPECT_NE(page.find("\xC8\xE2\xE0\xED &amp; Co"), std::string::npos);
+    EXPECT_NE(page.find("src=\"res:///opt/ardo/ardo/GIF/ready.gif\""), std::string::npos);
+    EXPECT_NE(page.find("function SendResault()"), std::string::npos);
+}
+
+TEST_F(ActionDispatcherTest, BothNamesOfReadyWriteTheResultPageAndEndTheTest) {
+    // "Готово" in Windows-1251, percent-encoded as the engine hands it over.
+    for (const std::string name : {"Ready", "%C3%EE%F2%EE%E2%EE"}) {
+        SCOPED_TRACE(name);
+        m_host.ClearEvents();
+        m_host.m_bTestRunning = true;
+        EXPECT_TRUE(Request(For(name, m_quiz) + "&name=Ann&1=1&Q1=1"));
+        EXPECT_EQ(m_host.Events(), Events{"show " + m_quiz + ".htm"});
+        EXPECT_FALSE(m_host.m_bTestRunning);
+        EXPECT_NE(Shown().find("Статистика:"_cp1251), std::string::npos);
+    }
+    // A Ready without a running test is answered all the same.
+    EXPECT_TRUE(Request(For("Ready", m_quiz) + "&1=1"));
+    EXPECT_FALSE(m_host.m_bTestRunning);
+}
+
+TEST_F(ActionDispatcherTest, RequestsAreKnownByTheirPathWhateverSchemeAndHost) {
+    m_host.m_bTestRunning = true;
+    EXPECT_TRUE(Navigate("file:///D:/Tests/QQQQQ?Q1=2&action=Ready&file=" + PercentEncode(m_quiz)));
+    EXPECT_FALSE(m_host.m_bTestRunning);
+    EXPECT_NE(Shown().find("Статистика:"_cp1251), std::string::npos);
+
+    m_host.ClearEvents();
+    EXPECT_TRUE(Navigate("https://elsewhere.example/x/QQQQQ?action=Continue"));
+    EXPECT_EQ(m_host.Events(), (Events{"hide", "blank", "restore"}));
+}
+
+TEST_F(ActionDispatcherTest, ListRequestsLeaveTheRunningFlagAlone) {
+    m_host.m_bTestRunning = true;
+    EXPECT_TRUE(Request(For("PrepareToList", m_quiz)));
+    EXPECT_NE(Shown().find("value=\"GetList\""), std::string::npos);
+    EXPECT_TRUE(Request(For("GetList", m_quiz) + "&type=3"));
+    EXPECT_NE(Shown().find("Чётные числа?"_cp1251), std::string::npos);
+    EXPECT_EQ(m_host.Events(), (Events{"show " + m_quiz + ".htm", "show " + m_quiz + ".htm"}));
+    EXPECT_TRUE(m_host.m_bTestRunning);
+}
+
+TEST_F(ActionDispatcherTest, ContinueHandsBackToTheStartDialog) {
+    m_host.m_bTestRunning = true;
+    EXPECT_TRUE(Request("action=Continue"));
+    EXPECT_EQ(m_host.Events(), (Events{"hide", "blank", "restore"}));
+    EXPECT_FALSE(m_host.m_bShown);
+    EXPECT_TRUE(m_host.m_bTestRunning);
+}
+
+TEST_F(ActionDispatcherTest, StartTestThenReadyLeaveOnePageFileHoldingTheResultPage) {
+    Request(For("StartTest", m_quiz) + "&name=Ann");
+    const std::string testPage = Shown();
+
+    // Send the page's hidden fields back as its script would, with the right answers:
+    // radio answer 1 of question 1, check boxes 1 and 3 of question 2.
+    std::string query;
+    static const std::regex hidden("<INPUT type=\"hidden\" name=\"([^\"]+)\" value=\"([^\"]*)\">");
+    for (std::sregex_iterator it(testPage.begin(), testPage.end(), hidden), end; it != end; ++it) {
+        const std::string name = (*it)[1];
+        if (name == "action") continue;
+        query += name + "=" + PercentEncode((*it)[2].str()) + "&";
+    }
+    query += "Q1=1&Q2A1=1&Q2A3=1&action=Ready";
+    Request(query);
+
+    EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"log.htm", "quiz.q", "quiz.q.htm"}));
+    const std::string resultPage = ReadBytes(m_quiz + ".htm");
+    EXPECT_NE(resultPage.find("Отлично"_cp1251), std::string::npos);
+    EXPECT_NE(resultPage.find("Ошибок не обнаружено"_cp1251), std::string::npos);
+    EXPECT_EQ(resultPage.find("SendResault"), std::string::npos);
+    EXPECT_EQ(m_host.Events(), (Events{"show " + m_quiz + ".htm", "show " + m_quiz + ".htm"}));
+    EXPECT_FALSE(m_host.m_bTestRunning);
+}
+
+TEST_F(ActionDispatcherTest, AFileThatIsNoTestGetsANoticeAndNoPageFile) {
+    const std::string notATest = CopyFixture(m_folder, "assessment/notatest.q");
+    const std::string missing = m_folder.File("missing.q");
+    std::filesystem::create_directory(m_folder.File("folder.q"));
+    struct Case {
+        std::string query;
+        std::string testPath;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"file=" + PercentEncode(notATest), notATest,
+         std::string("Неизвестный формат файла"_cp1251)},
+        {"file=" + PercentEncode(missing), missing, std::string("Не могу открыть файл"_cp1251)},
+        {"file=" + PercentEncode(m_folder.File("folder.q")), m_folder.File("folder.q"), ""},
+        {"name=Ann", "", ""},
+    };
+    for (const Case& c : cases) {
+        for (const std::string action : {"StartTest", "Ready", "PrepareToList", "GetList"}) {
+            SCOPED_TRACE(action + " " + c.query);
+            m_host.ClearEvents();
+            m_host.m_bTestRunning = action == "Ready";
+            EXPECT_TRUE(Request("action=" + action + "&" + c.query));
+
+            ASSERT_EQ(m_host.Events().size(), 1u);
+            EXPECT_EQ(m_host.Events()[0], "show " + m_host.m_strPagePath);
+            EXPECT_NE(m_host.m_strPagePath.find("/ardo-page-"), std::string::npos);
+            EXPECT_NE(m_host.m_strPagePath.rfind(m_folder.Path(), 0), 0u);
+            const std::string notice = Shown();
+            EXPECT_NE(notice.find("Не удалось открыть тест"_cp1251), std::string::npos);
+            EXPECT_NE(notice.find(c.testPath), std::string::npos);
+            EXPECT_NE(notice.find(c.status), std::string::npos);
+            EXPECT_FALSE(m_host.m_bTestRunning);
+        }
+    }
+    EXPECT_EQ(FolderFiles(),
+              (std::vector<std::string>{"folder.q", "notatest.q", "quiz.q", "trace.txt"}));
+}
+
+TEST_F(ActionDispatcherTest, TheNoticeNamesThePathEscapedAndGoesWithTheDispatcher) {
+    std::string noticePath;
+    {
+        RecordingHost host;
+        ActionDispatcher dispatcher(host, "/opt/ardo/ardo");
+        bool cancel = false;
+        dispatcher.BeforeNavigate2(std::string(kSentinelUrl) + "?action=StartTest&file=" +
+                                       PercentEncode(m_folder.File("<b>&.q")),
+                                   cancel);
+        noticePath = host.m_strPagePath;
+        EXPECT_NE(ReadBytes(noticePath).find("/&lt;b&gt;&amp;.q"), std::string::npos);
+    }
+    EXPECT_FALSE(FileExists(noticePath));
+}
+
+TEST_F(ActionDispatcherTest, APageFileThatCannotBeCreatedLeavesNoStalePageShown) {
+    // A folder where the page file belongs: it cannot be created there.
+    std::filesystem::create_directory(m_quiz + ".htm");
+    EXPECT_TRUE(Request(For("StartTest", m_quiz) + "&name=Ann"));
+
+    EXPECT_NE(m_host.m_strPagePath, m_quiz + ".htm");
+    EXPECT_EQ(m_host.Events(), Events{"show " + m_host.m_strPagePath});
+    EXPECT_NE(Shown().find("function SendResault()"), std::string::npos);
+    EXPECT_TRUE(m_host.m_bTestRunning);
+}
+
+TEST_F(ActionDispatcherTest, ShowLogShowsTheJournalBesideTheTest) {
+    const std::string before = CurrentDirectory();
+    EXPECT_TRUE(Request(For("ShowLog", m_quiz)));
+
+    const std::string journal = m_folder.File("log.htm");
+    EXPECT_EQ(m_host.Events(), Events{"show " + journal});
+    EXPECT_EQ(ReadBytes(journal), Journal::Skeleton());
+    EXPECT_TRUE(m_host.m_bShown);
+    EXPECT_EQ(CurrentDirectory(), before);
+}
+
+TEST_F(ActionDispatcherTest, ShowLogResolvesTheJournalAgainstTheTestsFolderNotTheCurrentOne) {
+    const std::string before = CurrentDirectory();
+    const std::filesystem::path folder(m_folder.Path());
+    ASSERT_EQ(chdir(folder.parent_path().c_str()), 0);
+
+    Request(For("ShowLog", (folder.filename() / "quiz.q").string()));
+    const std::string current = CurrentDirectory();
+    ASSERT_EQ(chdir(before.c_str()), 0);
+
+    EXPECT_EQ(current, folder.parent_path().string());
+    EXPECT_EQ(m_host.Events(), Events{"show " + m_folder.File("log.htm")});
+    EXPECT_TRUE(FileExists(m_folder.File("log.htm")));
+}
+
+TEST_F(ActionDispatcherTest, ShowLogWithoutAJournalTagTellsTheUser) {
+    const std::string cases[] = {
+        CopyFixture(m_folder, "assessment/nolog.q"),
+        CopyFixture(m_folder, "assessment/latelog.q"),  // only the first LOG tag counts
+        CopyFixture(m_folder, "assessment/notatest.q"),
+        m_folder.File("missing.q"),
+    };
+    for (const std::string& test : cases) {
+        SCOPED_TRACE(test);
+        m_host.ClearEvents();
+        m_host.m_bShown = true;
+        m_host.m_strPagePath = "before";
+        const std::string before = CurrentDirectory();
+
+        EXPECT_TRUE(Request(For("ShowLog", test)));
+        EXPECT_EQ(m_host.Events(), (Events{"hide", "restore", "message " + kNoJournal}));
+        EXPECT_FALSE(m_host.m_bShown);
+        EXPECT_EQ(m_host.m_strPagePath, "before");
+        EXPECT_EQ(CurrentDirectory(), before);
+    }
+    EXPECT_FALSE(FileExists(m_folder.File("log.htm")));
+}
+
+TEST_F(ActionDispatcherTest, GetListAppendsFiveTraceEntries) {
+    WriteBytes(Trace(), "earlier\n");
+    Request(For("GetList", m_quiz) + "&type=1");
+
+    const std::string expected =
+        "earlier\n" + std::string("Список вопросов. Начало. Имя временного файла:\n"_cp1251) +
+        m_quiz + ".htm\n\n" +
+        std::string("Список вопросов. Выходной файл создан. Дескриптор:\n"_cp1251) + "@\n\n" +
+        std::string("Открыт и закрыт входной файл:\n"_cp1251) + m_quiz + "\n\n" +
+        std::string("Закрыт выходной файл.\n\n"_cp1251) +
+        std::string("Послали сообщение обновиться...\n\n"_cp1251);
+    // The descriptor's number is whatever the system gave: hexadecimal digits.
+    std::string trace = ReadBytes(Trace());
+    const auto at = expected.find('@');
+    ASSERT_GT(trace.size(), at);
+    const auto digits = trace.find_first_not_of("0123456789abcdef", at);
+    ASSERT_NE(digits, at);
+    trace.replace(at, digits - at, "@");
+    EXPECT_EQ(trace, expected);
+
+    // Other requests write no trace.
+    Request(For("StartTest", m_quiz));
+    Request(For("PrepareToList", m_quiz));
+    EXPECT_EQ(ReadBytes(Trace()).size(), expected.size() + digits - at - 1);
+}
+
+}  // namespace
+}  // namespace ardo
