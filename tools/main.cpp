@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DocumentCommands.h"
+#include "RequestCommand.h"
 #include "ToolCommand.h"
 
 namespace {
@@ -17,6 +18,7 @@ constexpr ardo::ToolCommand kCommands[] = {
     {"convert", "SOURCE RESULT", ardo::RunConvertCommand},
     {"encrypt", "[--password-stdin] SOURCE RESULT", ardo::RunEncryptCommand},
     {"decrypt", "[--password-stdin] SOURCE RESULT", ardo::RunDecryptCommand},
+    {"request", "[--now SECONDS] [--module PATH] QUERY", ardo::RunRequestCommand},
     // Further commands go here, one line each.
 };
 

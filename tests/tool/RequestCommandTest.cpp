@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolOutput {
+    int status = -1;
+    std::string out;
+};
+
+// Runs ardo-tool with the arguments (each one quoted for the shell) and collects its
+// standard output.
+ToolOutput Tool(const std::string& arguments) {
+    ToolOutput run;
+    FILE* pipe =
+        popen((std::string("'") + ARDO_TOOL + "' " + arguments + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class RequestCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        std::string pattern = (fs::temp_directory_path() / "ardo-tool-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+        setenv("ARDO_DEBUG_TRACE", (m_folder + "/trace.txt").c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::string Copy(const std::string& fixture) {
+        const std::string target = m_folder + "/" + fs::path(fixture).filename().string();
+        fs::copy_file(std::string(ARDO_FIXTURES) + "/" + fixture, target);
+        return target;
+    }
+
+    std::string m_folder;
+};
+
+TEST_F(RequestCommandTest, StartTestPrintsTheShownPageAndTheFlags) {
+    const std::string test = Copy("assessment/draw.q");
+    const ToolOutput run =
+        Tool("request --now 1078650300 --module /opt/x/ardo 'action=StartTest&file=" + test +
+             "&name=Ann'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "show " + test + ".htm\nm_strPagePath=" + test +
+                           ".htm\nm_bTestRunning=true\nm_bShown=true\n");
+
+    // --now pins the date on the page and the draw: the same second gives the same page.
+    const std::string page = Read(test + ".htm");
+    EXPECT_NE(page.find("07/03/2004 09:05"), std::string::npos);
+    EXPECT_NE(page.find("src=\"res:///opt/x/ardo/GIF/ready.gif\""), std::string::npos);
+    Tool("request --now 1078650300 --module /opt/x/ardo 'action=StartTest&file=" + test +
+         "&name=Ann'");
+    EXPECT_EQ(Read(test + ".htm"), page);
+}
+
+TEST_F(RequestCommandTest, TheModulePathDefaultsToTheProgramBesideTheTool) {
+    const std::string test = Copy("assessment/draw.q");
+    Tool("request 'action=StartTest&file=" + test + "'");
+    const std::string program = (fs::path(ARDO_TOOL).parent_path() / "ardo").string();
+    EXPECT_NE(Read(test + ".htm").find("src=\"res://" + program + "/GIF/ready.gif\""),
+              std::string::npos);
+}
+
+TEST_F(RequestCommandTest, PrintsWindowEventsAndMessagesInUtf8) {
+    const std::string test = Copy("assessment/nolog.q");
+    EXPECT_EQ(Tool("request 'action=ShowLog&file=" + test + "'").out,
+              "hide\nrestore\nmessage Для выбранного теста файла журнала не существует\n"
+              "m_strPagePath=\nm_bTestRunning=false\nm_bShown=false\n");
+    EXPECT_EQ(Tool("request action=Continue").out,
+              "hide\nblank\nrestore\nm_strPagePath=\nm_bTestRunning=false\nm_bShown=false\n");
+    EXPECT_EQ(Tool("request action=Unknown").out,
+              "m_strPagePath=\nm_bTestRunning=false\nm_bShown=true\n");
+}
+
+TEST_F(RequestCommandTest, TheNoticeForAFileThatIsNoTestOutlivesTheTool) {
+    const std::string test = Copy("assessment/notatest.q");
+    const ToolOutput run = Tool("request 'action=StartTest&file=" + test + "'");
+    ASSERT_EQ(run.out.rfind("show ", 0), 0u);
+    const std::string shown = run.out.substr(5, run.out.find('\n') - 5);
+    EXPECT_NE(shown, test + ".htm");
+    EXPECT_FALSE(fs::exists(test + ".htm"));
+    EXPECT_NE(Read(shown).find(test), std::string::npos);
+    fs::remove(shown);
+}
+
+TEST_F(RequestCommandTest, RejectsBadUsage) {
+    for (const std::string arguments :
+         {"request", "request --now", "request --now soon action=Continue",
+          "request --bogus action=Continue", "request action=Continue action=Continue"}) {
+        SCOPED_TRACE(arguments);
+        const ToolOutput run = Tool(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "RequestCommand.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+#include "ActionDispatcher.h"
+#include "Clock.h"
+#include "Cp1251.h"
+#include "FilePaths.h"
+#include "PageText.h"
+#include "ToolCommand.h"
+
+namespace ardo {
+
+namespace {
+
+constexpr char kArguments[] = "[--now SECONDS] [--module PATH] QUERY";
+
+// The windows of one request, told on a stream. The flags start as the start dialog leaves
+// them when it sends a request: the browser window shown, no test running.
+class PrintingHost : public ActionHost {
+public:
+    explicit PrintingHost(std::ostream& out) : m_out(out) { m_bShown = true; }
+
+    void PostShowPage() override { m_out << "show " << m_strPagePath << '\n'; }
+    void HideBrowser() override { m_out << "hide\n"; }
+    void LoadBlankPage() override { m_out << "blank\n"; }
+    void RestoreMainWindow() override { m_out << "restore\n"; }
+    void ShowMessage(const std::string& text) override {
+        m_out << "message " << Cp1251ToUtf8(text) << '\n';
+    }
+
+    void PrintFlags() const {
+        m_out << "m_strPagePath=" << m_strPagePath << '\n'
+              << "m_bTestRunning=" << (m_bTestRunning ? "true" : "false") << '\n'
+              << "m_bShown=" << (m_bShown ? "true" : "false") << '\n';
+    }
+
+private:
+    std::ostream& m_out;
+};
+
+std::optional<std::time_t> ParseSeconds(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return std::nullopt;
+    return static_cast<std::time_t>(value);
+}
+
+}  // namespace
+
+int RunRequestCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                      std::ostream& err) {
+    const std::vector<std::string>& args = arguments;
+    std::optional<std::time_t> now;
+    std::string modulePath = DirectoryOf(ModulePath()) + "/ardo";
+    std::optional<std::string> query;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--now" && hasValue) {
+            now = ParseSeconds(args[++i]);
+            if (!now) {
+                err << "ardo-tool request: --now wants whole seconds since 1970, not \"" << args[i]
+                    << "\"\n";
+                return kExitUsage;
+            }
+        } else if (arg == "--module" && hasValue) {
+            modulePath = args[++i];
+        } else if (arg.rfind("--", 0) == 0 || query) {
+            return UsageError(err, "request", kArguments);
+        } else {
+            query = arg;
+        }
+    }
+    if (!query) {
+        return UsageError(err, "request", kArguments);
+    }
+
+    if (now) Clock::SetFixedTime(now);
+    PrintingHost host(out);
+    {
+        ActionDispatcher dispatcher(host, modulePath);
+        dispatcher.KeepPrivatePageFile();
+        bool cancel = false;
+        dispatcher.BeforeNavigate2(std::string(kSentinelUrl) + "?" + *query, cancel);
+    }
+    host.PrintFlags();
+    Clock::SetFixedTime(std::nullopt);
+    return kExitSuccess;
+}
+
+}  // namespace ardo
