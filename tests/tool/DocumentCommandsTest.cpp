@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Cp1251.h"
+#include "TestSource.h"
+
+namespace ardo {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, got);
+    return text;
+}
+
+// Runs ardo-tool with the arguments, feeding input to its standard input. The child starts
+// a session of its own, so it has no controlling terminal to ask a password on.
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input = "",
+                const std::vector<std::string>& environment = {}) {
+    const fs::path inputFile =
+        fs::temp_directory_path() / ("ardo-tool-in-" + std::to_string(getpid()));
+    std::ofstream(inputFile, std::ios::binary) << input;
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        const int in = open(inputFile.c_str(), O_RDONLY);
+        dup2(in, STDIN_FILENO);
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        close(outPipe[0]);
+        close(errPipe[0]);
+        for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
+        std::vector<char*> argv{const_cast<char*>(ARDO_TOOL)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(ARDO_TOOL, argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    ToolRun run;
+    run.out = ReadAll(outPipe[0]);  // the outputs are small; stdout never fills while stderr waits
+    run.err = ReadAll(errPipe[0]);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    fs::remove(inputFile);
+    return run;
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Fixture(const std::string& name) {
+    return std::string(ARDO_FIXTURES) + "/documents/" + name;
+}
+
+class DocumentCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "ardo-tool-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::string Path(const std::string& name) const { return (m_folder / name).string(); }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+        return Path(name);
+    }
+
+    fs::path m_folder;
+};
+
+const std::string kPlain = "<title>Тест</title>\r\n<question>Q<answer score=1>A";
+const std::string kSourceNotOpened =
+    "Не удается открыть входной файл,\nлибо входной файл не опознан как тест.\n";
+
+TEST_F(DocumentCommandsTest, TitlePrintsTheTitleInUtf8) {
+    const ToolRun legacy = RunTool({"title", Fixture("legacy-physics.q")});
+    EXPECT_EQ(legacy.status, 0);
+    EXPECT_EQ(legacy.out, "Физика &lt;9&gt;\n");
+    EXPECT_EQ(legacy.err, "");
+
+    const ToolRun plain = RunTool({"title", Write("plain.q", Utf8ToCp1251(kPlain))});
+    EXPECT_EQ(plain.out, "Тест\n");
+
+    const ToolRun missing = RunTool({"title", Path("missing.q")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "Не могу открыть файл\n");
+    EXPECT_FALSE(fs::exists(Path("missing.q")));
+
+    const ToolRun unknown = RunTool({"title", Write("notes.txt", "hello")});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err, "Неизвестный формат файла\n");
+}
+
+TEST_F(DocumentCommandsTest, WrongCommandLinesExitWithUsage) {
+    const std::vector<std::vector<std::string>> wrong = {
+        {},
+        {"unknown"},
+        {"title"},
+        {"title", "a", "b"},
+        {"convert", "a"},
+        {"encrypt", "a"},
+        {"decrypt", "a", "b", "c"},
+        {"encrypt", "--password", "secret", "a", "b"},
+    };
+    for (const auto& arguments : wrong) {
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, 2) << (arguments.empty() ? "" : arguments[0]);
+        EXPECT_NE(run.err.find("usage"), std::string::npos);
+    }
+}
+
+TEST_F(DocumentCommandsTest, ConvertWritesTheLoadedMarkup) {
+    const ToolRun run = RunTool({"convert", Fixture("legacy-physics.q"), Path("out.q")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(Path("out.q")), ReadBytes(Fixture("legacy-physics.expected.htm")) + "\r\n");
+
+    const ToolRun noFolder =
+        RunTool({"convert", Fixture("legacy-physics.q"), Path("no/such/folder/out.q")});
+    EXPECT_EQ(noFolder.status, 1);
+    EXPECT_EQ(noFolder.err, "Не могу открыть выходной файл\n");
+
+    const ToolRun noSource = RunTool({"convert", Path("missing.q"), Path("out2.q")});
+    EXPECT_EQ(noSource.status, 1);
+    EXPECT_EQ(noSource.err, "Не могу открыть файл\n");
+    EXPECT_FALSE(fs::exists(Path("out2.q")));
+}
+
+TEST_F(DocumentCommandsTest, EncryptThenDecryptInPlace) {
+    const std::string plain = Utf8ToCp1251(kPlain);
+    const std::string path = Write("test.q", plain);
+
+    const ToolRun encrypt = RunTool({"encrypt", "--password-stdin", path, path}, "secret\n");
+    EXPECT_EQ(encrypt.status, 0);
+    EXPECT_EQ(encrypt.err, "Файл зашифрован.\n");
+    const std::string encoded = ReadBytes(path);
+    EXPECT_TRUE(encoded.starts_with("<Encoded Q-File>"));
+    EXPECT_EQ(encoded.size(), 37 + plain.size() + 2);
+    EXPECT_EQ(encoded.find("<question>"), std::string::npos);
+
+    const ToolRun title = RunTool({"title", path});
+    EXPECT_EQ(title.out, "Тест\n");  // an encoded test is read without its password
+
+    const ToolRun decrypt = RunTool({"decrypt", path, path, "--password-stdin"}, "secret\r\n");
+    EXPECT_EQ(decrypt.status, 0);
+    EXPECT_EQ(decrypt.err, "Файл расшифрован.\n");
+    EXPECT_EQ(ReadBytes(path), plain + "\r\n\r\n");  // each pass adds the CR LF of loading
+    // Nothing is left beside the result.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(DocumentCommandsTest, EncryptingALegacyFileStoresItsMarkup) {
+    const ToolRun encrypt = RunTool(
+        {"encrypt", "--password-stdin", Fixture("legacy-physics.q"), Path("enc.q")}, "abc\n");
+    ASSERT_EQ(encrypt.status, 0) << encrypt.err;
+    const ToolRun decrypt =
+        RunTool({"decrypt", "--password-stdin", Path("enc.q"), Path("dec.q")}, "abc\n");
+    ASSERT_EQ(decrypt.status, 0) << decrypt.err;
+    EXPECT_EQ(ReadBytes(Path("dec.q")),
+              ReadBytes(Fixture("legacy-physics.expected.htm")) + "\r\n\r\n");
+}
+
+TEST_F(DocumentCommandsTest, NewPasswordLengthAndStoredForm) {
+    const std::string source = Write("test.q", Utf8ToCp1251(kPlain));
+    struct Case {
+        std::string password;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"ab", false}, {"abc", true},   {std::string(19, 'x'), true}, {std::string(20, 'x'), false},
+        {"", false},   {"пароль", true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string result = Path("out" + std::to_string(n++) + ".q");
+        const ToolRun run =
+            RunTool({"encrypt", "--password-stdin", source, result}, c.password + "\n");
+        if (c.accepted) {
+            EXPECT_EQ(run.status, 0) << c.password;
+            TestSource encoded;
+            ASSERT_TRUE(encoded.Open(result));
+            EXPECT_EQ(encoded.StoredPassword(), Utf8ToCp1251(c.password));
+        } else {
+            EXPECT_EQ(run.status, 1) << c.password;
+            EXPECT_EQ(run.err, "Пароль должен быть от 3 до 19 символов\n") << c.password;
+            EXPECT_FALSE(fs::exists(result)) << c.password;
+        }
+    }
+}
+
+TEST_F(DocumentCommandsTest, EachRefusalLeavesTheFilesAlone) {
+    const std::string plain = Write("plain.q", Utf8ToCp1251(kPlain));
+    ASSERT_EQ(RunTool({"encrypt", "--password-stdin", plain, Path("enc.q")}, "Secret\n").status, 0);
+    const std::string encoded = ReadBytes(Path("enc.q"));
+    const std::string plainBytes = ReadBytes(plain);
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"wrong case",
+         {"decrypt", "--password-stdin", Path("enc.q"), Path("enc.q")},
+         "secret\n",
+         "Неверно введен пароль\n"},
+        {"already encoded",
+         {"encrypt", "--password-stdin", Path("enc.q"), Path("x.q")},
+         "abc\n",
+         "Файл уже зашифрован.\n"},
+        {"not encoded",
+         {"decrypt", "--password-stdin", plain, Path("x.q")},
+         "abc\n",
+         "Файл не зашифрован.\n"},
+        {"unknown source",
+         {"encrypt", "--password-stdin", Write("n.txt", "hi"), Path("x.q")},
+         "abc\n",
+         kSourceNotOpened},
+        {"missing source",
+         {"decrypt", "--password-stdin", Path("none.q"), Path("x.q")},
+         "abc\n",
+         kSourceNotOpened},
+        {"result folder missing",
+         {"encrypt", "--password-stdin", plain, Path("no/x.q")},
+         "abc\n",
+         "Не могу открыть выходной файл\n"},
+        {"result is a folder",
+         {"decrypt", "--password-stdin", Path("enc.q"), m_folder.string()},
+         "Secret\n",
+         "Не могу открыть выходной файл\n"},
+        {"no password given",
+         {"encrypt", "--password-stdin", plain, Path("x.q")},
+         "",
+         "Пароль не введен.\n"},
+        {"no terminal",
+         {"encrypt", plain, Path("x.q")},
+         "abc\n",
+         "Нет терминала для ввода пароля; используйте --password-stdin.\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool(c.arguments, c.input);
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_EQ(run.err, c.message) << c.what;
+        EXPECT_FALSE(fs::exists(Path("x.q"))) << c.what;
+    }
+    EXPECT_EQ(ReadBytes(Path("enc.q")), encoded);
+    EXPECT_EQ(ReadBytes(plain), plainBytes);
+}
+
+TEST_F(DocumentCommandsTest, FileKeyCanBeReplacedFromTheEnvironment) {
+    const std::string plain = Write("plain.q", Utf8ToCp1251(kPlain));
+    const std::string key = "ARDO_FILE_KEY=another site key";
+    ASSERT_EQ(RunTool({"encrypt", "--password-stdin", plain, Path("enc.q")}, "abc\n", {key}).status,
+              0);
+
+    // Under the built-in key the stored password deciphers to other bytes.
+    const ToolRun builtIn =
+        RunTool({"decrypt", "--password-stdin", Path("enc.q"), Path("a.q")}, "abc\n");
+    EXPECT_EQ(builtIn.err, "Неверно введен пароль\n");
+
+    const ToolRun same =
+        RunTool({"decrypt", "--password-stdin", Path("enc.q"), Path("b.q")}, "abc\n", {key});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(ReadBytes(Path("b.q")), ReadBytes(plain) + "\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace ardo
