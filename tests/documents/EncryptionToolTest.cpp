@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "EncryptionTool.h"
+#include "ReplaceFile.h"
+#include "support/TemporaryFolder.h"
+
+namespace ardo {
+namespace {
+
+using testing::ReadBytes;
+using testing::TemporaryFolder;
+using Action = EncryptionTool::Action;
+using Kind = EncryptionTool::Outcome::Kind;
+
+std::string EncodedFile(const std::string& password) {
+    TestSource source;
+    source.LoadMarkup("<title>T</title><answer score=1>");
+    std::ostringstream out;
+    source.Save(out, true, password);
+    return out.str();
+}
+
+TEST(EncryptionToolTest, SourceSetsActionAndCaption) {
+    TemporaryFolder folder;
+    EncryptionTool tool;
+    EXPECT_EQ(tool.ActionCaption(), EncryptionTool::kCaptionNone);
+
+    ASSERT_TRUE(tool.OpenSource(folder.Write("plain.q", "<answer score=1>")));
+    EXPECT_EQ(tool.SourceAction(), Action::Encrypt);
+    EXPECT_EQ(tool.ActionCaption(), "Зашифровать"_cp1251);
+
+    ASSERT_TRUE(tool.OpenSource(folder.Write("enc.q", EncodedFile("abc"))));
+    EXPECT_EQ(tool.SourceAction(), Action::Decrypt);
+    EXPECT_EQ(tool.ActionCaption(), "Расшифровать"_cp1251);
+
+    EXPECT_FALSE(tool.OpenSource(folder.Write("notes.txt", "hello")));
+    EXPECT_EQ(tool.SourceAction(), Action::None);
+    EXPECT_EQ(tool.ActionCaption(), "Зашифровать/Расшифровать"_cp1251);
+}
+
+TEST(EncryptionToolTest, NewPasswordChecks) {
+    const std::string_view length = EncryptionTool::kMessagePasswordLength;
+    const std::string_view differ = EncryptionTool::kMessagePasswordsDiffer;
+    const struct {
+        std::string password;
+        std::string confirmation;
+        std::string_view message;
+    } cases[] = {
+        {"abc", "abc", {}},     {std::string(19, 'x'), std::string(19, 'x'), {}},
+        {"ab", "ab", length},   {std::string(20, 'x'), std::string(20, 'x'), length},
+        {"ab", "abc", length},  // the length is checked first
+        {"abc", "abd", differ}, {"abc", "ABC", differ},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EncryptionTool::CheckNewPassword(c.password, c.confirmation), c.message)
+            << c.password << " / " << c.confirmation;
+    }
+}
+
+TEST(EncryptionToolTest, StoredPasswordComparesExactly) {
+    TemporaryFolder folder;
+    EncryptionTool tool;
+    ASSERT_TRUE(tool.OpenSource(folder.Write("enc.q", EncodedFile("Secret"))));
+    EXPECT_EQ(tool.CheckPassword("Secret"), "");
+    EXPECT_EQ(tool.CheckPassword("secret"), EncryptionTool::kMessageWrongPassword);
+    EXPECT_EQ(tool.CheckPassword("Secret "), EncryptionTool::kMessageWrongPassword);
+    // Decrypting writes nothing without the right password.
+    const EncryptionTool::Outcome outcome = tool.WriteResult(folder.Path("out.q"), "secret");
+    EXPECT_EQ(outcome.message, EncryptionTool::kMessageWrongPassword);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("out.q")));
+}
+
+TEST(EncryptionToolTest, RunAsksOnlyAfterTheSourceOpened) {
+    TemporaryFolder folder;
+    int asked = 0;
+    EncryptionTool::Prompts prompts;
+    prompts.askPassword = [&asked]() -> std::optional<std::string> {
+        ++asked;
+        return std::nullopt;
+    };
+    prompts.askNewPassword = [&asked]() -> std::optional<EncryptionTool::NewPassword> {
+        ++asked;
+        return EncryptionTool::NewPassword{"abcd", "abce"};
+    };
+    EncryptionTool tool;
+    const std::string result = folder.Path("out.q");
+
+    EXPECT_EQ(tool.Run(folder.Path("missing.q"), result, prompts).message,
+              EncryptionTool::kMessageSourceNotOpened);
+    EXPECT_EQ(asked, 0);
+
+    EXPECT_EQ(tool.Run(folder.Write("plain.q", "<insert item=x>"), result, prompts).message,
+              EncryptionTool::kMessagePasswordsDiffer);
+    EXPECT_EQ(tool.Run(folder.Write("enc.q", EncodedFile("abc")), result, prompts).kind,
+              Kind::Cancelled);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(std::filesystem::exists(result));
+}
+
+TEST(EncryptionToolTest, FailedWriteKeepsTheOldFile) {
+    TemporaryFolder folder;
+    const std::string path = folder.Write("test.q", "old contents");
+    const bool written = ReplaceFile(path, [](std::ostream& out) {
+        out << "half of the new";
+        out.setstate(std::ios::badbit);  // as a full disk would
+    });
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadBytes(path), "old contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path("")),
+                            std::filesystem::directory_iterator()),
+              1);  // the temporary file is gone
+
+    EXPECT_TRUE(ReplaceFile(path, [](std::ostream& out) { out << "new"; }));
+    EXPECT_EQ(ReadBytes(path), "new");
+}
+
+TEST(EncryptionToolTest, ReplacingKeepsPermissionsAndFollowsLinks) {
+    namespace fs = std::filesystem;
+    TemporaryFolder folder;
+    const std::string target = folder.Write("target.q", "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(target, folder.Path("link.q"));
+
+    ASSERT_TRUE(ReplaceFile(folder.Path("link.q"), [](std::ostream& out) { out << "new"; }));
+    EXPECT_TRUE(fs::is_symlink(folder.Path("link.q")));
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+}  // namespace
+}  // namespace ardo
