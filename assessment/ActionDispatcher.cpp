@@ -70,11 +70,13 @@ private:
 };
 
 // The file one page is written into: created (or emptied) on construction, closed by
-// Close() or on destruction. Writes to a file that did not open go nowhere.
+// Close() or on destruction. Writes to a file that did not open go nowhere. A symbolic
+// link at the path is not followed: a page file sits in a folder others may write to, and
+// a link planted there must not make the page overwrite the file it points to.
 class PageFile {
 public:
     explicit PageFile(const std::string& path)
-        : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)),
+        : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644)),
           m_buffer(m_fd),
           m_stream(&m_buffer) {
         if (m_fd < 0) m_stream.setstate(std::ios::badbit);

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -253,14 +254,28 @@ TEST_F(ActionDispatcherTest, TheNoticeNamesThePathEscapedAndGoesWithTheDispatche
 }
 
 TEST_F(ActionDispatcherTest, APageFileThatCannotBeCreatedLeavesNoStalePageShown) {
-    // A folder where the page file belongs: it cannot be created there.
-    std::filesystem::create_directory(m_quiz + ".htm");
-    EXPECT_TRUE(Request(For("StartTest", m_quiz) + "&name=Ann"));
+    const std::string pagePath = m_quiz + ".htm";
+    const std::string elsewhere = m_folder.File("elsewhere.txt");
+    WriteBytes(elsewhere, "keep me");
+    // What may stand where the page file belongs: a folder, and a link planted to make the
+    // page overwrite another file.
+    const std::function<void()> obstacles[] = {
+        [&] { std::filesystem::create_directory(pagePath); },
+        [&] { std::filesystem::create_symlink(elsewhere, pagePath); },
+    };
+    for (const auto& place : obstacles) {
+        std::filesystem::remove(pagePath);
+        place();
+        m_host.ClearEvents();
+        m_host.m_bTestRunning = false;
+        EXPECT_TRUE(Request(For("StartTest", m_quiz) + "&name=Ann"));
 
-    EXPECT_NE(m_host.m_strPagePath, m_quiz + ".htm");
-    EXPECT_EQ(m_host.Events(), Events{"show " + m_host.m_strPagePath});
-    EXPECT_NE(Shown().find("function SendResault()"), std::string::npos);
-    EXPECT_TRUE(m_host.m_bTestRunning);
+        EXPECT_NE(m_host.m_strPagePath, pagePath);
+        EXPECT_EQ(m_host.Events(), Events{"show " + m_host.m_strPagePath});
+        EXPECT_NE(Shown().find("function SendResault()"), std::string::npos);
+        EXPECT_TRUE(m_host.m_bTestRunning);
+    }
+    EXPECT_EQ(ReadBytes(elsewhere), "keep me");
 }
 
 TEST_F(ActionDispatcherTest, ShowLogShowsTheJournalBesideTheTest) {
