@@ -13,15 +13,29 @@ namespace ardo {
 namespace {
 
 // Asks for the write lock on the whole file without waiting; true when it was granted.
+// An open-file-description lock belongs to this descriptor alone, so it also keeps out
+// other threads of this program that open the file themselves, which a classic per-process
+// lock would let through; both kinds conflict with each other, so other programs that take
+// classic locks are kept out as well. Kernels without it get the classic lock.
 bool TryLock(int fd) {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
     lock.l_len = 0;  // to the end of the file, however far it grows
+#ifdef F_OFD_SETLK
+    int command = F_OFD_SETLK;
+#else
+    int command = F_SETLK;
+#endif
     for (;;) {
-        if (fcntl(fd, F_SETLK, &lock) == 0) return true;
-        if (errno != EINTR) return false;
+        if (fcntl(fd, command, &lock) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno == EINVAL && command != F_SETLK) {
+            command = F_SETLK;
+            continue;
+        }
+        return false;
     }
 }
 
