@@ -69,9 +69,10 @@ std::string BuildSendResaultScript() {
     // One addition to the sending script: EncodeField escapes the characters that would
     // otherwise end or change a field ("&" cut a name short, "+" turned into a blank).
     // Letters above ASCII need no help: the engine percent-encodes them in the page's code
-    // page when the address is assigned to location.
+    // page when the address is assigned to location. String() keeps elements without a
+    // value (a fieldset) sending "undefined" as before instead of stopping the script.
     script +=
-        "function EncodeField(s){  return s.replace(/[%&+#]/g,function(c){return "
+        "function EncodeField(s){  return String(s).replace(/[%&+#]/g,function(c){return "
         "'%'+c.charCodeAt(0).toString(16).toUpperCase();});}";
     script += "function SendResault(){  ResUrl=\"";
     script += kSentinelUrl;

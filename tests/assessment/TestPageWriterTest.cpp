@@ -154,7 +154,7 @@ TEST_F(TestPageWriterTest, SendingScriptIsTheOriginalPlusFieldEncoding) {
     // The two changes, and nothing else: the encoding function and its use on each pair.
     const std::string encoder =
         "function EncodeField(s){  return "
-        "s.replace(/[%&+#]/g,function(c){return "
+        "String(s).replace(/[%&+#]/g,function(c){return "
         "'%'+c.charCodeAt(0).toString(16).toUpperCase();});}";
     const std::string encodedPair =
         "AddStr=EncodeField(document.F.elements[i].name)+'='+EncodeField(document.F.elements[i]."

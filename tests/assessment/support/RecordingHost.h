@@ -9,7 +9,8 @@ namespace ardo::testing {
 
 // An ActionHost that records what the windows were asked to do, one entry per call:
 // "show PATH" (with m_strPagePath at the time of the call), "hide", "blank", "restore" and
-// "message TEXT" (the Windows-1251 text as given).
+// "message TEXT" (the Windows-1251 text as given). m_bShown starts true, as the start dialog
+// leaves it when it sends a request.
 class RecordingHost : public ActionHost {
 public:
     RecordingHost() { m_bShown = true; }
