@@ -54,23 +54,22 @@ std::optional<std::time_t> ParseSeconds(const std::string& text) {
 
 int RunRequestCommand(const std::vector<std::string>& arguments, std::ostream& out,
                       std::ostream& err) {
-    const std::vector<std::string>& args = arguments;
     std::optional<std::time_t> now;
     std::string modulePath = DirectoryOf(ModulePath()) + "/ardo";
     std::optional<std::string> query;
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
         if (arg == "--now" && hasValue) {
-            now = ParseSeconds(args[++i]);
+            now = ParseSeconds(arguments[++i]);
             if (!now) {
-                err << "ardo-tool request: --now wants whole seconds since 1970, not \"" << args[i]
-                    << "\"\n";
+                err << "ardo-tool request: --now wants whole seconds since 1970, not \""
+                    << arguments[i] << "\"\n";
                 return kExitUsage;
             }
         } else if (arg == "--module" && hasValue) {
-            modulePath = args[++i];
+            modulePath = arguments[++i];
         } else if (arg.rfind("--", 0) == 0 || query) {
             return UsageError(err, "request", kArguments);
         } else {
