@@ -34,13 +34,13 @@ public:
 
 private:
     unsigned char NextKeyByte() {
-        const auto byte = static_cast<unsigned char>(m_key[m_offset % m_key.size()]);
-        ++m_offset;
+        const auto byte = static_cast<unsigned char>(m_key[m_keyIndex]);
+        if (++m_keyIndex == m_key.size()) m_keyIndex = 0;
         return byte;
     }
 
     std::string_view m_key;
-    std::size_t m_offset = 0;
+    std::size_t m_keyIndex = 0;  // the stream offset modulo the key's length
     unsigned char m_state = 0;
 };
 

@@ -57,39 +57,22 @@ void Rewind(std::istream& file) {
     file.seekg(0, std::ios::beg);
 }
 
-bool StartsEncoded(std::istream& file) {
-    Rewind(file);
-    char head[kEncodedMagic.size()];
-    if (ReadBlock(file, head, sizeof head) != sizeof head) return false;
-    return std::string_view(head, sizeof head) == kEncodedMagic;
-}
+enum class ReadResult { Read, CannotOpen, TooLarge };
 
-// Counts the lines that begin with ")" up to the 99th CR or LF (each counts on its own).
-int CountControlLines(std::istream& file) {
-    Rewind(file);
-    int lines = 0;
-    int lineBreaks = 0;
-    bool atLineStart = true;
-    char buffer[4096];
-    while (lineBreaks < kLegacyLineBreakLimit) {
-        const std::size_t got = ReadBlock(file, buffer, sizeof buffer);
-        if (got == 0) break;
-        for (std::size_t i = 0; i < got && lineBreaks < kLegacyLineBreakLimit; ++i) {
-            const char c = buffer[i];
-            if (c == ')' && atLineStart) ++lines;
-            atLineStart = c == '\r' || c == '\n';
-            if (atLineStart) ++lineBreaks;
-        }
-    }
-    return lines;
-}
-
-bool HasMarkupTags(std::istream& file) {
-    Rewind(file);
-    std::string probe(kMarkupProbeSize, '\0');
-    probe.resize(ReadBlock(file, probe.data(), probe.size()));
-    for (char& c : probe) c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
-    return probe.find("<ANSWER") != std::string::npos || probe.find("<INSERT") != std::string::npos;
+// Reads a regular file whole, in one read. Only a regular file is read: a directory cannot
+// be, and opening a FIFO or a device could block for ever.
+ReadResult ReadWholeFile(const std::string& path, std::string& bytes) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);  // fails unless regular
+    if (error) return ReadResult::CannotOpen;
+    if (size > kMaxTestFileSize) return ReadResult::TooLarge;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return ReadResult::CannotOpen;
+    bytes.resize(static_cast<std::size_t>(size));
+    const std::streamsize got =
+        file.rdbuf()->sgetn(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
+    return ReadResult::Read;
 }
 
 std::uintmax_t StreamSize(std::istream& file) {
@@ -97,6 +80,47 @@ std::uintmax_t StreamSize(std::istream& file) {
     file.seekg(0, std::ios::end);
     const auto end = file.tellg();
     return end < 0 ? 0 : static_cast<std::uintmax_t>(end);
+}
+
+// Counts the lines that begin with ")" up to the 99th CR or LF (each counts on its own).
+int CountControlLines(std::string_view bytes) {
+    int lines = 0;
+    int lineBreaks = 0;
+    bool atLineStart = true;
+    for (std::size_t i = 0; i < bytes.size() && lineBreaks < kLegacyLineBreakLimit; ++i) {
+        const char c = bytes[i];
+        if (c == ')' && atLineStart) ++lines;
+        atLineStart = c == '\r' || c == '\n';
+        if (atLineStart) ++lineBreaks;
+    }
+    return lines;
+}
+
+// True when the first 5,119 bytes hold "<ANSWER" or "<INSERT", in any ASCII letter case.
+bool HasMarkupTags(std::string_view bytes) {
+    const std::string_view probe = bytes.substr(0, kMarkupProbeSize);
+    const auto matchesAt = [probe](std::size_t i, std::string_view word) {
+        if (probe.size() - i < word.size()) return false;
+        for (std::size_t k = 0; k < word.size(); ++k) {
+            if (AsciiUpper(static_cast<unsigned char>(probe[i + k])) != word[k]) return false;
+        }
+        return true;
+    };
+    for (std::size_t i = probe.find('<'); i != std::string_view::npos; i = probe.find('<', i + 1)) {
+        if (matchesAt(i, "<ANSWER") || matchesAt(i, "<INSERT")) return true;
+    }
+    return false;
+}
+
+// Detection on the first bytes of a file of fileSize bytes; prefix holds at least what the
+// three checks look at.
+TestFileFormat DetectFormatOf(std::string_view prefix, std::uintmax_t fileSize) {
+    if (prefix.starts_with(kEncodedMagic)) {
+        return fileSize >= kMinEncodedFileSize ? TestFileFormat::Encoded : TestFileFormat::Unknown;
+    }
+    if (CountControlLines(prefix) >= kLegacyMinControlLines) return TestFileFormat::Legacy;
+    if (HasMarkupTags(prefix)) return TestFileFormat::Plain;
+    return TestFileFormat::Unknown;
 }
 
 }  // namespace
@@ -121,40 +145,30 @@ bool TestSource::Open(const std::string& path, int mode) {
     if (HasText()) Close();
     m_encoded = 0;
 
-    // Only a regular file is read: a directory fails to read, and opening a FIFO or a device
-    // could block for ever.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        m_status = kStatusCannotOpen.data();
-        return false;
+    // Tests are small: read the file whole and tell its form from the bytes read.
+    std::string bytes;
+    switch (ReadWholeFile(path, bytes)) {
+        case ReadResult::CannotOpen:
+            m_status = kStatusCannotOpen.data();
+            return false;
+        case ReadResult::TooLarge:
+            m_status = kStatusUnknownFormat.data();
+            return false;
+        case ReadResult::Read:
+            break;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        m_status = kStatusCannotOpen.data();
-        return false;
-    }
-    const std::uintmax_t size = StreamSize(file);
-    const TestFileFormat format =
-        size > kMaxTestFileSize ? TestFileFormat::Unknown : DetectFormat(file);
+    const TestFileFormat format = DetectFormat(bytes);
     if (format == TestFileFormat::Unknown) {
         m_status = kStatusUnknownFormat.data();
         return false;
     }
-
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    Rewind(file);
-    bytes.resize(ReadBlock(file, bytes.data(), bytes.size()));
-    file.close();
 
     switch (format) {
         case TestFileFormat::Plain:
             ReadPlain(std::move(bytes));
             break;
         case TestFileFormat::Encoded:
-            if (!ReadEncoded(bytes)) {  // shrank below the smallest encoded file meanwhile
-                m_status = kStatusUnknownFormat.data();
-                return false;
-            }
+            ReadEncoded(bytes);
             m_encoded = 1;
             break;
         case TestFileFormat::Legacy:
@@ -193,17 +207,24 @@ std::string TestSource::StoredPassword() const {
 }
 
 TestFileFormat TestSource::DetectFormat(std::istream& file) {
-    TestFileFormat format = TestFileFormat::Unknown;
-    if (StartsEncoded(file)) {
-        format = StreamSize(file) >= kMinEncodedFileSize ? TestFileFormat::Encoded
-                                                         : TestFileFormat::Unknown;
-    } else if (CountControlLines(file) >= kLegacyMinControlLines) {
-        format = TestFileFormat::Legacy;
-    } else if (HasMarkupTags(file)) {
-        format = TestFileFormat::Plain;
+    // Read in blocks only as far as the checks look: the 99th line break and 5,119 bytes.
+    const std::uintmax_t size = StreamSize(file);
+    Rewind(file);
+    std::string prefix;
+    char block[4096];
+    int lineBreaks = 0;
+    while (prefix.size() < kMarkupProbeSize || lineBreaks < kLegacyLineBreakLimit) {
+        const std::size_t got = ReadBlock(file, block, sizeof block);
+        if (got == 0) break;
+        prefix.append(block, got);
+        for (std::size_t i = 0; i < got; ++i) lineBreaks += block[i] == '\r' || block[i] == '\n';
     }
     Rewind(file);
-    return format;
+    return DetectFormatOf(prefix, size);
+}
+
+TestFileFormat TestSource::DetectFormat(std::string_view bytes) {
+    return DetectFormatOf(bytes, bytes.size());
 }
 
 void TestSource::HoldText(std::string text) {
@@ -216,8 +237,8 @@ void TestSource::ReadPlain(std::string bytes) {
     HoldText(std::move(bytes));
 }
 
-bool TestSource::ReadEncoded(const std::string& bytes) {
-    if (bytes.size() < kMinEncodedFileSize) return false;
+void TestSource::ReadEncoded(const std::string& bytes) {
+    if (bytes.size() < kMinEncodedFileSize) return;  // DetectFormat has ruled that out
     FileCipher cipher(FileKey());
     std::size_t offset = kEncodedMagic.size();
     for (char& byte : m_passwordBlock) {
@@ -228,7 +249,6 @@ bool TestSource::ReadEncoded(const std::string& bytes) {
         byte = static_cast<char>(cipher.Decipher(static_cast<unsigned char>(bytes[offset++])));
     }
     HoldText(std::move(body));
-    return true;
 }
 
 void TestSource::ReadLegacy(std::string bytes) {

@@ -73,6 +73,8 @@ public:
 
     // Tells the stored form of an open file from its first bytes, reading from its start.
     static TestFileFormat DetectFormat(std::istream& file);
+    // The same for a file's whole contents held in memory.
+    static TestFileFormat DetectFormat(std::string_view bytes);
 
     // Writes the text (bytes 0 to LastIndex()) to out, plain or encoded under the password.
     // Returns 0, or -1 when no text is held and nothing was written.
@@ -110,7 +112,7 @@ private:
     // Takes the bytes as the text and appends the CR LF that every loaded text ends with.
     void HoldText(std::string text);
     void ReadPlain(std::string bytes);
-    bool ReadEncoded(const std::string& bytes);
+    void ReadEncoded(const std::string& bytes);
     void ReadLegacy(std::string bytes);
     // True when the text at q holds name (ASCII case ignored) followed by white space or ">".
     bool NameAt(int q, std::string_view name) const;

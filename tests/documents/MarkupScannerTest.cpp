@@ -117,7 +117,9 @@ TEST_P(AttributeTest, ReadsNameValueAndNumber) {
     const auto source = Loaded(c.tag);
     int position = -7;
     EXPECT_EQ(source->FindAttribute(0, c.name, &position), c.found) << c.tag;
-    if (!c.found) EXPECT_EQ(position, 0) << c.tag;
+    if (!c.found) {
+        EXPECT_EQ(position, 0) << c.tag;
+    }
     EXPECT_EQ(source->AttributeValue(0, c.name), c.value) << c.tag;
     EXPECT_EQ(source->AttributeInt(0, c.name), c.number) << c.tag;
 }

@@ -28,9 +28,12 @@ std::string Repeat(std::string_view piece, int times) {
     return text;
 }
 
+// Detection from an open file and from bytes in memory must agree.
 TestFileFormat Detect(const std::string& bytes) {
     std::istringstream file(bytes);
-    return TestSource::DetectFormat(file);
+    const TestFileFormat fromFile = TestSource::DetectFormat(file);
+    EXPECT_EQ(fromFile, TestSource::DetectFormat(std::string_view(bytes)));
+    return fromFile;
 }
 
 struct DetectCase {
@@ -66,6 +69,10 @@ TEST(TestSourceLoadingTest, DetectFormat) {
         {"beyond 99 LF", Repeat("\n", 80) + twentyLines, TestFileFormat::Unknown},
         {"beyond 99 with CR LF", Repeat("\r\n", 40) + twentyLines, TestFileFormat::Unknown},
         {"not at a line start", Repeat("a)x\n", 25), TestFileFormat::Unknown},
+        {"long lines before the tag", Repeat(std::string(3000, 'x') + "\n", 3) + "<answer",
+         TestFileFormat::Unknown},
+        {"long control lines", Repeat(")" + std::string(500, 'x') + "\n", 20) + "<answer",
+         TestFileFormat::Legacy},
     };
     for (const DetectCase& c : cases) EXPECT_EQ(Detect(c.bytes), c.format) << c.what;
 }
