@@ -6,10 +6,17 @@
 #include <QDir>
 #include <QFile>
 
+#include <memory>
+
 #include "EncryptionDialog.h"
+#include "FilePaths.h"
 #include "FileTypeRegistration.h"
 #include "MessageBox.h"
+#include "ReceiverWindow.h"
 #include "ResSchemeHandler.h"
+#include "SingleInstance.h"
+#include "SplashDialog.h"
+#include "StartDialog.h"
 
 namespace ardo {
 
@@ -51,6 +58,7 @@ TestingApp::Option TestingApp::ParseOption(std::string_view commandLine) {
 int TestingApp::Run(const std::string& commandLine) {
     m_strCommandLine = commandLine;
     m_strModulePath = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    m_strStartFolder = QFile::encodeName(QDir::currentPath()).toStdString();
     // The program's own relative file names (the banner, the logos, the names list, the
     // catalogue) are found in its folder.
     QDir::setCurrent(QCoreApplication::applicationDirPath());
@@ -102,7 +110,31 @@ void TestingApp::UnregisterFileType() {
 }
 
 int TestingApp::RunNormalStart() {
-    // The start dialog, the single instance and the splash screen come here.
+    // A test path given relative to the folder the program was started from still names
+    // that file once the program's folder is the current directory.
+    const std::string testPath = m_strCommandLine.empty()
+                                     ? std::string()
+                                     : ResolveAgainst(m_strStartFolder, m_strCommandLine);
+    SingleInstance instance;
+    if (!instance.TryLock()) {
+        // Another instance runs: it gets the test; this one ends without a word.
+        if (!testPath.empty()) SingleInstance::HandOver(testPath);
+        return 0;
+    }
+
+    auto splash = std::make_unique<SplashDialog>();
+    splash->ShowCentred();
+    auto startDialog = std::make_unique<StartDialog>(m_strModulePath, testPath, splash.get());
+    auto receiver = std::make_unique<ReceiverWindow>();
+    receiver->m_pStartDialog = startDialog.get();
+    receiver->Listen(SingleInstance::ReceiverName());
+
+    startDialog->DoModal();
+
+    instance.Unlock();
+    receiver.reset();
+    startDialog.reset();
+    splash.reset();
     return 0;
 }
 

@@ -34,6 +34,8 @@ public:
     std::string m_strModulePath;
     // The command line as Run was given it.
     std::string m_strCommandLine;
+    // The current directory the program was started in, before its own folder replaced it.
+    std::string m_strStartFolder;
 
 private:
     int RunOption(Option option);

@@ -1,0 +1,601 @@
+// The start dialog in the real web engine: the catalogue and the names it shows, every
+// refusal, the road of one test from the dialog to the result and back, the question
+// list and the journal, adding a test file, the hand-over of a later start, the splash
+// screen and quitting.
+//
+// With ARDO_SCREENSHOTS set to a folder, the start dialog, the splash screen and a result
+// page are saved there as PNG files.
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+
+#include <fstream>
+
+#include "AboutDialog.h"
+#include "BrowserDialog.h"
+#include "CWebBrowser2.h"
+#include "Cp1251.h"
+#include "FileDialog.h"
+#include "HelpWindow.h"
+#include "PasswordDialog.h"
+#include "ReceiverWindow.h"
+#include "ShellTest.h"
+#include "SplashDialog.h"
+#include "StartDialog.h"
+#include "TestSource.h"
+
+using namespace ardo;
+
+namespace {
+
+constexpr int kPageTimeout = 20000;
+
+QByteArray Cp(const QString& text) {
+    return QByteArray::fromStdString(Utf8ToCp1251(text.toStdString()));
+}
+
+// A test of two one-choice questions; the first answer of each is right.
+QByteArray TestMarkup(const QString& title, const QString& log = QString()) {
+    QString markup = QStringLiteral(
+                         "<html><head>"
+                         "<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                         "charset=windows-1251\">"
+                         "<TITLE>%1</TITLE>"
+                         "<MARK score=\"100%\">отлично</MARK><MARK>плохо</MARK></head><body>")
+                         .arg(title);
+    if (!log.isEmpty()) markup += QStringLiteral("<LOG file=\"%1\">").arg(log);
+    markup += QStringLiteral(
+        "<p>Тестируемый: <INSERT item=\"username\"></p>"
+        "<DIVISION inquire=\"2\">"
+        "<QUESTION>Два плюс два?<ANSWER score=\"1\">четыре<ANSWER score=\"0\">пять"
+        "<QUESTION>Столица России?<ANSWER score=\"1\">Москва<ANSWER score=\"0\">Казань"
+        "</DIVISION></body></html>");
+    return Cp(markup);
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string Bytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QComboBox* TestBox(StartDialog& dialog) {
+    return dialog.findChild<QComboBox*>(QStringLiteral("testBox"));
+}
+
+QComboBox* NameBox(StartDialog& dialog) {
+    return dialog.findChild<QComboBox*>(QStringLiteral("nameBox"));
+}
+
+QStringList Items(QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items.append(box->itemText(i));
+    return items;
+}
+
+void Trigger(StartDialog& dialog, const char* action) {
+    QAction* found = dialog.findChild<QAction*>(QLatin1String(action));
+    QVERIFY2(found, action);
+    found->trigger();
+}
+
+bool WaitForPage(CWebBrowser2& browser, const QString& path) {
+    const QUrl url = QUrl::fromLocalFile(path);
+    return QTest::qWaitFor(
+        [&] {
+            return browser.url() == url && !browser.Busy() &&
+                   browser.ReadyState() == CWebBrowser2::kComplete;
+        },
+        kPageTimeout);
+}
+
+QString BodyText(CWebBrowser2& browser) {
+    return RunJavaScript(browser.page(), QStringLiteral("document.body.innerText")).toString();
+}
+
+// Clicks the page image whose source names the file, as the test-taker would.
+bool ClickImage(CWebBrowser2& browser, const QString& image) {
+    return RunJavaScript(browser.page(),
+                         QStringLiteral("(function() {"
+                                        "  for (const img of document.images) {"
+                                        "    if (img.src.toLowerCase().indexOf('%1') >= 0) {"
+                                        "      img.click(); return true; } }"
+                                        "  return false; })()")
+                             .arg(image))
+        .toBool();
+}
+
+// Types the text into the widget key by key; QTest's own typing knows Latin-1 only.
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void SaveScreenshot(QWidget& widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("ARDO_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    QVERIFY(widget.grab().save(QDir(folder).filePath(name)));
+}
+
+}  // namespace
+
+class StartDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void initialisationListsTestsAndNames();
+    void commandLineSelectsOrAddsATest();
+    void refusalsWithoutASelectedTest();
+    void refusalsOfAnEmptyName();
+    void questionListOfAFileThatIsGone();
+    void questionListAsksAnEncodedTestsPassword_data();
+    void questionListAsksAnEncodedTestsPassword();
+    void roadOfOneTest();
+    void journalWithAndWithoutLogTag();
+    void openTestAddsOrSelects();
+    void handOverOfALaterStart();
+    void splashProgress_data();
+    void splashProgress();
+    void aboutAndHelp();
+    void quittingDeletesThePageFiles();
+
+private:
+    QString Path(const QString& relative) const { return m_folder->filePath(relative); }
+    std::unique_ptr<StartDialog> MakeDialog(const std::string& commandLine = {},
+                                            SplashDialog* splash = nullptr);
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_startFolder;
+    std::unique_ptr<RecordedMessages> m_messages;
+};
+
+// Every case starts in a program folder of its own: three plain tests (one of them deeper
+// down, one keeping a journal), an encoded one, a test in a folder left out, a file of no
+// test form, the names list and the help.
+void StartDialogTest::init() {
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    WriteFile(Path("algebra.q"),
+              TestMarkup(QStringLiteral(" \r\n Алгебра"), QStringLiteral("algebra-log.htm")));
+    WriteFile(Path("Тесты/история 5.tst"), TestMarkup(QStringLiteral("история")));
+    WriteFile(Path("biology.Q"), TestMarkup(QStringLiteral("Биология")));
+    WriteFile(Path(".cache/hidden.q"), TestMarkup(QStringLiteral("Скрытый")));
+    WriteFile(Path("notes.q"), "no test in here");
+    {
+        TestSource encoded;
+        encoded.LoadMarkup(TestMarkup(QStringLiteral("Шифр")).toStdString());
+        std::ofstream out(Bytes(Path("secret.q")), std::ios::binary);
+        QCOMPARE(encoded.Save(out, true, Cp(QStringLiteral("Пароль7")).toStdString()), 0);
+    }
+    WriteFile(Path("names.lst"), Cp(QStringLiteral("Яковлев Яков\r\nАндреев Андрей\r\n\r\n"
+                                                   "Борисова Вера")));
+    WriteFile(Path("help/index.htm"),
+              "<html><head><title>Help</title></head><body>Справка</body></html>");
+    m_startFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_folder->path()));
+    m_messages = std::make_unique<RecordedMessages>();
+    FileDialog::ClearAnswers();
+}
+
+void StartDialogTest::cleanup() {
+    m_messages.reset();
+    QDir::setCurrent(m_startFolder);
+    m_folder.reset();
+}
+
+std::unique_ptr<StartDialog> StartDialogTest::MakeDialog(const std::string& commandLine,
+                                                         SplashDialog* splash) {
+    auto dialog = std::make_unique<StartDialog>(Bytes(QCoreApplication::applicationFilePath()),
+                                                commandLine, splash);
+    dialog->OnInitDialog();
+    dialog->show();
+    return dialog;
+}
+
+void StartDialogTest::initialisationListsTestsAndNames() {
+    SplashDialog splash;
+    splash.ShowCentred();
+    SaveScreenshot(splash, QStringLiteral("splash.png"));
+    auto dialog = MakeDialog({}, &splash);
+
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Тарволин v2.60"));
+    QVERIFY(splash.isHidden());
+    QCOMPARE(splash.Position(), 100);
+    // Titles without their leading blanks, in alphabetical order whatever the letter case
+    // and the folder; the unreadable file and the hidden folder's test are left out.
+    QCOMPARE(Items(TestBox(*dialog)), (QStringList{"Алгебра", "Биология", "история", "Шифр"}));
+    QCOMPARE(TestBox(*dialog)->currentIndex(), 0);
+    QCOMPARE(QString::fromStdString(dialog->Catalogue().PathAt(2)),
+             QDir(m_folder->path()).filePath("Тесты/история 5.tst"));
+    // The names list: sorted, its empty line kept, its last line without a line end too.
+    QCOMPARE(Items(NameBox(*dialog)),
+             (QStringList{"", "Андреев Андрей", "Борисова Вера", "Яковлев Яков"}));
+    QVERIFY(NameBox(*dialog)->currentText().isEmpty());
+    const QLabel* logo = dialog->findChild<QLabel*>(QStringLiteral("logo"));
+    QVERIFY(logo && !logo->pixmap().isNull());
+    QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("startButton"))->isDefault());
+    QCOMPARE(QDir::currentPath(), m_folder->path());
+    SaveScreenshot(*dialog, QStringLiteral("start-dialog.png"));
+}
+
+void StartDialogTest::commandLineSelectsOrAddsATest() {
+    QTemporaryDir outside;
+    const QString extra = QDir(outside.path()).filePath("Физика 7.q");
+    WriteFile(extra, TestMarkup(QStringLiteral("Физика")));
+    {
+        auto dialog = MakeDialog(Bytes(extra));
+        QCOMPARE(TestBox(*dialog)->currentText(), QStringLiteral("Физика"));
+        QCOMPARE(TestBox(*dialog)->count(), 5);
+    }
+    {
+        // Another form of a catalogued file's path only selects it.
+        auto dialog = MakeDialog(Bytes(Path("Тесты/../biology.Q")));
+        QCOMPARE(TestBox(*dialog)->currentText(), QStringLiteral("Биология"));
+        QCOMPARE(TestBox(*dialog)->count(), 4);
+    }
+    {
+        // A file that does not open changes nothing.
+        auto dialog = MakeDialog(Bytes(Path("notes.q")));
+        QCOMPARE(TestBox(*dialog)->currentIndex(), 0);
+        QCOMPARE(TestBox(*dialog)->count(), 4);
+    }
+    QVERIFY(m_messages->All().isEmpty());
+}
+
+void StartDialogTest::refusalsWithoutASelectedTest() {
+    QTemporaryDir empty;
+    QVERIFY(QDir::setCurrent(empty.path()));
+    auto dialog = MakeDialog();
+    QCOMPARE(TestBox(*dialog)->count(), 0);
+    NameBox(*dialog)->setEditText(QStringLiteral("Иванов"));
+    for (const char* action : {"actionStart", "actionQuestionList", "actionJournal"}) {
+        m_messages->Clear();
+        Trigger(*dialog, action);
+        QCOMPARE(m_messages->Texts(), QStringList{"Необходимо выбрать тему теста !!!!"});
+        QCOMPARE(m_messages->All().first().caption, QStringLiteral("Ardo"));
+        QCOMPARE(m_messages->All().first().icon, QMessageBox::Warning);
+        QVERIFY(!dialog->Browser().m_bShown);
+        QVERIFY(dialog->Browser().isHidden());
+        QVERIFY(!dialog->isMinimized());
+    }
+}
+
+void StartDialogTest::refusalsOfAnEmptyName() {
+    auto dialog = MakeDialog();
+    for (const QString& name : {QString(), QStringLiteral("   "), QStringLiteral(" \t ")}) {
+        m_messages->Clear();
+        NameBox(*dialog)->setEditText(name);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("startButton")),
+                          Qt::LeftButton);
+        QCOMPARE(m_messages->Texts(), QStringList{"Необходимо ввести Фамилию Имя Отчество !!!!"});
+        QVERIFY(dialog->Browser().isHidden());
+        QVERIFY(!dialog->Browser().m_bShown);
+    }
+}
+
+void StartDialogTest::questionListOfAFileThatIsGone() {
+    auto dialog = MakeDialog();
+    TestBox(*dialog)->setCurrentIndex(1);  // Биология
+    QVERIFY(QFile::remove(Path("biology.Q")));
+    Trigger(*dialog, "actionQuestionList");
+    QCOMPARE(m_messages->Texts(), QStringList{"Файл не обнаружен либо не может быть открыт"});
+    QVERIFY(dialog->Browser().isHidden());
+}
+
+void StartDialogTest::questionListAsksAnEncodedTestsPassword_data() {
+    QTest::addColumn<QString>("password");  // empty: the dialog is cancelled
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("right") << "Пароль7" << QStringList() << true;
+    QTest::newRow("other case") << "пароль7" << QStringList{"Ошибочный пароль!!!"} << false;
+    QTest::newRow("prefix") << "Пароль" << QStringList{"Ошибочный пароль!!!"} << false;
+    QTest::newRow("cancelled") << QString() << QStringList() << false;
+}
+
+void StartDialogTest::questionListAsksAnEncodedTestsPassword() {
+    QFETCH(QString, password);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, shown);
+    auto dialog = MakeDialog();
+    TestBox(*dialog)->setCurrentIndex(3);  // Шифр
+    bool asked = false;
+    WhenIdle([&] {
+        auto* passwordDialog = WaitForModal<PasswordDialog>();
+        QVERIFY(passwordDialog);
+        asked = true;
+        if (password.isEmpty()) {
+            passwordDialog->reject();
+            return;
+        }
+        passwordDialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(password);
+        passwordDialog->accept();
+    });
+    Trigger(*dialog, "actionQuestionList");
+    QVERIFY(asked);
+    QCOMPARE(m_messages->Texts(), messages);
+    QCOMPARE(dialog->Browser().m_bShown, shown);
+    if (shown) {
+        QVERIFY(WaitForPage(dialog->Browser().Browser(), Path("secret.q.htm")));
+        QVERIFY(dialog->isMinimized());
+    }
+
+    // A plain test's list asks for no password.
+    dialog = MakeDialog();
+    TestBox(*dialog)->setCurrentIndex(1);
+    Trigger(*dialog, "actionQuestionList");
+    QVERIFY(WaitForPage(dialog->Browser().Browser(), Path("biology.Q.htm")));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+// Pick a test, type a Cyrillic name, start with Enter, answer, see the result, continue:
+// the start dialog is back and the journal has the record.
+void StartDialogTest::roadOfOneTest() {
+    auto dialog = MakeDialog();
+    BrowserDialog& browserWindow = dialog->Browser();
+    CWebBrowser2& browser = browserWindow.Browser();
+    TestBox(*dialog)->setCurrentIndex(0);  // Алгебра
+    QLineEdit* nameEdit = NameBox(*dialog)->lineEdit();
+    nameEdit->setFocus();
+    TypeText(nameEdit, QStringLiteral("  Ёлкина Анна & Ко+"));
+    QTest::keyClick(nameEdit, Qt::Key_Return);
+    QVERIFY(m_messages->All().isEmpty());
+
+    QVERIFY(browserWindow.m_bShown);
+    QVERIFY(browserWindow.isVisible());
+    QVERIFY(browserWindow.isMaximized());
+    QVERIFY(!browserWindow.m_bMaximizeOnShow);
+    QVERIFY(dialog->isMinimized());
+    QVERIFY(dialog->m_strName.empty());
+    QVERIFY(WaitForPage(browser, Path("algebra.q.htm")));
+    QVERIFY(browserWindow.m_bTestRunning);
+    QVERIFY2(BodyText(browser).contains(QStringLiteral("Ёлкина Анна & Ко+")),
+             qPrintable(BodyText(browser)));
+
+    // Restoring the start dialog while the page is out brings the browser window up.
+    browserWindow.showMinimized();
+    dialog->showNormal();
+    QTRY_VERIFY(dialog->isMinimized());
+    QTRY_VERIFY(browserWindow.isVisible());
+    QVERIFY(!browserWindow.isMinimized());
+
+    // The right answer of each question, then the page's own "Готово" image.
+    QVERIFY(
+        RunJavaScript(browser.page(), QStringLiteral("(function() { const seen = {}; let n = 0;"
+                                                     "  for (const r of document.querySelectorAll("
+                                                     "      'input[type=radio]')) {"
+                                                     "    if (!seen[r.name]) { seen[r.name] = 1; "
+                                                     "      r.checked = true; ++n; } }"
+                                                     "  return n; })()"))
+            .toInt() == 2);
+    QVERIFY(ClickImage(browser, QStringLiteral("ready.gif")));
+    QTRY_VERIFY_WITH_TIMEOUT(!browserWindow.m_bTestRunning, kPageTimeout);
+    QVERIFY(WaitForPage(browser, Path("algebra.q.htm")));
+    QTRY_VERIFY_WITH_TIMEOUT(BodyText(browser).contains(QStringLiteral("отлично")), kPageTimeout);
+    const QString result = BodyText(browser);
+    QVERIFY2(result.contains(QStringLiteral("Ёлкина Анна & Ко+")), qPrintable(result));
+    QVERIFY2(result.contains(QStringLiteral("Алгебра")), qPrintable(result));
+    SaveScreenshot(browserWindow, QStringLiteral("result-page.png"));
+
+    const QByteArray journal = ReadFile(Path("algebra-log.htm"));
+    QVERIFY2(journal.contains(Cp(QStringLiteral("Ёлкина Анна &amp; Ко+"))) ||
+                 journal.contains(Cp(QStringLiteral("Ёлкина Анна & Ко+"))),
+             journal.constData());
+
+    QVERIFY(ClickImage(browser, QStringLiteral("continue.gif")));
+    QTRY_VERIFY_WITH_TIMEOUT(browserWindow.isHidden(), kPageTimeout);
+    QTRY_VERIFY(!dialog->isMinimized());
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!browserWindow.m_bShown);
+    // The name box keeps what was typed.
+    QCOMPARE(NameBox(*dialog)->currentText(), QStringLiteral("  Ёлкина Анна & Ко+"));
+
+    // The second time the window comes in its normal state, once the control has gone
+    // back to its blank page: while it is busy the start button does nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(!browser.Busy(), kPageTimeout);
+    Trigger(*dialog, "actionStart");
+    QVERIFY(browserWindow.isVisible());
+    QVERIFY(!browserWindow.isMaximized());
+}
+
+void StartDialogTest::journalWithAndWithoutLogTag() {
+    auto dialog = MakeDialog();
+    BrowserDialog& browserWindow = dialog->Browser();
+    TestBox(*dialog)->setCurrentIndex(0);  // Алгебра, with a journal
+    Trigger(*dialog, "actionJournal");
+    QVERIFY(browserWindow.m_bShown);
+    QVERIFY(WaitForPage(browserWindow.Browser(), Path("algebra-log.htm")));
+    QVERIFY(QFile::exists(Path("algebra-log.htm")));
+    QVERIFY(m_messages->All().isEmpty());
+
+    browserWindow.close();
+    QTRY_VERIFY(!dialog->isMinimized());
+    TestBox(*dialog)->setCurrentIndex(1);  // Биология, no LOG tag
+    Trigger(*dialog, "actionJournal");
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->Texts(),
+                              QStringList{"Для выбранного теста файла журнала не существует"},
+                              kPageTimeout);
+    QTRY_VERIFY(browserWindow.isHidden());
+    QTRY_VERIFY(!dialog->isMinimized());
+    QVERIFY(!browserWindow.m_bShown);
+}
+
+void StartDialogTest::openTestAddsOrSelects() {
+    auto dialog = MakeDialog();
+    QComboBox* box = TestBox(*dialog);
+    const QString before = QDir::currentPath();
+
+    FileDialog::QueueAnswer(Path("notes.q"));  // no test form
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("browseButton")),
+                      Qt::LeftButton);
+    QCOMPARE(box->count(), 5);
+    QCOMPARE(box->currentText(), QStringLiteral("Не удалось открыть файл"));
+    QCOMPARE(QDir::currentPath(), before);
+    QVERIFY(FileDialog::AskedFilters().last().contains(QStringLiteral("*.tst")));
+
+    FileDialog::QueueAnswer(Path("./Тесты//история 5.tst"));  // listed under another form
+    Trigger(*dialog, "actionOpen");
+    QCOMPARE(box->count(), 5);
+    QCOMPARE(box->currentText(), QStringLiteral("история"));
+
+    FileDialog::QueueAnswer(QString());  // cancelled
+    Trigger(*dialog, "actionOpen");
+    QCOMPARE(box->count(), 5);
+    QCOMPARE(box->currentText(), QStringLiteral("история"));
+    QCOMPARE(QDir::currentPath(), before);
+    QVERIFY(m_messages->All().isEmpty());
+}
+
+// The receiver takes a path byte by byte, sign-extended as the bytes were sent, and cuts
+// it at 260 bytes; over its local socket a later start's bytes arrive the same way.
+void StartDialogTest::handOverOfALaterStart() {
+    auto dialog = MakeDialog();
+    ReceiverWindow receiver;
+    receiver.m_pStartDialog = dialog.get();
+    QVERIFY(receiver.isHidden());
+    QCOMPARE(receiver.windowTitle(), QStringLiteral("ARDO_RECIVER"));
+
+    auto send = [&receiver](const QByteArray& path) {
+        for (int i = 0; i < path.size(); ++i) {
+            QCOMPARE(receiver.OnReceiveChar(static_cast<signed char>(path[i]), i), 0);
+        }
+        QCOMPARE(receiver.OnReceiveChar(0, static_cast<int>(path.size())), 0);
+    };
+    QTemporaryDir outside;
+    const QString cyrillic = QDir(outside.path()).filePath("Контрольная №2.q");
+    WriteFile(cyrillic, TestMarkup(QStringLiteral("Контрольная")));
+    send(QFile::encodeName(cyrillic));
+    QCOMPARE(TestBox(*dialog)->currentText(), QStringLiteral("Контрольная"));
+    QCOMPARE(dialog->Catalogue().PathAt(TestBox(*dialog)->currentIndex()), Bytes(cyrillic));
+
+    // Too long a path is cut to 260 bytes and names nothing; a shorter one after it is
+    // read up to its own end.
+    send(QFile::encodeName(Path("biology.Q")) + QByteArray(300, 'x'));
+    QCOMPARE(qstrlen(receiver.ReceivedPath()), 260u);
+    QCOMPARE(TestBox(*dialog)->count(), 5);
+    send(QFile::encodeName(Path("biology.Q")));
+    QCOMPARE(TestBox(*dialog)->currentText(), QStringLiteral("Биология"));
+    send(QFile::encodeName(Path("missing.q")));
+    QCOMPARE(TestBox(*dialog)->currentText(), QStringLiteral("Биология"));
+
+    const QString name = Path("receiver-socket");
+    QVERIFY(receiver.Listen(name));
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(QFile::encodeName(Path("algebra.q")));
+    socket.flush();
+    QTest::qWait(50);
+    socket.write(QByteArray(1, '\0'));
+    QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(TestBox(*dialog)->currentText(), QStringLiteral("Алгебра"));
+    QCOMPARE(TestBox(*dialog)->count(), 5);
+    QVERIFY(m_messages->All().isEmpty());
+}
+
+void StartDialogTest::splashProgress_data() {
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::newRow("three") << 3 << QList<int>{33, 66, 100};
+    QTest::newRow("none") << 0 << QList<int>{100, 100};
+    QTest::newRow("beyond") << 2 << QList<int>{50, 100, 100, 100};
+    QTest::newRow("seven") << 7 << QList<int>{14, 28, 42, 57, 71, 85, 100};
+}
+
+void StartDialogTest::splashProgress() {
+    QFETCH(int, total);
+    QFETCH(QList<int>, positions);
+    SplashDialog splash;
+    splash.ShowCentred();
+    splash.StepProgress();
+    splash.SetTotal(total);
+    QCOMPARE(splash.Position(), 0);
+    QList<int> seen;
+    for (int i = 0; i < positions.size(); ++i) {
+        splash.StepProgress();
+        seen.append(splash.Position());
+    }
+    QCOMPARE(seen, positions);
+}
+
+void StartDialogTest::aboutAndHelp() {
+    auto dialog = MakeDialog();
+    for (const char* action : {"actionAbout", "actionAboutArdo"}) {
+        bool shown = false;
+        WhenIdle([&] {
+            auto* about = WaitForModal<AboutDialog>();
+            QVERIFY(about);
+            shown = about->findChild<QLabel*>(QStringLiteral("aboutText"))
+                        ->text()
+                        .contains(QStringLiteral("Тарволин v2.60"));
+            about->accept();
+        });
+        Trigger(*dialog, action);
+        QVERIFY2(shown, action);
+    }
+
+    Trigger(*dialog, "actionHelp");
+    HelpWindow* help = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<HelpWindow*>(widget)) help = window;
+    }
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QVERIFY(help->isMaximized());
+    QTRY_COMPARE_WITH_TIMEOUT(help->View()->url(), QUrl::fromLocalFile(Path("help/index.htm")),
+                              kPageTimeout);
+    QVERIFY(m_messages->All().isEmpty());
+
+    // Without its pages the help says so.
+    QVERIFY(QDir(Path("help")).removeRecursively());
+    help->hide();
+    Trigger(*dialog, "actionHelp");
+    QCOMPARE(m_messages->All().size(), 1);
+}
+
+void StartDialogTest::quittingDeletesThePageFiles() {
+    auto dialog = MakeDialog();
+    QStringList pages;
+    for (const std::string& path : dialog->Catalogue().Paths()) {
+        pages.append(QFile::decodeName(QByteArray::fromStdString(path + ".htm")));
+        WriteFile(pages.last(), "<html></html>");
+    }
+    QCOMPARE(pages.size(), 4);
+    WriteFile(Path("notes.q.htm"), "not catalogued");
+
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    QVERIFY(dialog->isHidden());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    for (const QString& page : pages) QVERIFY2(!QFile::exists(page), qPrintable(page));
+    QVERIFY(QFile::exists(Path("notes.q.htm")));
+    QVERIFY(QFile::exists(Path("algebra.q")));
+}
+
+ARDO_SHELL_TEST_MAIN(StartDialogTest)
+#include "StartDialogTest.moc"
