@@ -45,7 +45,22 @@ void CWebBrowser2::SetBeforeNavigate2(BeforeNavigate2Handler handler) {
 }
 
 void CWebBrowser2::Navigate(const std::string& url) {
-    Navigate(QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::TolerantMode));
+    // QUrl reads its input as UTF-8, which would lose the Windows-1251 bytes of a request:
+    // every byte outside printable ASCII is percent-encoded first, and so keeps its value.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    QByteArray encoded;
+    encoded.reserve(static_cast<qsizetype>(url.size()));
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > 0x20 && byte < 0x7F) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 0x0F];
+        }
+    }
+    Navigate(QUrl::fromEncoded(encoded, QUrl::TolerantMode));
 }
 
 void CWebBrowser2::Navigate(const QUrl& url) {

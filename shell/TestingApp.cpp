@@ -40,6 +40,12 @@ TestingApp::Option TestingApp::ParseOption(std::string_view commandLine) {
     if (commandLine.empty() || (commandLine[0] != '/' && commandLine[0] != '-')) {
         return Option::None;
     }
+    // Here an absolute path begins with "/" as well: a first word that holds a further "/"
+    // ("/home/...") is a test file's path, not an option.
+    const std::string_view firstWord = commandLine.substr(0, commandLine.find(' '));
+    if (commandLine[0] == '/' && firstWord.find('/', 1) != std::string_view::npos) {
+        return Option::None;
+    }
     switch (commandLine.size() > 1 ? commandLine[1] : '\0') {
         case 'C':
         case 'c':

@@ -20,6 +20,7 @@ public:
     // The command line after the program's name: the arguments' own bytes joined by blanks.
     static std::string CommandLineOf(int argc, char** argv);
     // Only the first two characters count: "/" or "-", then the option letter in any case.
+    // A first word such as "/home/a.q" is a path.
     static Option ParseOption(std::string_view commandLine);
 
     // Start-up: the program's path, its folder made the current directory, then the option

@@ -1,0 +1,438 @@
+// The browser control and the browser window in the real web engine: the res scheme, the
+// navigation hook, what the engine must not do on its own, and the window's rules.
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include "BrowserDialog.h"
+#include "CWebBrowser2.h"
+#include "FileDialog.h"
+#include "ResSchemeHandler.h"
+#include "ShellTest.h"
+
+using namespace ardo;
+
+namespace {
+
+constexpr int kLoadTimeout = 15000;
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+bool WaitUntilIdleAt(CWebBrowser2& browser, const QUrl& url) {
+    return QTest::qWaitFor([&] { return browser.url() == url && !browser.Busy(); }, kLoadTimeout);
+}
+
+QString BodyText(CWebBrowser2& browser) {
+    return RunJavaScript(browser.page(), QStringLiteral("document.body.innerText")).toString();
+}
+
+// Answers one HTTP request on the loopback interface after a delay, so that a page stays
+// loading for a while.
+class SlowServer : public QTcpServer {
+public:
+    explicit SlowServer(int delayMs) : m_delayMs(delayMs) {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                QTimer::singleShot(m_delayMs, socket, [socket] {
+                    socket->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
+                        "Content-Length: 27\r\n\r\n<html><body>slow</body></html>");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    QUrl Url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/slow").arg(serverPort())); }
+
+private:
+    int m_delayMs;
+};
+
+}  // namespace
+
+class BrowserWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void resSchemeResources_data();
+    void resSchemeResources();
+    void startsOnTheBlankPage();
+    void filePagesLoadTheButtonImages();
+    void navigationsReachTheHookAndCanBeCancelled();
+    void engineOpensNoWindowAndIgnoresBackAndDrops();
+    void closeIsRefusedWhileATestRuns_data();
+    void closeIsRefusedWhileATestRuns();
+    void textSizeCycles();
+    void showPageWaitsUntilTheControlIsIdle();
+    void showPageNamesPathsOfAnyLetters();
+    void minimisingHidesTheWindow();
+    void resizeRule();
+    void bannerComesFromTheLogoFile();
+    void saveAsWritesThePage();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void BrowserWindowTest::resSchemeResources_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("mimeType");
+    QTest::newRow("blank page") << "/opt/ardo/ardo/137" << QByteArray("text/html");
+    QTest::newRow("ready") << "/opt/ardo/ardo/GIF/ready.gif" << QByteArray("image/svg+xml");
+    QTest::newRow("continue, other case")
+        << "/c:/Ardo/ARDO.EXE/gif/CONTINUE.GIF" << QByteArray("image/svg+xml");
+    QTest::newRow("list") << "/a b/ардо/GIF/list.gif" << QByteArray("image/svg+xml");
+    QTest::newRow("unknown image") << "/opt/ardo/ardo/GIF/other.gif" << QByteArray();
+    QTest::newRow("another id") << "/opt/ardo/ardo/138" << QByteArray();
+}
+
+void BrowserWindowTest::resSchemeResources() {
+    QFETCH(QString, path);
+    QFETCH(QByteArray, mimeType);
+    QByteArray content;
+    QByteArray foundType;
+    QCOMPARE(ResSchemeHandler::Lookup(path, &content, &foundType), !mimeType.isEmpty());
+    QCOMPARE(foundType, mimeType);
+    if (path.endsWith(QLatin1String("/137"))) {
+        QCOMPARE(content, QByteArray("<html>\r\n<body bgcolor=silver>\r\n</body>\r\n</html>"));
+        QCOMPARE(content.size(), 47);
+    }
+}
+
+void BrowserWindowTest::startsOnTheBlankPage() {
+    BrowserDialog dialog("/opt/ardo/ardo");
+    CWebBrowser2& browser = dialog.Browser();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return browser.ReadyState() == CWebBrowser2::kComplete && !browser.Busy(); },
+        kLoadTimeout));
+    QCOMPARE(browser.url().scheme(), QStringLiteral("res"));
+    QCOMPARE(browser.url().path(), QStringLiteral("/opt/ardo/ardo/137"));
+    QCOMPARE(RunJavaScript(browser.page(), QStringLiteral("document.body.bgColor")).toString(),
+             QStringLiteral("silver"));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Тарволин v2.60"));
+}
+
+void BrowserWindowTest::filePagesLoadTheButtonImages() {
+    // The pages name the images through the program's path, whatever letters it holds.
+    const QByteArray base = "res:///opt/my ardo/\xd0\xb0\xd1\x80\xd0\xb4\xd0\xbe/ardo";
+    const QString page = m_dir.filePath(QStringLiteral("images.htm"));
+    WriteFile(page, "<html><body><img id=ready src=\"" + base +
+                        "/GIF/ready.gif\">"
+                        "<img id=continue src=\"" +
+                        base +
+                        "/GIF/continue.gif\">"
+                        "<img id=list src=\"" +
+                        base +
+                        "/GIF/list.gif\">"
+                        "<img id=missing src=\"" +
+                        base + "/GIF/missing.gif\"></body></html>");
+    CWebBrowser2 browser;
+    browser.Navigate(QUrl::fromLocalFile(page));
+    QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(page)));
+    const QString widths = QStringLiteral(
+        "Array.from(document.images).map(i => i.id + '=' + (i.complete ? i.naturalWidth : -1))"
+        ".join(' ')");
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !RunJavaScript(browser.page(), widths).toString().contains("-1"); },
+        kLoadTimeout));
+    const QStringList loaded = RunJavaScript(browser.page(), widths).toString().split(' ');
+    QCOMPARE(loaded.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(loaded[i].section('=', 1).toInt() > 0, qPrintable(loaded[i]));
+    }
+    QCOMPARE(loaded[3], QStringLiteral("missing=0"));
+}
+
+void BrowserWindowTest::navigationsReachTheHookAndCanBeCancelled() {
+    const QString page = m_dir.filePath(QStringLiteral("start.htm"));
+    WriteFile(page, "<html><body>start</body></html>");
+    CWebBrowser2 browser;
+    QStringList seen;
+    browser.SetBeforeNavigate2([&](const std::string& url, bool& cancel) {
+        seen.append(QString::fromStdString(url));
+        cancel = url.find("QQQQQ") != std::string::npos;
+    });
+    browser.Navigate(QUrl::fromLocalFile(page));
+    QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(page)));
+    QCOMPARE(seen, QStringList{QUrl::fromLocalFile(page).toEncoded()});
+
+    // An 8-bit request keeps its bytes: Windows-1251 letters and a blank arrive escaped,
+    // and escaped separators stay escaped.
+    seen.clear();
+    browser.Navigate(
+        std::string("http://ardo.invalid/QQQQQ?action=StartTest&name=\xC8\xE2 "
+                    "\xE0&x=%26%2B%25+b"));
+    QVERIFY(QTest::qWaitFor([&] { return !seen.isEmpty(); }, kLoadTimeout));
+    QCOMPARE(seen.first(),
+             QStringLiteral(
+                 "http://ardo.invalid/QQQQQ?action=StartTest&name=%C8%E2%20%E0&x=%26%2B%25+b"));
+    QTest::qWait(300);
+    QCOMPARE(browser.url(), QUrl::fromLocalFile(page));
+    QVERIFY(!browser.Busy());
+    QCOMPARE(browser.ReadyState(), int(CWebBrowser2::kComplete));
+
+    // A navigation made by the page's own script reaches the hook too.
+    seen.clear();
+    browser.page()->runJavaScript(
+        QStringLiteral("location.href = 'http://ardo.invalid/QQQQQ?action=Continue'"));
+    QVERIFY(QTest::qWaitFor([&] { return !seen.isEmpty(); }, kLoadTimeout));
+    QCOMPARE(seen.first(), QStringLiteral("http://ardo.invalid/QQQQQ?action=Continue"));
+    QTest::qWait(300);
+    QCOMPARE(browser.url(), QUrl::fromLocalFile(page));
+    QCOMPARE(BodyText(browser), QStringLiteral("start"));
+}
+
+void BrowserWindowTest::engineOpensNoWindowAndIgnoresBackAndDrops() {
+    const QString first = m_dir.filePath(QStringLiteral("first.htm"));
+    const QString second = m_dir.filePath(QStringLiteral("second.htm"));
+    WriteFile(first, "<html><body>first</body></html>");
+    WriteFile(second, "<html><body>second</body></html>");
+    CWebBrowser2 browser;
+    browser.Navigate(QUrl::fromLocalFile(first));
+    QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(first)));
+    browser.Navigate(QUrl::fromLocalFile(second));
+    QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(second)));
+
+    browser.page()->triggerAction(QWebEnginePage::Back);
+    browser.page()->triggerAction(QWebEnginePage::Reload);
+    QTest::qWait(300);
+    QCOMPARE(browser.url(), QUrl::fromLocalFile(second));
+    QVERIFY(!browser.Busy());
+    QCOMPARE(browser.contextMenuPolicy(), Qt::NoContextMenu);
+
+    // Neither window.open nor a link with a target opens a window or leaves the page.
+    const int windows = QApplication::topLevelWidgets().size();
+    browser.page()->runJavaScript(
+        QStringLiteral("window.open('first.htm');"
+                       "var a = document.createElement('a');"
+                       "a.href = 'first.htm'; a.target = '_blank';"
+                       "document.body.appendChild(a); a.click();"));
+    QTest::qWait(500);
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    QCOMPARE(browser.url(), QUrl::fromLocalFile(second));
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(first)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&browser, &enter);
+    QVERIFY(!enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&browser, &drop);
+    QTest::qWait(300);
+    QCOMPARE(browser.url(), QUrl::fromLocalFile(second));
+}
+
+void BrowserWindowTest::closeIsRefusedWhileATestRuns_data() {
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("close button") << false;
+    QTest::newRow("escape key") << true;
+}
+
+void BrowserWindowTest::closeIsRefusedWhileATestRuns() {
+    QFETCH(bool, byEscape);
+    RecordedMessages messages;
+    QWidget mainWindow;
+    mainWindow.showMinimized();
+    BrowserDialog dialog("/opt/ardo/ardo");
+    dialog.SetMainWindow(&mainWindow);
+    const QString page = m_dir.filePath(QStringLiteral("test page.htm"));
+    WriteFile(page, "<html><body>questions</body></html>");
+    dialog.Browser().Navigate(QUrl::fromLocalFile(page));
+    QVERIFY(WaitUntilIdleAt(dialog.Browser(), QUrl::fromLocalFile(page)));
+    dialog.show();
+    dialog.m_bShown = true;
+    dialog.m_bTestRunning = true;
+    const auto closeWindow = [&] {
+        if (byEscape) {
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        } else {
+            dialog.close();
+        }
+    };
+
+    closeWindow();
+    QCOMPARE(messages.All().size(), 1);
+    QCOMPARE(messages.All()[0].caption, QStringLiteral("Внимание!!!"));
+    QCOMPARE(messages.All()[0].text, QStringLiteral("Вы не можете прервать экзамен!!!\n"
+                                                    "Нажмите кнопку \"Готово\" для завершения."));
+    QCOMPARE(messages.All()[0].icon, QMessageBox::NoIcon);
+    QTest::qWait(100);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.m_bShown);
+    QVERIFY(dialog.m_bTestRunning);
+    QCOMPARE(dialog.Browser().url(), QUrl::fromLocalFile(page));
+
+    // Once the answers are in, a close puts the window away and brings the main window back.
+    dialog.m_bTestRunning = false;
+    closeWindow();
+    QCOMPARE(messages.All().size(), 1);
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(!dialog.m_bShown);
+    QVERIFY(!mainWindow.isMinimized());
+    QVERIFY(QTest::qWaitFor(
+        [&] { return dialog.Browser().url().path().endsWith(QLatin1String("/137")); },
+        kLoadTimeout));
+}
+
+void BrowserWindowTest::textSizeCycles() {
+    BrowserDialog dialog("/opt/ardo/ardo");
+    CWebBrowser2& browser = dialog.Browser();
+    const QString page = m_dir.filePath(QStringLiteral("text.htm"));
+    WriteFile(page, "<html><body>text</body></html>");
+    browser.Navigate(QUrl::fromLocalFile(page));
+    QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(page)));
+    auto* button = dialog.findChild<QToolButton*>(QStringLiteral("zoomButton"));
+    QVERIFY(button);
+
+    QCOMPARE(dialog.TextSizeLevel(), 2);
+    QList<int> levels;
+    QList<double> factors;
+    for (int press = 0; press < 6; ++press) {
+        button->click();
+        levels.append(dialog.TextSizeLevel());
+        factors.append(browser.zoomFactor());
+    }
+    QCOMPARE(levels, (QList<int>{3, 4, 0, 1, 2, 3}));
+    for (int i = 0; i < levels.size(); ++i) {
+        QCOMPARE(factors[i], CWebBrowser2::ZoomFactorOf(levels[i]));
+    }
+    QVERIFY(CWebBrowser2::ZoomFactorOf(0) < CWebBrowser2::ZoomFactorOf(1));
+    QCOMPARE(CWebBrowser2::ZoomFactorOf(2), 1.0);
+    QVERIFY(CWebBrowser2::ZoomFactorOf(3) < CWebBrowser2::ZoomFactorOf(4));
+
+    // The size stays for the next page, and the button does nothing while a page loads.
+    browser.Navigate(QUrl::fromLocalFile(page + QStringLiteral("?again")));
+    QVERIFY(QTest::qWaitFor([&] { return browser.Busy(); }, kLoadTimeout));
+    button->click();
+    QCOMPARE(dialog.TextSizeLevel(), 3);
+    QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(page + QStringLiteral("?again"))));
+    QCOMPARE(browser.zoomFactor(), CWebBrowser2::ZoomFactorOf(3));
+}
+
+void BrowserWindowTest::showPageWaitsUntilTheControlIsIdle() {
+    SlowServer server(1500);
+    QVERIFY(server.isListening());
+    BrowserDialog dialog("/opt/ardo/ardo");
+    CWebBrowser2& browser = dialog.Browser();
+    QVERIFY(QTest::qWaitFor([&] { return !browser.Busy(); }, kLoadTimeout));
+    const QString first = m_dir.filePath(QStringLiteral("first page.htm"));
+    const QString second = m_dir.filePath(QStringLiteral("second page.htm"));
+    WriteFile(first, "<html><body>first</body></html>");
+    WriteFile(second, "<html><body>second</body></html>");
+
+    browser.Navigate(server.Url());
+    QVERIFY(QTest::qWaitFor([&] { return browser.Busy(); }, kLoadTimeout));
+    dialog.m_strPagePath = QFile::encodeName(first).toStdString();
+    dialog.PostShowPage();
+    QTest::qWait(300);
+    QVERIFY(browser.Busy());
+    // What is shown is what the member names once the control is idle.
+    dialog.m_strPagePath = QFile::encodeName(second).toStdString();
+    QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(second)));
+    QCOMPARE(BodyText(browser), QStringLiteral("second"));
+}
+
+void BrowserWindowTest::showPageNamesPathsOfAnyLetters() {
+    BrowserDialog dialog("/opt/ardo/ardo");
+    CWebBrowser2& browser = dialog.Browser();
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Мои тесты #1 100%")));
+    const QString page = m_dir.filePath(QStringLiteral("Мои тесты #1 100%/физика 7.q.htm"));
+    WriteFile(page, "<html><body>page</body></html>");
+    dialog.m_strPagePath = QFile::encodeName(page).toStdString();
+    dialog.PostShowPage();
+    QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(page)));
+    QCOMPARE(browser.url().toLocalFile(), page);
+    QCOMPARE(BodyText(browser), QStringLiteral("page"));
+}
+
+void BrowserWindowTest::minimisingHidesTheWindow() {
+    BrowserDialog dialog("/opt/ardo/ardo");
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.showMinimized();
+    QVERIFY(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000));
+}
+
+void BrowserWindowTest::resizeRule() {
+    BrowserDialog dialog("/opt/ardo/ardo");
+    dialog.resize(500, 300);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_COMPARE(dialog.Browser().geometry(), QRect(0, 26, 500, 274));
+    // A client area too low for the strip leaves the control where it was.
+    dialog.setMinimumSize(0, 0);
+    dialog.resize(400, 20);
+    QTRY_COMPARE(dialog.height(), 20);
+    QCOMPARE(dialog.Browser().geometry(), QRect(0, 26, 500, 274));
+    dialog.resize(400, 26);
+    QTRY_COMPARE(dialog.Browser().geometry(), QRect(0, 26, 400, 0));
+}
+
+void BrowserWindowTest::bannerComesFromTheLogoFile() {
+    const QString previous = QDir::currentPath();
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("logo")));
+    QVERIFY(QDir::setCurrent(folder.path()));
+    {
+        BrowserDialog dialog("/opt/ardo/ardo");
+        auto* banner = dialog.findChild<QLineEdit*>(QStringLiteral("bannerEdit"));
+        QVERIFY(banner);
+        QCOMPARE(banner->text(), QString());
+    }
+    // Windows-1251: "Школа №5".
+    WriteFile(folder.filePath(QStringLiteral("logo/lgt")), "\xD8\xEA\xEE\xEB\xE0 \xB9\x35");
+    {
+        BrowserDialog dialog("/opt/ardo/ardo");
+        auto* banner = dialog.findChild<QLineEdit*>(QStringLiteral("bannerEdit"));
+        QCOMPARE(banner->text(), QStringLiteral("Школа №5"));
+        QVERIFY(banner->isReadOnly());
+    }
+    QVERIFY(QDir::setCurrent(previous));
+}
+
+void BrowserWindowTest::saveAsWritesThePage() {
+    BrowserDialog dialog("/opt/ardo/ardo");
+    CWebBrowser2& browser = dialog.Browser();
+    const QString page = m_dir.filePath(QStringLiteral("result.htm"));
+    WriteFile(page, "<html><body><p>Оценка: 5</p></body></html>");
+    browser.Navigate(QUrl::fromLocalFile(page));
+    QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(page)));
+
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("сохранено.htm"));
+    FileDialog::ClearAnswers();
+    FileDialog::QueueAnswer(saved);
+    dialog.findChild<QToolButton*>(QStringLiteral("saveAsButton"))->click();
+    QCOMPARE(FileDialog::QueuedAnswerCount(), 0);
+    const auto savedText = [&] {
+        QFile file(saved);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QVERIFY(QTest::qWaitFor([&] { return savedText().contains(QStringLiteral("Оценка: 5")); },
+                            kLoadTimeout));
+
+    // Cancelling the dialog saves nothing.
+    FileDialog::QueueAnswer(QString());
+    dialog.SaveAs();
+    QTest::qWait(300);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("сохранено.htm")});
+}
+
+ARDO_SHELL_TEST_MAIN(BrowserWindowTest)
+#include "BrowserWindowTest.moc"
