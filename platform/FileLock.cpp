@@ -62,9 +62,16 @@ bool FileLock::Open(const std::string& path, int timeoutMs) {
     Close();
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // O_NONBLOCK keeps a FIFO of that name from hanging the open; it changes nothing
+        // for a regular file, and anything else is refused below.
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (fd == -1 && errno == EINTR);
     if (fd == -1) return false;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return false;
+    }
 
     // Polling instead of F_SETLKW: a holder that hangs (a stalled network share) must not
     // freeze the program for good, and a timer signal would disturb the rest of it.

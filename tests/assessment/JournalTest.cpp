@@ -1,6 +1,7 @@
 #include "Journal.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "ActionDispatcher.h"
 #include "Clock.h"
 #include "Cp1251.h"
+#include "FileLock.h"
 #include "PageText.h"
 #include "ResultPageWriter.h"
 #include "TestSource.h"
@@ -107,6 +109,25 @@ TEST_F(JournalTest, PrepareJournalFailsWhereNoFileCanBeOpened) {
     EXPECT_FALSE(Journal::PrepareJournal(m_folder.File("missing/log.htm")));
     EXPECT_FALSE(FileExists(m_folder.File("missing")));
     EXPECT_FALSE(Journal::PrepareJournal(m_folder.Path()));
+    // Neither a FIFO nor a device is a journal; opening them must not hang either.
+    ASSERT_EQ(mkfifo(m_folder.File("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(Journal::PrepareJournal(m_folder.File("fifo")));
+    EXPECT_FALSE(Journal::PrepareJournal("/dev/null"));
+}
+
+TEST(FileLockTest, ASecondHolderWaitsForTheLockAndGivesUpInTime) {
+    TempFolder folder;
+    const std::string path = folder.File("locked");
+    FileLock first;
+    ASSERT_TRUE(first.Open(path));
+    FileLock second;
+    EXPECT_FALSE(second.Open(path, 50));
+    EXPECT_FALSE(second.IsOpen());
+    first.Close();
+    EXPECT_TRUE(second.Open(path, 50));
+    EXPECT_TRUE(second.WriteAt(0, "abc"));
+    EXPECT_EQ(second.ReadAt(1, 10), "bc");
+    EXPECT_EQ(second.Size(), 3);
 }
 
 TEST_F(JournalTest, FirstRecordReplacesTheClosingTagsOfTheSkeleton) {
