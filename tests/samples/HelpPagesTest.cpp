@@ -1,0 +1,125 @@
+// The help pages in resources/help: UTF-8 pages that link only to what exists, all reached
+// from index.htm, and whose complete example is the sample test itself, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "Cp1251.h"
+#include "support/TestFiles.h"
+
+namespace ardo {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHelpDir = std::string(ARDO_SOURCE_DIR) + "/resources/help";
+const std::string kSamplesDir = std::string(ARDO_SOURCE_DIR) + "/samples";
+
+bool IsUtf8(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80         ? 1
+                                   : (lead >> 5) == 6  ? 2
+                                   : (lead >> 4) == 14 ? 3
+                                   : (lead >> 3) == 30 ? 4
+                                                       : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::map<std::string, std::string> HelpPages() {
+    std::map<std::string, std::string> pages;
+    for (const auto& entry : fs::directory_iterator(kHelpDir)) {
+        if (entry.path().extension() == ".htm") {
+            pages[entry.path().filename().string()] = testing::ReadBytes(entry.path().string());
+        }
+    }
+    return pages;
+}
+
+// The local targets of a page's links and images: "file#fragment", "file" or "#fragment".
+std::vector<std::string> LocalTargets(const std::string& page) {
+    // Inside a tag only: markup shown as text in the pages is escaped and not matched.
+    static const std::regex link(R"re(<[A-Za-z][^<>]*?\b(?:href|src)="([^"]*)")re");
+    std::vector<std::string> targets;
+    for (std::sregex_iterator it(page.begin(), page.end(), link), end; it != end; ++it) {
+        const std::string target = (*it)[1];
+        if (target.find(':') == std::string::npos) targets.push_back(target);
+    }
+    return targets;
+}
+
+// The text of <pre id="...">, with the character references of HTML text undone.
+std::string PreText(const std::string& page, const std::string& id) {
+    const std::string start = "<pre id=\"" + id + "\">";
+    const auto from = page.find(start);
+    if (from == std::string::npos) return {};
+    const auto to = page.find("</pre>", from);
+    std::string text = page.substr(from + start.size(), to - from - start.size());
+    for (const auto& [entity, character] :
+         {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
+        text = std::regex_replace(text, std::regex(entity), character);
+    }
+    return text;
+}
+
+// A sample as the help shows it: in UTF-8 with the lines ending in a line feed alone.
+std::string SampleAsShown(const std::string& file) {
+    const std::string text = Cp1251ToUtf8(testing::ReadBytes(kSamplesDir + "/" + file));
+    return std::regex_replace(text, std::regex("\r\n"), "\n");
+}
+
+TEST(HelpPagesTest, AreUtf8AndSayItAndLinkOnlyToWhatExists) {
+    const auto pages = HelpPages();
+    ASSERT_TRUE(pages.contains("index.htm"));
+    for (const auto& [name, page] : pages) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(IsUtf8(page));
+        EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+        for (const std::string& target : LocalTargets(page)) {
+            const auto hash = target.find('#');
+            const std::string file = hash == 0 ? name : target.substr(0, hash);
+            ASSERT_TRUE(testing::FileExists(kHelpDir + "/" + file)) << target;
+            if (hash != std::string::npos) {
+                const std::string id = "id=\"" + target.substr(hash + 1) + "\"";
+                const std::string linked = testing::ReadBytes(kHelpDir + "/" + file);
+                EXPECT_NE(linked.find(id), std::string::npos) << target;
+            }
+        }
+    }
+}
+
+TEST(HelpPagesTest, EveryPageIsReachedFromTheIndex) {
+    const auto pages = HelpPages();
+    std::set<std::string> reached = {"index.htm"};
+    std::vector<std::string> queue = {"index.htm"};
+    while (!queue.empty()) {
+        const std::string name = queue.back();
+        queue.pop_back();
+        for (const std::string& target : LocalTargets(pages.at(name))) {
+            const std::string file = target.substr(0, target.find('#'));
+            if (pages.contains(file) && reached.insert(file).second) queue.push_back(file);
+        }
+    }
+    for (const auto& [name, page] : pages) EXPECT_TRUE(reached.contains(name)) << name;
+}
+
+TEST(HelpPagesTest, CompleteExamplesAreTheSampleFiles) {
+    const std::string example = testing::ReadBytes(kHelpDir + "/example.htm");
+    EXPECT_EQ(PreText(example, "example-test"), SampleAsShown("fractions-5.q"));
+    EXPECT_EQ(PreText(example, "example-result"), SampleAsShown("geography-6-result.htm"));
+}
+
+}  // namespace
+}  // namespace ardo
