@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +152,7 @@ private slots:
     void cleanup();
 
     void initialisationListsTestsAndNames();
+    void logoFilesReplaceTheBuiltInPictures();
     void commandLineSelectsOrAddsATest();
     void refusalsWithoutASelectedTest();
     void refusalsOfAnEmptyName();
@@ -222,7 +224,6 @@ std::unique_ptr<StartDialog> StartDialogTest::MakeDialog(const std::string& comm
 void StartDialogTest::initialisationListsTestsAndNames() {
     SplashDialog splash;
     splash.ShowCentred();
-    SaveScreenshot(splash, QStringLiteral("splash.png"));
     auto dialog = MakeDialog({}, &splash);
 
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Тарволин v2.60"));
@@ -243,6 +244,30 @@ void StartDialogTest::initialisationListsTestsAndNames() {
     QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("startButton"))->isDefault());
     QCOMPARE(QDir::currentPath(), m_folder->path());
     SaveScreenshot(*dialog, QStringLiteral("start-dialog.png"));
+}
+
+// "logo/lgb" and "logo/sub" of the program folder replace the built-in pictures; they are
+// image files of any format Qt reads, named without an extension.
+void StartDialogTest::logoFilesReplaceTheBuiltInPictures() {
+    QVERIFY(QDir().mkpath(Path("logo")));
+    QImage logo(120, 30, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QVERIFY(logo.save(Path("logo/lgb"), "BMP"));
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QVERIFY(picture.save(Path("logo/sub"), "PNG"));
+
+    SplashDialog splash;
+    const QLabel* splashPicture = splash.findChild<QLabel*>(QStringLiteral("splashPicture"));
+    QVERIFY(splashPicture);
+    QCOMPARE(splashPicture->pixmap().size(), QSize(200, 100));
+    auto dialog = MakeDialog({}, &splash);
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("logo"))->pixmap().size(), QSize(120, 30));
+
+    QVERIFY(QFile::remove(Path("logo/sub")));
+    SplashDialog fallback;
+    QCOMPARE(fallback.findChild<QLabel*>(QStringLiteral("splashPicture"))->pixmap().size(),
+             SplashDialog::DrawnBitmap().size());
 }
 
 void StartDialogTest::commandLineSelectsOrAddsATest() {
@@ -540,6 +565,7 @@ void StartDialogTest::splashProgress() {
     for (int i = 0; i < positions.size(); ++i) {
         splash.StepProgress();
         seen.append(splash.Position());
+        if (total == 3 && i == 1) SaveScreenshot(splash, QStringLiteral("splash.png"));
     }
     QCOMPARE(seen, positions);
 }
