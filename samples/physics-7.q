@@ -11,7 +11,8 @@
 <LOG file="physics-7-journal.htm">
 <table width="100%" bgcolor="#DDE8F8"><tr>
 <td><b><INSERT item="testname"></b></td>
-<td align="right"><INSERT item="username">, <INSERT item="timedate"></td>
+<td align="right"><b><INSERT item="username"></b></td>
+<td align="right"><INSERT item="timedate"></td>
 </tr></table>
 <p>“ест состоит из трЄх разделов. ¬ вопросах с квадратиками может быть несколько
 верных ответов: за каждый неверно отмеченный ответ снимаетс€ балл.</p>
