@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include <fstream>
@@ -152,6 +153,7 @@ private slots:
     void cleanup();
 
     void initialisationListsTestsAndNames();
+    void scanKeepsTheSplashAliveAndDefersHandOvers();
     void logoFilesReplaceTheBuiltInPictures();
     void commandLineSelectsOrAddsATest();
     void refusalsWithoutASelectedTest();
@@ -244,6 +246,28 @@ void StartDialogTest::initialisationListsTestsAndNames() {
     QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("startButton"))->isDefault());
     QCOMPARE(QDir::currentPath(), m_folder->path());
     SaveScreenshot(*dialog, QStringLiteral("start-dialog.png"));
+}
+
+// The splash keeps being served while the catalogue is read; a later start's path that
+// comes meanwhile waits until the catalogue is complete and is then selected.
+void StartDialogTest::scanKeepsTheSplashAliveAndDefersHandOvers() {
+    QTemporaryDir outside;
+    const QString extra = QDir(outside.path()).filePath("extra.q");
+    WriteFile(extra, TestMarkup(QStringLiteral("Контрольная")));
+    SplashDialog splash;
+    splash.ShowCentred();
+    StartDialog dialog(Bytes(QCoreApplication::applicationFilePath()), {}, &splash);
+    int positionMidScan = -1;
+    QTimer::singleShot(0, &dialog, [&] {
+        positionMidScan = splash.Position();
+        dialog.ReceiveTest(Bytes(extra));
+        QCOMPARE(TestBox(dialog)->count(), 0);
+    });
+    dialog.OnInitDialog();
+    QVERIFY2(positionMidScan > 0 && positionMidScan < 100,
+             qPrintable(QString::number(positionMidScan)));
+    QCOMPARE(TestBox(dialog)->count(), 5);
+    QCOMPARE(TestBox(dialog)->currentText(), QStringLiteral("Контрольная"));
 }
 
 // "logo/lgb" and "logo/sub" of the program folder replace the built-in pictures; they are
