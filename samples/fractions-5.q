@@ -27,7 +27,7 @@
 Сократите дробь 12/18.
 <ANSWER score="1">2/3
 <ANSWER score="0">3/4
-<ANSWER score="0">4/6
+<ANSWER score="0">3/2
 <ANSWER score="0">6/8
 <QUESTION type="checkbox" qbgcolor="#E0ECFF" abgcolor="#F5F9FF">
 Какие из дробей равны 1/2?
