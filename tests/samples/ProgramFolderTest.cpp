@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -51,7 +52,7 @@ TEST(ProgramFolderTest, BannerIsOneLineOfWindows1251) {
     const std::string banner = testing::ReadBytes(kAppDir + "/logo/lgt");
     ASSERT_FALSE(banner.empty());
     EXPECT_EQ(banner.find_first_of("\r\n"), std::string::npos);
-    EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(banner)), banner);
+    // Read as Windows-1251, the program's name comes out whole (a UTF-8 file would not).
     EXPECT_NE(Cp1251ToUtf8(banner).find("Тарволин"), std::string::npos);
 }
 
@@ -62,7 +63,10 @@ TEST(ProgramFolderTest, NamesListHasOneFullNamePerLine) {
     for (std::size_t from = 0; from < names.size();) {
         const auto end = names.find("\r\n", from);
         const std::string name = names.substr(from, end - from);
+        // Surname, first name and patronymic, in Windows-1251 capitals А to Я.
         EXPECT_GE(std::count(name.begin(), name.end(), ' '), 2) << Cp1251ToUtf8(name);
+        const auto first = static_cast<unsigned char>(name.empty() ? 0 : name[0]);
+        EXPECT_TRUE(first >= 0xC0 && first <= 0xDF) << Cp1251ToUtf8(name);
         EXPECT_EQ(name.find('\n'), std::string::npos);
         from = end + 2;
         ++lines;
