@@ -30,9 +30,7 @@ constexpr std::string_view kBuiltInFileKey =
     "Sfejadfgyx wngywj gmuyw pom gswdpqoble wmsvql с тестами."_cp1251;
 static_assert(kBuiltInFileKey.size() == 56);
 
-// Test files are tens of kilobytes. Anything far larger is no test and is not read into
-// memory; it is reported as a file of no known form.
-constexpr std::uintmax_t kMaxTestFileSize = 64u * 1024 * 1024;
+constexpr std::uintmax_t kMaxTestFileSize = TestSource::kMaxFileSize;
 
 // Detection limits: the legacy count looks at the lines up to the 99th line-break
 // character, the markup check at the first 5,119 bytes.

@@ -47,6 +47,8 @@ class TestSource {
 public:
     // Size of the password block of an encoded file: up to 20 password bytes, a NUL, filler.
     static constexpr int kPasswordBlockSize = 21;
+    // Tests are tens of kilobytes; a larger file than this is no test.
+    static constexpr std::uintmax_t kMaxFileSize = 64u * 1024 * 1024;
 
     TestSource();
     virtual ~TestSource();
@@ -54,8 +56,9 @@ public:
     TestSource& operator=(const TestSource&) = delete;
 
     // Reads a test file. Any text held before is closed first. False (with the status text
-    // saying why) when the file does not open or is of no known form; a path that names no
-    // file creates nothing.
+    // saying why) when the file does not open or is of no known form. A path that names no
+    // file creates nothing, and anything but a regular file (a folder, a FIFO, a device)
+    // "does not open". A file above kMaxFileSize is not read and counts as of no known form.
     bool Open(const std::string& path, int mode = 1);
     // Frees the text; LastIndex() becomes 0.
     void Close();
