@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -294,6 +295,78 @@ TEST_F(DocumentCommandsTest, FileKeyCanBeReplacedFromTheEnvironment) {
         RunTool({"decrypt", "--password-stdin", Path("enc.q"), Path("b.q")}, "abc\n", {key});
     EXPECT_EQ(same.status, 0);
     EXPECT_EQ(ReadBytes(Path("b.q")), ReadBytes(plain) + "\r\n\r\n");
+}
+
+// Runs ardo-tool on a pseudo-terminal of its own and answers each prompt in turn with the
+// next reply. Returns everything the terminal showed.
+std::string RunOnTerminal(const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& replies, int* status) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {};
+    const std::string slaveName = ptsname(master);
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        const int slave = open(slaveName.c_str(), O_RDWR);  // becomes the controlling terminal
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(slave, STDOUT_FILENO);
+        dup2(slave, STDERR_FILENO);
+        close(master);
+        std::vector<char*> argv{const_cast<char*>(ARDO_TOOL)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(ARDO_TOOL, argv.data());
+        _exit(127);
+    }
+    std::string shown;
+    std::size_t answered = 0;
+    std::size_t promptsSeen = 0;
+    for (;;) {
+        pollfd ready{master, POLLIN, 0};
+        if (poll(&ready, 1, 5000) <= 0) break;  // a hang fails the test instead of blocking it
+        char buffer[512];
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0) break;  // the tool ended and closed the terminal
+        shown.append(buffer, got);
+        for (std::size_t at = shown.find("пароль: "); at != std::string::npos;
+             at = shown.find("пароль: ", at + 1)) {
+            if (++promptsSeen > answered && answered < replies.size()) {
+                const std::string& reply = replies[answered++];
+                (void)!write(master, reply.data(), reply.size());
+            }
+        }
+        promptsSeen = 0;
+    }
+    close(master);
+    int rawStatus = 0;
+    waitpid(child, &rawStatus, 0);
+    *status = WIFEXITED(rawStatus) ? WEXITSTATUS(rawStatus) : -1;
+    return shown;
+}
+
+TEST_F(DocumentCommandsTest, TerminalPasswordsAreTypedTwiceAndNotShown) {
+    const std::string plain = Write("plain.q", Utf8ToCp1251(kPlain));
+    int status = -1;
+    const std::string differ =
+        RunOnTerminal({"encrypt", plain, Path("a.q")}, {"hunter2\n", "hunter3\n"}, &status);
+    EXPECT_EQ(status, 1) << differ;
+    EXPECT_NE(differ.find("Подтвердите пароль: "), std::string::npos) << differ;
+    EXPECT_NE(differ.find("Значения в полях не совпадают!!!"), std::string::npos) << differ;
+    EXPECT_EQ(differ.find("hunter"), std::string::npos) << differ;
+    EXPECT_FALSE(fs::exists(Path("a.q")));
+
+    const std::string same =
+        RunOnTerminal({"encrypt", plain, Path("b.q")}, {"hunter2\n", "hunter2\n"}, &status);
+    EXPECT_EQ(status, 0) << same;
+    EXPECT_NE(same.find("Файл зашифрован."), std::string::npos) << same;
+    EXPECT_EQ(same.find("hunter"), std::string::npos) << same;
+
+    const std::string decrypt =
+        RunOnTerminal({"decrypt", Path("b.q"), Path("c.q")}, {"hunter2\n"}, &status);
+    EXPECT_EQ(status, 0) << decrypt;
+    EXPECT_EQ(ReadBytes(Path("c.q")), ReadBytes(plain) + "\r\n\r\n");
 }
 
 }  // namespace
