@@ -1,9 +1,11 @@
 #include "PasswordInput.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <iostream>
 
 #include "Cp1251.h"
@@ -17,6 +19,17 @@ constexpr std::string_view kNoTerminal =
 constexpr std::string_view kNoPassword = "Пароль не введен."_cp1251;
 constexpr std::string_view kNotCp1251 =
     "Пароль содержит символы, которых нет в кодировке Windows-1251."_cp1251;
+
+// The terminal whose echo is off while a password is typed, so that an interrupt can put
+// it back before the program ends.
+volatile std::sig_atomic_t g_silencedTerminal = -1;
+termios g_savedTerminal{};
+
+void RestoreTerminalAndDie(int signal) {
+    if (g_silencedTerminal >= 0) tcsetattr(g_silencedTerminal, TCSAFLUSH, &g_savedTerminal);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
 
 void StripLineEnd(std::string& line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
@@ -58,6 +71,11 @@ std::optional<std::string> PasswordInput::ReadLineFromTerminal(std::string_view 
     termios silent = saved;
     silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     silent.c_lflag |= ECHONL;
+    g_savedTerminal = saved;
+    g_silencedTerminal = terminal;
+    const auto previousInterrupt = std::signal(SIGINT, RestoreTerminalAndDie);
+    const auto previousTerminate = std::signal(SIGTERM, RestoreTerminalAndDie);
+    const auto previousHangUp = std::signal(SIGHUP, RestoreTerminalAndDie);
     tcsetattr(terminal, TCSAFLUSH, &silent);
     (void)!write(terminal, prompt.data(), prompt.size());
 
@@ -72,6 +90,10 @@ std::optional<std::string> PasswordInput::ReadLineFromTerminal(std::string_view 
         line += c;
     }
     tcsetattr(terminal, TCSAFLUSH, &saved);
+    g_silencedTerminal = -1;
+    std::signal(SIGINT, previousInterrupt);
+    std::signal(SIGTERM, previousTerminate);
+    std::signal(SIGHUP, previousHangUp);
     close(terminal);
     if (!gotLine && line.empty()) {
         m_problem = kNoPassword;
