@@ -6,15 +6,7 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
-// The dispatcher joins as soon as assessment/ has it; until then navigations pass unseen.
-#if __has_include("ActionDispatcher.h")
 #include "ActionDispatcher.h"
-#define ARDO_HAVE_DISPATCHER 1
-#else
-namespace ardo {
-class ActionDispatcher {};
-}  // namespace ardo
-#endif
 #include "CWebBrowser2.h"
 #include "Cp1251.h"
 #include "Icons.h"
@@ -32,10 +24,7 @@ constexpr int kStripHeight = 26;
 BrowserDialog::BrowserDialog(const std::string& modulePath, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      m_dispatcher(nullptr) {
-#ifdef ARDO_HAVE_DISPATCHER
-    m_dispatcher = std::make_unique<ActionDispatcher>(*this, modulePath);
-#endif
+      m_dispatcher(std::make_unique<ActionDispatcher>(*this, modulePath)) {
     setObjectName(QStringLiteral("browserDialog"));
     setWindowTitle(QStringLiteral("Тарволин v2.60"));
     setWindowIcon(Icons::Application());
@@ -105,12 +94,7 @@ void BrowserDialog::CreateBanner() {
 }
 
 void BrowserDialog::OnBeforeNavigate2(const std::string& url, bool& cancel) {
-#ifdef ARDO_HAVE_DISPATCHER
     m_dispatcher->BeforeNavigate2(url, cancel);
-#else
-    (void)url;
-    (void)cancel;
-#endif
 }
 
 void BrowserDialog::PostShowPage() {
