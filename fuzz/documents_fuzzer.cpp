@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -31,9 +32,15 @@ constexpr std::array<std::string_view, 8> kTags = {"title",    "/title", "questi
 // Results go here so that the calls are not optimised away.
 long long g_sink = 0;
 
+// The file that Open reads each input from, removed when the fuzzer exits.
+struct ScratchFile {
+    std::string path = "/tmp/ardo-fuzz-" + std::to_string(getpid()) + ".q";
+    ~ScratchFile() { std::remove(path.c_str()); }
+};
+
 const std::string& ScratchPath() {
-    static const std::string path = "/tmp/ardo-fuzz-" + std::to_string(getpid()) + ".q";
-    return path;
+    static const ScratchFile file;
+    return file.path;
 }
 
 void Scan(const TestSource& source) {
