@@ -161,6 +161,7 @@ private slots:
     void questionListOfAFileThatIsGone();
     void questionListAsksAnEncodedTestsPassword_data();
     void questionListAsksAnEncodedTestsPassword();
+    void questionListOfAPlainTest();
     void roadOfOneTest();
     void journalWithAndWithoutLogTag();
     void openTestAddsOrSelects();
@@ -188,7 +189,7 @@ void StartDialogTest::init() {
     QVERIFY(m_folder->isValid());
     WriteFile(Path("algebra.q"),
               TestMarkup(QStringLiteral(" \r\n Алгебра"), QStringLiteral("algebra-log.htm")));
-    WriteFile(Path("Тесты/история 5.tst"), TestMarkup(QStringLiteral("история")));
+    WriteFile(Path("Тесты #1 & 100%/история 5.tst"), TestMarkup(QStringLiteral("история")));
     WriteFile(Path("biology.Q"), TestMarkup(QStringLiteral("Биология")));
     WriteFile(Path(".cache/hidden.q"), TestMarkup(QStringLiteral("Скрытый")));
     WriteFile(Path("notes.q"), "no test in here");
@@ -236,7 +237,7 @@ void StartDialogTest::initialisationListsTestsAndNames() {
     QCOMPARE(Items(TestBox(*dialog)), (QStringList{"Алгебра", "Биология", "история", "Шифр"}));
     QCOMPARE(TestBox(*dialog)->currentIndex(), 0);
     QCOMPARE(QString::fromStdString(dialog->Catalogue().PathAt(2)),
-             QDir(m_folder->path()).filePath("Тесты/история 5.tst"));
+             QDir(m_folder->path()).filePath("Тесты #1 & 100%/история 5.tst"));
     // The names list: sorted, its empty line kept, its last line without a line end too.
     QCOMPARE(Items(NameBox(*dialog)),
              (QStringList{"", "Андреев Андрей", "Борисова Вера", "Яковлев Яков"}));
@@ -305,7 +306,7 @@ void StartDialogTest::commandLineSelectsOrAddsATest() {
     }
     {
         // Another form of a catalogued file's path only selects it.
-        auto dialog = MakeDialog(Bytes(Path("Тесты/../biology.Q")));
+        auto dialog = MakeDialog(Bytes(Path("Тесты #1 & 100%/../biology.Q")));
         QCOMPARE(TestBox(*dialog)->currentText(), QStringLiteral("Биология"));
         QCOMPARE(TestBox(*dialog)->count(), 4);
     }
@@ -394,13 +395,23 @@ void StartDialogTest::questionListAsksAnEncodedTestsPassword() {
         QVERIFY(WaitForPage(dialog->Browser().Browser(), Path("secret.q.htm")));
         QVERIFY(dialog->isMinimized());
     }
+}
 
-    // A plain test's list asks for no password.
-    dialog = MakeDialog();
-    TestBox(*dialog)->setCurrentIndex(1);
+// A plain test's list asks for no password; its path, with blanks, "#", "&", "%" and
+// Cyrillic letters, reaches the dispatcher whole.
+void StartDialogTest::questionListOfAPlainTest() {
+    auto dialog = MakeDialog();
+    TestBox(*dialog)->setCurrentIndex(2);
+    bool asked = false;
+    WhenIdle([&] {
+        if (auto* password = qobject_cast<PasswordDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            password->reject();
+        }
+    });
     Trigger(*dialog, "actionQuestionList");
-    QVERIFY(WaitForPage(dialog->Browser().Browser(), Path("biology.Q.htm")));
-    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(!asked);
+    QVERIFY(WaitForPage(dialog->Browser().Browser(), Path("Тесты #1 & 100%/история 5.tst.htm")));
 }
 
 // Pick a test, type a Cyrillic name, start with Enter, answer, see the result, continue:
@@ -508,7 +519,7 @@ void StartDialogTest::openTestAddsOrSelects() {
     QCOMPARE(QDir::currentPath(), before);
     QVERIFY(FileDialog::AskedFilters().last().contains(QStringLiteral("*.tst")));
 
-    FileDialog::QueueAnswer(Path("./Тесты//история 5.tst"));  // listed under another form
+    FileDialog::QueueAnswer(Path("./Тесты #1 & 100%//история 5.tst"));  // listed under another form
     Trigger(*dialog, "actionOpen");
     QCOMPARE(box->count(), 5);
     QCOMPARE(box->currentText(), QStringLiteral("история"));
