@@ -131,16 +131,28 @@ void CWebBrowser2::OnLoadFinished(bool ok) {
     emit DocumentComplete(ok);
 }
 
-void CWebBrowser2::dragEnterEvent(QDragEnterEvent* event) {
-    event->ignore();
+bool CWebBrowser2::event(QEvent* event) {
+    // The engine draws into a child widget of its own, created as it needs one, and takes
+    // drops there: every such child refuses them as well.
+    if (event->type() == QEvent::ChildPolished) {
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
+            child->setAcceptDrops(false);
+            child->installEventFilter(this);
+        }
+    }
+    return QWebEngineView::event(event);
 }
 
-void CWebBrowser2::dragMoveEvent(QDragMoveEvent* event) {
-    event->ignore();
-}
-
-void CWebBrowser2::dropEvent(QDropEvent* event) {
-    event->ignore();
+bool CWebBrowser2::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            event->ignore();
+            return true;
+        default:
+            return QWebEngineView::eventFilter(watched, event);
+    }
 }
 
 }  // namespace ardo

@@ -68,10 +68,10 @@ signals:
     void DocumentComplete(bool ok);
 
 protected:
-    // Dropping a file would take a test-taker away from a running test: drops are refused.
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    // Dropping a file would take a test-taker away from a running test: drops are refused,
+    // by the view and by the engine's own child widget.
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnLoadStarted();

@@ -226,14 +226,18 @@ void BrowserWindowTest::engineOpensNoWindowAndIgnoresBackAndDrops() {
     QCOMPARE(QApplication::topLevelWidgets().size(), windows);
     QCOMPARE(browser.url(), QUrl::fromLocalFile(second));
 
+    // Drops go to the engine's own child widget, which takes none.
+    QWidget* surface = browser.focusProxy();
+    QVERIFY(surface);
+    QVERIFY(!surface->acceptDrops());
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(first)});
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&browser, &enter);
+    QApplication::sendEvent(surface, &enter);
     QVERIFY(!enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&browser, &drop);
-    QTest::qWait(300);
+    QApplication::sendEvent(surface, &drop);
+    QTest::qWait(500);
     QCOMPARE(browser.url(), QUrl::fromLocalFile(second));
 }
 
