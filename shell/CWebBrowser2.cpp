@@ -1,10 +1,13 @@
 #include "CWebBrowser2.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QWebEngineProfile>
 
 #include <array>
@@ -81,6 +84,13 @@ void CWebBrowser2::ExecWB(int command) {
 void CWebBrowser2::Print() {
     if (m_printer) return;  // a print job is still under way
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // With no printer the dialog can only print to a file; offer one named after the
+        // page rather than the bare home folder.
+        const QString name = QFileInfo(url().fileName()).completeBaseName();
+        printer->setOutputFileName(QDir::home().filePath(
+            (name.isEmpty() ? QStringLiteral("page") : name) + QStringLiteral(".pdf")));
+    }
     QPrintDialog dialog(printer.get(), this);
     if (dialog.exec() != QDialog::Accepted) return;
     m_printer = std::move(printer);

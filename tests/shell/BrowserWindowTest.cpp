@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -83,6 +86,7 @@ private slots:
     void resizeRule();
     void bannerComesFromTheLogoFile();
     void saveAsWritesThePage();
+    void printGoesThroughThePrintDialog();
 
 private:
     QTemporaryDir m_dir;
@@ -436,6 +440,49 @@ void BrowserWindowTest::saveAsWritesThePage() {
     QTest::qWait(300);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
              QStringList{QStringLiteral("сохранено.htm")});
+}
+
+void BrowserWindowTest::printGoesThroughThePrintDialog() {
+    BrowserDialog dialog("/opt/ardo/ardo");
+    CWebBrowser2& browser = dialog.Browser();
+    const QString page = m_dir.filePath(QStringLiteral("print.htm"));
+    WriteFile(page, "<html><body><h1>Questions</h1></body></html>");
+    browser.Navigate(QUrl::fromLocalFile(page));
+    QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(page)));
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
+    bool asked = false;
+    WhenIdle([&] {
+        auto* printDialog = WaitForModal<QPrintDialog>();
+        QVERIFY(printDialog);
+        asked = true;
+        // Without a printer on the machine the dialog offers a PDF file, named after the
+        // page: the test takes another name.
+        auto* fileName = printDialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        QVERIFY(fileName);
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
+            QVERIFY2(fileName->text().endsWith(QLatin1String("print.pdf")),
+                     qPrintable(fileName->text()));
+        }
+        fileName->setText(pdf);
+        printDialog->accept();
+    });
+    dialog.findChild<QToolButton*>(QStringLiteral("printButton"))->click();
+    QVERIFY(asked);
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(pdf).size() > 0; }, kLoadTimeout));
+    QFile printed(pdf);
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    QVERIFY(printed.read(5) == "%PDF-");
+
+    // Cancelling the dialog prints nothing.
+    QFile::remove(pdf);
+    WhenIdle([] {
+        if (auto* printDialog = WaitForModal<QPrintDialog>()) printDialog->reject();
+    });
+    browser.ExecWB(CWebBrowser2::kPrint);
+    QTest::qWait(300);
+    QVERIFY(!QFileInfo::exists(pdf));
 }
 
 ARDO_SHELL_TEST_MAIN(BrowserWindowTest)
