@@ -83,7 +83,7 @@ FileTypeRegistration::FileTypeRegistration(std::string dataHome)
     : m_dataHome(dataHome.empty() ? DefaultDataHome() : std::move(dataHome)) {}
 
 std::string FileTypeRegistration::DefaultDataHome() {
-    // The base directory specification ignores a relative XDG_DATA_HOME.
+    // A relative XDG_DATA_HOME is to be ignored, as the XDG base directories say.
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome != nullptr && dataHome[0] == '/') return dataHome;
     const char* home = std::getenv("HOME");
