@@ -55,10 +55,6 @@ bool TestNamesJournal(const TestSource& source, const std::string& log) {
     return false;
 }
 
-void Write(std::ostream& out, std::string_view text) {
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
 }  // namespace
 
 std::string_view Journal::Skeleton() {
@@ -74,19 +70,19 @@ std::string Journal::JournalRecord(TestSource& source, const std::string& query)
     const FieldString fields(query);
     ResultPageWriter scoring(source, std::string());
     std::ostringstream record;
-    Write(record, kRecordDate);
+    WriteText(record, kRecordDate);
     WriteDateTime(record);
-    Write(record, kRecordTitle);
-    Write(record, source.TestTitle());
-    Write(record, kRecordName);
-    Write(record, HtmlEscape(fields.FieldValue("name")));
-    Write(record, kRecordNameEnd);
-    Write(record, kRecordStatistics);
+    WriteText(record, kRecordTitle);
+    WriteText(record, source.TestTitle());
+    WriteText(record, kRecordName);
+    WriteText(record, HtmlEscape(fields.FieldValue("name")));
+    WriteText(record, kRecordNameEnd);
+    WriteText(record, kRecordStatistics);
     const ResultPageWriter::SubmittedFields answers(query);
     scoring.EvaluateAnswers(record, answers, ResultPageWriter::EvaluationMode::Statistics);
-    Write(record, kRecordMark);
+    WriteText(record, kRecordMark);
     scoring.EvaluateAnswers(record, answers, ResultPageWriter::EvaluationMode::Mark);
-    Write(record, kRecordEnd);
+    WriteText(record, kRecordEnd);
     return std::move(record).str();
 }
 

@@ -8,6 +8,10 @@
 
 namespace ardo {
 
+void WriteText(std::ostream& out, std::string_view text) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
 void WriteFormatted(std::ostream& out, const char* format, ...) {
     va_list args;
     va_start(args, format);

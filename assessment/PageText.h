@@ -10,6 +10,9 @@ namespace ardo {
 // resolve, and every navigation to it is cancelled before it starts.
 inline constexpr char kSentinelUrl[] = "http://ardo.invalid/QQQQQ";
 
+// Writes text as it stands.
+void WriteText(std::ostream& out, std::string_view text);
+
 // Writes a printf-style formatted fragment.
 void WriteFormatted(std::ostream& out, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

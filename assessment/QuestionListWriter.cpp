@@ -5,6 +5,7 @@
 
 #include "Cp1251.h"
 #include "PageText.h"
+#include "QuestionType.h"
 #include "TestPageWriter.h"
 
 namespace ardo {
@@ -42,10 +43,6 @@ enum Item { kUserName = 0, kTestName = 1, kQuestionNumber = 2, kTimeDate = 3 };
 // The list types of the "type" field.
 enum ListType { kQuestionsOnly = 1, kRightAnswers = 2, kAllAnswers = 3, kMarkedAnswers = 4 };
 
-void Write(std::ostream& out, std::string_view text) {
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
 // The attribute text of a colour, with its leading blank, or nothing without a colour.
 std::string ColourAttribute(const std::string& colour) {
     return colour.empty() ? std::string() : " bgcolor=\"" + colour + "\"";
@@ -58,18 +55,18 @@ QuestionListWriter::QuestionListWriter(TestSource& source, std::string modulePat
 
 void QuestionListWriter::WriteListParameterPage(std::ostream& out, const std::string& query) {
     const FieldString fields(query);
-    Write(out, kParameterPageStart);
-    Write(out, kSentinelUrl);
-    Write(out, "\" method=\"GET\">\n");
-    Write(out, "<input type=\"hidden\" name=\"file\" value=\"");
-    Write(out, HtmlEscape(fields.FieldValue("file")));
-    Write(out, "\">");
-    Write(out, kParameterForm);
-    Write(out, HtmlEscape(m_strModulePath));
-    Write(out, "/GIF/list.gif\"></a>");
+    WriteText(out, kParameterPageStart);
+    WriteText(out, kSentinelUrl);
+    WriteText(out, "\" method=\"GET\">\n");
+    WriteText(out, "<input type=\"hidden\" name=\"file\" value=\"");
+    WriteText(out, HtmlEscape(fields.FieldValue("file")));
+    WriteText(out, "\">");
+    WriteText(out, kParameterForm);
+    WriteText(out, HtmlEscape(m_strModulePath));
+    WriteText(out, "/GIF/list.gif\"></a>");
     // The same sending script as the test page's, so both send their values encoded alike.
-    Write(out, TestPageWriter::SendResaultScript());
-    Write(out, kParameterPageEnd);
+    WriteText(out, TestPageWriter::SendResaultScript());
+    WriteText(out, kParameterPageEnd);
 }
 
 void QuestionListWriter::WriteQuestionList(std::ostream& out, const std::string& query) {
@@ -90,7 +87,7 @@ void QuestionListWriter::WriteQuestionList(std::ostream& out, const std::string&
             case kTagBodyEnd:
             case kTagHtmlEnd: {
                 const int next = m_source.TagEnd(p);
-                WriteRange(out, p, next);
+                WriteText(out, m_source.Slice(p, next));
                 p = next;
                 break;
             }
@@ -129,20 +126,19 @@ void QuestionListWriter::ListQuestion(std::ostream& out, const std::string& quer
     if (m_source.FindAttribute(q, "skip")) return;
     const std::string questionColour = m_source.AttributeValue(q, "qbgcolor");
     const std::string answerColour = ColourAttribute(m_source.AttributeValue(q, "abgcolor"));
-    FieldString type(m_source.AttributeValue(q, "type"));
-    type.LowerCase();
-    const bool checkbox = type.Text() == "checkbox";
+    const bool checkbox = IsCheckboxQuestion(m_source, q);
     const int listType = FieldString(query).FieldInt("type");
 
     const bool onlyQuestions = listType == kQuestionsOnly;
     if (questionColour.empty()) {
-        Write(out, onlyQuestions ? "<TABLE border=\"0\" width=\"100%\">\n<tr>\n<td>"
-                                 : "<TABLE border=\"0\" width=\"100%\">\n<tr>\n<td colspan=\"2\">");
+        WriteText(out, onlyQuestions
+                           ? "<TABLE border=\"0\" width=\"100%\">\n<tr>\n<td>"
+                           : "<TABLE border=\"0\" width=\"100%\">\n<tr>\n<td colspan=\"2\">");
     } else {
-        Write(out, "<TABLE border=\"0\" width=\"100%\" cellspacing=\"0\">\n<tr>\n");
-        Write(out, onlyQuestions ? "<td  bgcolor=\"" : "<td bgcolor=\"");
-        Write(out, questionColour);
-        Write(out, onlyQuestions ? "\">" : "\" colspan=\"2\">");
+        WriteText(out, "<TABLE border=\"0\" width=\"100%\" cellspacing=\"0\">\n<tr>\n");
+        WriteText(out, onlyQuestions ? "<td  bgcolor=\"" : "<td bgcolor=\"");
+        WriteText(out, questionColour);
+        WriteText(out, onlyQuestions ? "\">" : "\" colspan=\"2\">");
     }
 
     // The right radio answer under both rules: the first that beats the bar, which list
@@ -152,12 +148,12 @@ void QuestionListWriter::ListQuestion(std::ostream& out, const std::string& quer
     int p = m_source.TagEnd(q);
     for (;;) {
         if (p == -1) {
-            Write(out, kCutOff);
+            WriteText(out, kCutOff);
             return;
         }
         const int kind = m_source.TagKind(p);
         if (kind == kTagDivision || kind == kTagDivisionEnd || kind == kTagQuestion) {
-            Write(out, "</table><p>\n");
+            WriteText(out, "</table><p>\n");
             return;
         }
         if (kind == kTagInsert) {
@@ -171,7 +167,7 @@ void QuestionListWriter::ListQuestion(std::ostream& out, const std::string& quer
         }
 
         if (listType == kQuestionsOnly) {
-            Write(out, "</table><p>&#32\n");
+            WriteText(out, "</table><p>&#32\n");
             return;
         }
         const bool rightCheckbox = checkbox && m_source.AttributeInt(p, "score") > 0;
@@ -181,33 +177,35 @@ void QuestionListWriter::ListQuestion(std::ostream& out, const std::string& quer
                     p = SkipAnswer(p);
                     continue;
                 }
-                Write(out, "<tr><td" + answerColour +
-                               " width=\"10\" valign=\"top\"><input type=\"checkbox\" "
-                               "checked><td" +
-                               answerColour + " width=\"100%\">");
+                WriteText(out, "<tr><td" + answerColour +
+                                   " width=\"10\" valign=\"top\"><input type=\"checkbox\" "
+                                   "checked><td" +
+                                   answerColour + " width=\"100%\">");
             } else {
                 if (radioRowWritten) {
                     p = SkipAnswer(p);
                     continue;
                 }
                 radioRowWritten = true;
-                Write(out, "<tr><td width=\"10\"" + answerColour +
-                               " valign=\"top\"><input type=\"radio\" checked><td" + answerColour +
-                               " width=\"100%\">");
+                WriteText(out, "<tr><td width=\"10\"" + answerColour +
+                                   " valign=\"top\"><input type=\"radio\" checked><td" +
+                                   answerColour + " width=\"100%\">");
                 // The right answer's text follows the row; the answers before it are passed.
                 if (rightRadio != -1) p = rightRadio;
             }
         } else if (listType == kMarkedAnswers) {
             const bool right = checkbox ? rightCheckbox : p == rightRadio;
-            Write(out, "<tr><td width=\"10\"" + answerColour + " valign=\"top\">" +
-                           (checkbox ? " <input type=\"checkbox\"" : "<input type=\"radio\"") +
-                           (right ? " checked " : "") + "><td" + answerColour + " width=\"100%\">");
+            WriteText(out, "<tr><td width=\"10\"" + answerColour + " valign=\"top\">" +
+                               (checkbox ? " <input type=\"checkbox\"" : "<input type=\"radio\"") +
+                               (right ? " checked " : "") + "><td" + answerColour +
+                               " width=\"100%\">");
         } else {
             // All answers, none ticked: list type 3, and the choice made for a type that
             // only a hand-made request can give.
-            Write(out, "<tr><td width=\"10\"" + answerColour + " valign=\"top\"><input type=\"" +
-                           (checkbox ? "checkbox" : "radio") + "\"><td" + answerColour +
-                           " width=\"100%\">");
+            WriteText(out, "<tr><td width=\"10\"" + answerColour +
+                               " valign=\"top\"><input type=\"" +
+                               (checkbox ? "checkbox" : "radio") + "\"><td" + answerColour +
+                               " width=\"100%\">");
         }
         p = m_source.TagEnd(p);
     }
@@ -218,19 +216,19 @@ void QuestionListWriter::WriteInsert(std::ostream& out, int p, bool insideQuesti
     if (item.empty()) return;
     switch (TestSource::MatchKeyword(item, " ", kItemNames, " ", false)) {
         case kUserName:
-            if (insideQuestion) Write(out, kUserNamePlaceholder);
+            if (insideQuestion) WriteText(out, kUserNamePlaceholder);
             break;
         case kTestName:
-            Write(out, m_source.TestTitle());
+            WriteText(out, m_source.TestTitle());
             break;
         case kQuestionNumber:
-            Write(out, std::to_string(m_source.AskedCount));
+            WriteText(out, std::to_string(m_source.AskedCount));
             break;
         case kTimeDate:
             WriteDateTime(out);
             break;
         default:
-            Write(out, insideQuestion ? kBadItemInside : kBadItemOutside);
+            WriteText(out, insideQuestion ? kBadItemInside : kBadItemOutside);
             break;
     }
 }
@@ -262,17 +260,8 @@ int QuestionListWriter::SkipAnswer(int p) const {
 
 int QuestionListWriter::CopyText(std::ostream& out, int p) const {
     const int next = m_source.NextTagStart(p);
-    WriteRange(out, p, next);
+    WriteText(out, m_source.Slice(p, next));
     return next;
-}
-
-void QuestionListWriter::WriteRange(std::ostream& out, int from, int to) const {
-    const std::string_view text = m_source.Text();
-    const int size = static_cast<int>(text.size());
-    if (from < 0) return;
-    if (to < 0 || to > size) to = size;
-    if (from >= to) return;
-    Write(out, text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
 }
 
 }  // namespace ardo

@@ -35,7 +35,6 @@ public:
 private:
     // Writes the text from p up to the next '<' and returns that '<', or -1 at the end.
     int CopyText(std::ostream& out, int p) const;
-    void WriteRange(std::ostream& out, int from, int to) const;
     void WriteInsert(std::ostream& out, int p, bool insideQuestion);
     // The answer that a radio question marks as right: the first with the highest score
     // above the bar, searched up to the question's end; -1 when none beats the bar.

@@ -9,6 +9,7 @@
 #include "FilePaths.h"
 #include "Journal.h"
 #include "PageText.h"
+#include "QuestionType.h"
 
 namespace ardo {
 
@@ -61,12 +62,8 @@ enum MisslistColour {
     kAnswerColour = 3
 };
 
-void Write(std::ostream& out, std::string_view text) {
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
 void WriteInt(std::ostream& out, int value) {
-    Write(out, std::to_string(value));
+    WriteText(out, std::to_string(value));
 }
 
 // "%.1f" as printf writes it in the C locale, whatever locale the program runs in.
@@ -74,7 +71,7 @@ void WriteOneDecimal(std::ostream& out, double value) {
     char buffer[64];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    Write(out, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+    WriteText(out, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
 }
 
 // Scores and totals are 32-bit and wrap as the two's-complement sums they are, so that a
@@ -159,26 +156,26 @@ void ResultPageWriter::WriteResultPage(std::ostream& out, const std::string& que
 
 void ResultPageWriter::WriteDefaultPage(std::ostream& out, const std::string& query) {
     const FieldString fields(query);
-    Write(out, kPageStart);
-    Write(out, m_source.TestTitle());
-    Write(out, kPageName);
-    Write(out, HtmlEscape(fields.FieldValue("name")));
-    Write(out, kPageHeadEnd);
-    Write(out, kStatisticsHeading);
+    WriteText(out, kPageStart);
+    WriteText(out, m_source.TestTitle());
+    WriteText(out, kPageName);
+    WriteText(out, HtmlEscape(fields.FieldValue("name")));
+    WriteText(out, kPageHeadEnd);
+    WriteText(out, kStatisticsHeading);
     EvaluateAnswers(out, query, EvaluationMode::Statistics);
-    Write(out, kMarkHeading);
+    WriteText(out, kMarkHeading);
     EvaluateAnswers(out, query, EvaluationMode::Mark);
-    Write(out, kErrorsHeading);
+    WriteText(out, kErrorsHeading);
     EvaluateAnswers(out, query, EvaluationMode::Errors);
     WriteContinueButton(out);
 }
 
 void ResultPageWriter::WriteContinueButton(std::ostream& out) const {
-    Write(out, "<a href=\"");
-    Write(out, kSentinelUrl);
-    Write(out, "?action=Continue\"><img border=\"0\" src=\"res://");
-    Write(out, HtmlEscape(m_strModulePath));
-    Write(out, "/GIF/continue.gif\"></a></body></html>");
+    WriteText(out, "<a href=\"");
+    WriteText(out, kSentinelUrl);
+    WriteText(out, "?action=Continue\"><img border=\"0\" src=\"res://");
+    WriteText(out, HtmlEscape(m_strModulePath));
+    WriteText(out, "/GIF/continue.gif\"></a></body></html>");
 }
 
 void ResultPageWriter::WriteTemplatePage(std::ostream& out, const std::string& query,
@@ -190,13 +187,13 @@ void ResultPageWriter::WriteTemplatePage(std::ostream& out, const std::string& q
     for (;;) {
         const int insert = page.FindTag(nextTag(p), "insert");
         if (insert == -1) break;
-        WriteRange(out, page, p, insert);
+        WriteText(out, page.Slice(p, insert));
         WriteTemplateItem(out, query, page, insert);
         p = page.TagEnd(insert);
         if (p == -1) return;  // a tag without ">" runs to the end of the template
     }
     const int bodyEnd = page.FindTag(nextTag(p), "/body");
-    WriteRange(out, page, p, bodyEnd == -1 ? static_cast<int>(page.Text().size()) : bodyEnd);
+    WriteText(out, page.Slice(p, bodyEnd == -1 ? static_cast<int>(page.Text().size()) : bodyEnd));
 }
 
 void ResultPageWriter::WriteTemplateItem(std::ostream& out, const std::string& query,
@@ -207,9 +204,9 @@ void ResultPageWriter::WriteTemplateItem(std::ostream& out, const std::string& q
     if (name == "timedate") {
         WriteDateTime(out);
     } else if (name == "testname") {
-        Write(out, m_source.TestTitle());
+        WriteText(out, m_source.TestTitle());
     } else if (name == "username") {
-        Write(out, HtmlEscape(FieldString(query).FieldValue("name")));
+        WriteText(out, HtmlEscape(FieldString(query).FieldValue("name")));
     } else if (name == "misslist") {
         SetMisslistColours(page, insertPos);
         EvaluateAnswers(out, query, EvaluationMode::Errors);
@@ -219,11 +216,11 @@ void ResultPageWriter::WriteTemplateItem(std::ostream& out, const std::string& q
         EvaluateAnswers(out, query, EvaluationMode::Statistics);
     } else if (name == "continuebutton") {
         if (page.FindAttribute(insertPos, "img")) {
-            Write(out, "<a href=\"");
-            Write(out, kSentinelUrl);
-            Write(out, "?action=Continue\"><img border=\"0\" src=\"");
-            Write(out, page.AttributeValue(insertPos, "img"));
-            Write(out, "\"></a></body></html>");
+            WriteText(out, "<a href=\"");
+            WriteText(out, kSentinelUrl);
+            WriteText(out, "?action=Continue\"><img border=\"0\" src=\"");
+            WriteText(out, page.AttributeValue(insertPos, "img"));
+            WriteText(out, "\"></a></body></html>");
         } else {
             WriteContinueButton(out);
         }
@@ -269,22 +266,22 @@ bool ResultPageWriter::EvaluateAnswers(std::ostream& out, const SubmittedFields&
     }
 
     if (totals.maximum == 0) {
-        Write(out, kZeroMaximum);
+        WriteText(out, kZeroMaximum);
         return false;
     }
     switch (mode) {
         case EvaluationMode::Errors:
-            if (totals.achieved == totals.maximum) Write(out, kNoErrors);
+            if (totals.achieved == totals.maximum) WriteText(out, kNoErrors);
             return true;
         case EvaluationMode::Statistics:
-            Write(out, kStatisticsMaximum);
+            WriteText(out, kStatisticsMaximum);
             WriteInt(out, totals.maximum);
-            Write(out, kStatisticsAchieved);
+            WriteText(out, kStatisticsAchieved);
             WriteInt(out, totals.achieved);
-            Write(out, kStatisticsPercent);
+            WriteText(out, kStatisticsPercent);
             WriteOneDecimal(out, static_cast<double>(totals.achieved) * 100 /
                                      static_cast<double>(totals.maximum));
-            Write(out, " %</table>");
+            WriteText(out, " %</table>");
             return true;
         case EvaluationMode::Mark:
             return WriteMark(out, totals);
@@ -294,7 +291,7 @@ bool ResultPageWriter::EvaluateAnswers(std::ostream& out, const SubmittedFields&
 
 int ResultPageWriter::ScoreQuestion(std::ostream& out, const SubmittedFields& fields, int q, int k,
                                     EvaluationMode mode, Totals& totals) {
-    const bool checkbox = IsCheckbox(q);
+    const bool checkbox = IsCheckboxQuestion(m_source, q);
     const int ticked = checkbox ? 0 : fields.Int("Q" + std::to_string(k));
     std::int32_t achieved = 0;
     std::int32_t maximum = 0;
@@ -359,31 +356,31 @@ bool ResultPageWriter::WriteMark(std::ostream& out, const Totals& totals) const 
         }
     }
     if (chosen == -1) {
-        Write(out, kNoMark);
+        WriteText(out, kNoMark);
         return false;
     }
     const int textStart = m_source.TagEnd(chosen);
     const int markEnd = m_source.FindTag(chosen + 1, "/mark");
     if (textStart == -1 || markEnd == -1) return false;
-    WriteRange(out, m_source, textStart, markEnd);
+    WriteText(out, m_source.Slice(textStart, markEnd));
     return true;
 }
 
 bool ResultPageWriter::ReportCheckboxErrors(std::ostream& out, const SubmittedFields& fields,
                                             int questionPos, int k) {
     const auto& colours = m_source.MisslistColours;
-    Write(out, "<p><TABLE width=\"100%\" border=\"0\"><tr ");
-    Write(out, colours[kHeadingColour]);
-    Write(out, ">");
-    Write(out, kQuestionHeading);
+    WriteText(out, "<p><TABLE width=\"100%\" border=\"0\"><tr ");
+    WriteText(out, colours[kHeadingColour]);
+    WriteText(out, ">");
+    WriteText(out, kQuestionHeading);
     WriteInt(out, k);
-    Write(out, "</i><tr ");
-    Write(out, colours[kQuestionColour]);
-    Write(out, "><td>");
+    WriteText(out, "</i><tr ");
+    WriteText(out, colours[kQuestionColour]);
+    WriteText(out, "><td>");
 
     const int end = QuestionEnd(questionPos);
     int answer = NextAnswer(questionPos, end);
-    WriteRange(out, m_source, m_source.TagEnd(questionPos), answer != -1 ? answer : end);
+    WriteText(out, m_source.Slice(m_source.TagEnd(questionPos), answer != -1 ? answer : end));
     if (answer == -1) return false;
 
     for (int a = 1; answer != -1; ++a, answer = NextAnswer(answer, end)) {
@@ -397,44 +394,45 @@ bool ResultPageWriter::ReportCheckboxErrors(std::ostream& out, const SubmittedFi
         } else {
             continue;
         }
-        Write(out, "<tr ");
-        Write(out, colours[kMessageColour]);
-        Write(out, ">");
-        Write(out, message);
+        WriteText(out, "<tr ");
+        WriteText(out, colours[kMessageColour]);
+        WriteText(out, ">");
+        WriteText(out, message);
         WriteInt(out, score);
-        Write(out, ")<tr ");
-        Write(out, colours[kAnswerColour]);
-        Write(out, "><td>");
+        WriteText(out, ")<tr ");
+        WriteText(out, colours[kAnswerColour]);
+        WriteText(out, "><td>");
         WriteTextAfterTag(out, answer, end);
     }
-    Write(out, "</table>");
+    WriteText(out, "</table>");
     return true;
 }
 
 bool ResultPageWriter::ReportRadioError(std::ostream& out, const SubmittedFields& fields,
                                         int questionPos, int k, int maximum, int achieved) {
     const auto& colours = m_source.MisslistColours;
-    Write(out, "<p><TABLE width=\"100% \" border=\"0\"><tr ");
-    Write(out, colours[kHeadingColour]);
-    Write(out, ">");
-    Write(out, kQuestionHeading);
+    WriteText(out, "<p><TABLE width=\"100% \" border=\"0\"><tr ");
+    WriteText(out, colours[kHeadingColour]);
+    WriteText(out, ">");
+    WriteText(out, kQuestionHeading);
     WriteInt(out, k);
-    Write(out, "</i><tr ");
-    Write(out, colours[kQuestionColour]);
-    Write(out, "><td>");
+    WriteText(out, "</i><tr ");
+    WriteText(out, colours[kQuestionColour]);
+    WriteText(out, "><td>");
 
     const int end = QuestionEnd(questionPos);
     const int firstAnswer = NextAnswer(questionPos, end);
-    WriteRange(out, m_source, m_source.TagEnd(questionPos), firstAnswer != -1 ? firstAnswer : end);
-    Write(out, "<tr ");
-    Write(out, colours[kMessageColour]);
-    Write(out, "><td>");
+    WriteText(out,
+              m_source.Slice(m_source.TagEnd(questionPos), firstAnswer != -1 ? firstAnswer : end));
+    WriteText(out, "<tr ");
+    WriteText(out, colours[kMessageColour]);
+    WriteText(out, "><td>");
 
     const int ticked = fields.Int("Q" + std::to_string(k));
     if (ticked == 0) {
-        Write(out, kNoAnswer);
+        WriteText(out, kNoAnswer);
         WriteInt(out, achieved);
-        Write(out, ".)</table><p>");
+        WriteText(out, ".)</table><p>");
         return true;
     }
     int right = -1;
@@ -446,22 +444,22 @@ bool ResultPageWriter::ReportRadioError(std::ostream& out, const SubmittedFields
     }
     if (right == -1 || tickedAnswer == -1) return false;
 
-    Write(out, kWrongAnswer);
+    WriteText(out, kWrongAnswer);
     WriteInt(out, achieved);
-    Write(out, ".)<tr ");
-    Write(out, colours[kAnswerColour]);
-    Write(out, "><td>");
+    WriteText(out, ".)<tr ");
+    WriteText(out, colours[kAnswerColour]);
+    WriteText(out, "><td>");
     WriteTextAfterTag(out, tickedAnswer, end);
-    Write(out, "<tr ");
-    Write(out, colours[kMessageColour]);
-    Write(out, ">");
-    Write(out, kRightAnswer);
+    WriteText(out, "<tr ");
+    WriteText(out, colours[kMessageColour]);
+    WriteText(out, ">");
+    WriteText(out, kRightAnswer);
     WriteInt(out, maximum);
-    Write(out, ".)<tr ");
-    Write(out, colours[kAnswerColour]);
-    Write(out, "><td>");
+    WriteText(out, ".)<tr ");
+    WriteText(out, colours[kAnswerColour]);
+    WriteText(out, "><td>");
     WriteTextAfterTag(out, right, end);
-    Write(out, "</table>");
+    WriteText(out, "</table>");
     return true;
 }
 
@@ -480,26 +478,10 @@ int ResultPageWriter::NextAnswer(int p, int questionEnd) const {
     return -1;
 }
 
-bool ResultPageWriter::IsCheckbox(int q) const {
-    FieldString type(m_source.AttributeValue(q, "type"));
-    type.LowerCase();
-    return type.Text() == "checkbox";
-}
-
 void ResultPageWriter::WriteTextAfterTag(std::ostream& out, int p, int stop) const {
     const int next = NextAnswer(p, stop);
     const int end = next != -1 ? next : stop;
-    WriteRange(out, m_source, m_source.TagEnd(p), end);
-}
-
-void ResultPageWriter::WriteRange(std::ostream& out, const TestSource& source, int from,
-                                  int to) const {
-    const std::string_view text = source.Text();
-    const int size = static_cast<int>(text.size());
-    if (from < 0) return;
-    if (to < 0 || to > size) to = size;
-    if (from >= to) return;
-    Write(out, text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
+    WriteText(out, m_source.Slice(m_source.TagEnd(p), end));
 }
 
 }  // namespace ardo

@@ -83,11 +83,9 @@ private:
     int QuestionEnd(int p) const;
     // The next ANSWER tag after p before the question's end, or -1.
     int NextAnswer(int p, int questionEnd) const;
-    bool IsCheckbox(int q) const;
     // The text from the end of the tag at p up to the next DIVISION, /DIVISION, QUESTION or
     // ANSWER tag (or stop, when that comes first).
     void WriteTextAfterTag(std::ostream& out, int p, int stop) const;
-    void WriteRange(std::ostream& out, const TestSource& source, int from, int to) const;
 
     TestSource& m_source;
     std::string m_strModulePath;

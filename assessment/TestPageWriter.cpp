@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "Cp1251.h"
 #include "PageText.h"
+#include "QuestionType.h"
 
 namespace ardo {
 
@@ -52,17 +53,6 @@ constexpr char kBadItemOutsideEnd[] = "\" -->\n";
 constexpr auto kBadItemInside =
     "\n<!-- Ошибка: неверное значение параметра тега INSERT item=\"????\" -->"_cp1251;
 constexpr auto kCutOffQuestion = "\n<!-- Неожиданный конец файла -->\n"_cp1251;
-
-void Write(std::ostream& out, std::string_view text) {
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-std::string AsciiLower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 std::string BuildSendResaultScript() {
     std::string script = "<script language=\"JavaScript\">";
@@ -109,7 +99,7 @@ bool TestPageWriter::WriteTestPage(std::ostream& out, const std::string& query) 
         int next = -1;
         switch (kind) {
             case kTagHtmlEnd:
-                WriteRange(out, p, m_source.TagEnd(p));
+                WriteText(out, m_source.Slice(p, m_source.TagEnd(p)));
                 return true;
             case kTagMark: {
                 const int end = m_source.FindTag(p, "/mark");
@@ -126,8 +116,8 @@ bool TestPageWriter::WriteTestPage(std::ostream& out, const std::string& query) 
                 break;
             case kTagBody:
                 next = m_source.TagEnd(p);
-                WriteRange(out, p, next);
-                Write(out, kFormStart);
+                WriteText(out, m_source.Slice(p, next));
+                WriteText(out, kFormStart);
                 if (fields.HasField("name")) {
                     WriteHiddenField(out, "name", HtmlEscape(fields.FieldValue("name")));
                 }
@@ -137,10 +127,10 @@ bool TestPageWriter::WriteTestPage(std::ostream& out, const std::string& query) 
                 break;
             case kTagBodyEnd:
                 if (!m_bButtonWritten) WriteDefaultButton(out);
-                Write(out, SendResaultScript());
-                Write(out, kFormEnd);
+                WriteText(out, SendResaultScript());
+                WriteText(out, kFormEnd);
                 next = m_source.TagEnd(p);
-                WriteRange(out, p, next);
+                WriteText(out, m_source.Slice(p, next));
                 break;
             case kTagInsert:
                 WriteInsert(out, fields, p);
@@ -202,7 +192,7 @@ void TestPageWriter::WriteQuestion(std::ostream& out, const std::string& query, 
     const int t = m_source.SeenCount;
     const std::string questionColour = m_source.AttributeValue(p, "qbgcolor");
     const std::string answerColour = m_source.AttributeValue(p, "abgcolor");
-    const bool checkBoxes = AsciiLower(m_source.AttributeValue(p, "type")) == "checkbox";
+    const bool checkBoxes = IsCheckboxQuestion(m_source, p);
 
     WriteFormatted(out, kQuestionKey, k, t);
     if (questionColour.empty()) {
@@ -218,13 +208,13 @@ void TestPageWriter::WriteQuestion(std::ostream& out, const std::string& query, 
             case kTagAnswer:
                 ++a;
                 if (a > 1) {
-                    Write(out, kAnswerSeparator);
+                    WriteText(out, kAnswerSeparator);
                 } else if (answerColour.empty()) {
                     WriteFormatted(out, kAnswersTablePlain);
                 } else {
                     WriteFormatted(out, kAnswersTableColoured, answerColour.c_str());
                 }
-                Write(out, kAnswerCell);
+                WriteText(out, kAnswerCell);
                 if (checkBoxes) {
                     WriteFormatted(out, kCheckBoxInput, k, a, k, a);
                 } else {
@@ -240,31 +230,23 @@ void TestPageWriter::WriteQuestion(std::ostream& out, const std::string& query, 
             case kTagDivision:
             case kTagDivisionEnd:
             case kTagQuestion:
-                Write(out, kQuestionEnd);
+                WriteText(out, kQuestionEnd);
                 return;
             default: {
                 const int next = m_source.NextTagStart(pos);
-                if (next != -1) WriteRange(out, pos, next);
+                if (next != -1) WriteText(out, m_source.Slice(pos, next));
                 pos = next;
                 break;
             }
         }
     }
     // The text ended inside the question: its tables stay open.
-    Write(out, kCutOffQuestion);
-}
-
-void TestPageWriter::WriteRange(std::ostream& out, int from, int to) const {
-    // A tag without its '>' runs to the end of the text.
-    const int end = to == -1 ? m_source.LastIndex() + 1 : to;
-    const std::string_view text = m_source.Text();
-    if (from < 0 || from >= end || static_cast<std::size_t>(from) >= text.size()) return;
-    Write(out, text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(end - from)));
+    WriteText(out, kCutOffQuestion);
 }
 
 int TestPageWriter::CopyText(std::ostream& out, int p) const {
     const int next = m_source.NextTagStart(p);
-    WriteRange(out, p, next);
+    WriteText(out, m_source.Slice(p, next));
     return next;
 }
 
@@ -273,10 +255,10 @@ void TestPageWriter::WriteInsert(std::ostream& out, const FieldString& fields, i
     if (item.empty()) return;
     switch (TestSource::MatchKeyword(item, " ", kOutsideItems, " ", false)) {
         case kUserName:
-            if (fields.HasField("name")) Write(out, HtmlEscape(fields.FieldValue("name")));
+            if (fields.HasField("name")) WriteText(out, HtmlEscape(fields.FieldValue("name")));
             break;
         case kTestName:
-            Write(out, m_source.TestTitle());
+            WriteText(out, m_source.TestTitle());
             break;
         case kQuestionNumber:
             WriteFormatted(out, "%d", m_source.AskedCount);
@@ -286,18 +268,18 @@ void TestPageWriter::WriteInsert(std::ostream& out, const FieldString& fields, i
             break;
         case kSubmitButton:
             if (m_source.FindAttribute(p, "img")) {
-                Write(out, kButtonStart);
-                Write(out, m_source.AttributeValue(p, "img"));
-                Write(out, kButtonEnd);
+                WriteText(out, kButtonStart);
+                WriteText(out, m_source.AttributeValue(p, "img"));
+                WriteText(out, kButtonEnd);
             } else {
                 WriteDefaultButton(out);
             }
             m_bButtonWritten = true;
             break;
         default:
-            Write(out, kBadItemOutsideStart);
-            Write(out, item);
-            Write(out, kBadItemOutsideEnd);
+            WriteText(out, kBadItemOutsideStart);
+            WriteText(out, item);
+            WriteText(out, kBadItemOutsideEnd);
             break;
     }
 }
@@ -308,10 +290,10 @@ void TestPageWriter::WriteQuestionInsert(std::ostream& out, const FieldString& f
     const std::string item = m_source.AttributeValue(p, "item");
     switch (TestSource::MatchKeyword(item, " ", kInsideItems, " ", false)) {
         case kUserName:
-            Write(out, HtmlEscape(fields.FieldValue("name")));
+            WriteText(out, HtmlEscape(fields.FieldValue("name")));
             break;
         case kTestName:
-            Write(out, m_source.TestTitle());
+            WriteText(out, m_source.TestTitle());
             break;
         case kQuestionNumber:
             WriteFormatted(out, "%d", k);
@@ -320,26 +302,26 @@ void TestPageWriter::WriteQuestionInsert(std::ostream& out, const FieldString& f
             WriteDateTime(out);
             break;
         default:
-            Write(out, kBadItemInside);
+            WriteText(out, kBadItemInside);
             break;
     }
 }
 
 void TestPageWriter::WriteHiddenField(std::ostream& out, const char* name,
                                       const std::string& value) const {
-    Write(out, "<INPUT type=\"hidden\" name=\"");
-    Write(out, name);
-    Write(out, "\" value=\"");
-    Write(out, value);
-    Write(out, "\">");
+    WriteText(out, "<INPUT type=\"hidden\" name=\"");
+    WriteText(out, name);
+    WriteText(out, "\" value=\"");
+    WriteText(out, value);
+    WriteText(out, "\">");
 }
 
 void TestPageWriter::WriteDefaultButton(std::ostream& out) const {
-    Write(out, kButtonStart);
-    Write(out, "res://");
-    Write(out, HtmlEscape(m_strModulePath));
-    Write(out, "/GIF/ready.gif");
-    Write(out, kButtonEnd);
+    WriteText(out, kButtonStart);
+    WriteText(out, "res://");
+    WriteText(out, HtmlEscape(m_strModulePath));
+    WriteText(out, "/GIF/ready.gif");
+    WriteText(out, kButtonEnd);
 }
 
 int TestPageWriter::NextQuestion(int q) const {

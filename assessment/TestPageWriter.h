@@ -38,7 +38,6 @@ public:
     static const std::string& SendResaultScript();
 
 private:
-    void WriteRange(std::ostream& out, int from, int to) const;
     // Writes the text from p up to the next '<' and returns that '<', or -1 at the end.
     int CopyText(std::ostream& out, int p) const;
     void WriteInsert(std::ostream& out, const FieldString& fields, int p);

@@ -281,6 +281,14 @@ int TestSource::Save(std::ostream& out, bool encode, const std::string& password
     return 0;
 }
 
+std::string_view TestSource::Slice(int from, int to) const {
+    const std::string_view text = Text();
+    const int size = static_cast<int>(text.size());
+    if (to < 0 || to > size) to = size;
+    if (from < 0 || from >= to) return {};
+    return text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+}
+
 unsigned char TestSource::At(int p) const {
     if (p < 0 || static_cast<std::size_t>(p) >= m_text.size()) return 0;
     return static_cast<unsigned char>(m_text[static_cast<std::size_t>(p)]);

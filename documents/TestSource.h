@@ -102,6 +102,10 @@ public:
                             bool caseSensitive);
     static bool CharInSet(char c, const char* set);
 
+    // The text from `from` up to, not including, `to`; a `to` of -1 or past the end runs to
+    // the end of the text. Empty when `from` is -1 or not before `to`.
+    std::string_view Slice(int from, int to) const;
+
     // The byte at position p taken as unsigned; 0 outside the text.
     unsigned char At(int p) const;
 

@@ -1,0 +1,13 @@
+#include "QuestionType.h"
+
+#include "FieldString.h"
+
+namespace ardo {
+
+bool IsCheckboxQuestion(const TestSource& source, int p) {
+    FieldString type(source.AttributeValue(p, "type"));
+    type.LowerCase();
+    return type.Text() == "checkbox";
+}
+
+}  // namespace ardo
