@@ -28,7 +28,7 @@ QVariant RunJavaScript(QWebEnginePage* page, const QString& script, int timeoutM
         *result = value;
         *done = true;
     });
-    QTest::qWaitFor([&] { return *done; }, timeoutMs);
+    if (!QTest::qWaitFor([&] { return *done; }, timeoutMs)) return {};
     return *result;
 }
 

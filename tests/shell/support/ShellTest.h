@@ -39,13 +39,13 @@ QVariant RunJavaScript(QWebEnginePage* page, const QString& script, int timeoutM
 template <typename Dialog>
 Dialog* WaitForModal(int timeoutMs = 5000) {
     Dialog* dialog = nullptr;
-    QTest::qWaitFor(
+    const bool up = QTest::qWaitFor(
         [&] {
             dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
             return dialog != nullptr;
         },
         timeoutMs);
-    return dialog;
+    return up ? dialog : nullptr;
 }
 
 // Runs the action once the event loop runs again: how a test answers a modal dialog that
