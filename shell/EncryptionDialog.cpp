@@ -41,6 +41,7 @@ EncryptionDialog::EncryptionDialog(QWidget* parent) : QDialog(parent) {
     auto* chooseSource = new QPushButton(QStringLiteral("..."), this);
     chooseSource->setObjectName(QStringLiteral("chooseSourceButton"));
     chooseSource->setAutoDefault(false);
+    chooseSource->setFixedWidth(36);
 
     m_editResult = new QLineEdit(this);
     m_editResult->setObjectName(QStringLiteral("resultEdit"));
@@ -48,6 +49,7 @@ EncryptionDialog::EncryptionDialog(QWidget* parent) : QDialog(parent) {
     auto* chooseResult = new QPushButton(QStringLiteral("..."), this);
     chooseResult->setObjectName(QStringLiteral("chooseResultButton"));
     chooseResult->setAutoDefault(false);
+    chooseResult->setFixedWidth(36);
 
     auto* note = new QLabel(
         QStringLiteral("Если в качестве результирующего выбрать тот же файл, что выбран в "
