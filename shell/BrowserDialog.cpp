@@ -19,6 +19,14 @@ namespace {
 // Height of the strip of buttons and banner above the browser control.
 constexpr int kStripHeight = 26;
 
+// The file: URL of a path, every byte of it kept: a path that is no valid UTF-8 (a name
+// taken from a Windows-1251 test) still names its file.
+QUrl FileUrl(const std::string& path) {
+    const QByteArray bytes = QByteArray::fromStdString(path);
+    if (bytes.startsWith('/')) return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"));
+    return QUrl::fromLocalFile(QFile::decodeName(bytes));
+}
+
 }  // namespace
 
 BrowserDialog::BrowserDialog(const std::string& modulePath, QWidget* parent)
@@ -108,8 +116,7 @@ void BrowserDialog::ShowPage() {
         m_bShowPending = true;
         return;
     }
-    m_browser->Navigate(
-        QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(m_strPagePath))));
+    m_browser->Navigate(FileUrl(m_strPagePath));
 }
 
 void BrowserDialog::OnDocumentComplete() {

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <fstream>
+
 #include "BrowserDialog.h"
 #include "CWebBrowser2.h"
 #include "FileDialog.h"
@@ -366,6 +368,19 @@ void BrowserWindowTest::showPageNamesPathsOfAnyLetters() {
     QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(page)));
     QCOMPARE(browser.url().toLocalFile(), page);
     QCOMPARE(BodyText(browser), QStringLiteral("page"));
+
+    // A name that is no UTF-8 ("журнал" in Windows-1251) is shown all the same.
+    const std::string raw =
+        QFile::encodeName(m_dir.path()).toStdString() + "/\xE6\xF3\xF0\xED\xE0\xEB.htm";
+    {
+        std::ofstream out(raw, std::ios::binary);
+        out << "<html><body>journal</body></html>";
+    }
+    dialog.m_strPagePath = raw;
+    dialog.PostShowPage();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !browser.Busy() && BodyText(browser) == QStringLiteral("journal"); },
+        kLoadTimeout));
 }
 
 void BrowserWindowTest::minimisingHidesTheWindow() {
