@@ -1,0 +1,228 @@
+// Assessment: the StartTest and Ready requests through the dispatcher for generated tests of
+// 100, 1,000 and 10,000 questions, all asked and all answered, and one journal record
+// appended to journals of 10 and of 100,000 records.
+//
+// Targets: per_question of the 10,000-question runs within 1.5 times that of the
+// 100-question runs; BM_AppendJournalRecord/100000 within 1.5 times
+// BM_AppendJournalRecord/10.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "ActionDispatcher.h"
+#include "ActionHost.h"
+#include "Clock.h"
+#include "Cp1251.h"
+#include "Journal.h"
+#include "PageText.h"
+#include "TestSource.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ardo::operator""_cp1251;
+
+// 2025-03-14 12:00:00 UTC, so that every run draws and dates the same.
+constexpr std::time_t kFixedTime = 1741953600;
+constexpr std::string_view kClosing = "</body></html>";
+
+class SilentHost : public ardo::ActionHost {
+public:
+    void PostShowPage() override {}
+    void HideBrowser() override {}
+    void LoadBlankPage() override {}
+    void RestoreMainWindow() override {}
+    void ShowMessage(const std::string&) override {}
+};
+
+// A folder of its own under the system's temporary directory for the whole run.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "ardo-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        m_path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    fs::path m_path;
+};
+
+const ScratchFolder& Scratch() {
+    static const ScratchFolder folder;
+    return folder;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Odd questions are radio questions worth 1, even ones check boxes worth 2 (answers 1 and
+// 3); one division asks them all.
+bool IsCheckbox(int question) {
+    return question % 2 == 0;
+}
+
+int MaximumScore(int count) {
+    int total = 0;
+    for (int question = 1; question <= count; ++question) total += IsCheckbox(question) ? 2 : 1;
+    return total;
+}
+
+std::string GeneratedTest(int count) {
+    std::string text =
+        "<html><head><title>Bench</title></head>\r\n"
+        "<mark>Poor</mark><mark score=\"50%\">Good</mark>\r\n<body>\r\n";
+    text += "<division inquire=\"" + std::to_string(count) + "\">\r\n";
+    for (int question = 1; question <= count; ++question) {
+        const std::string number = std::to_string(question);
+        if (IsCheckbox(question)) {
+            text += "<question type=\"checkbox\">Which of these are even in round " + number +
+                    "?\r\n<answer score=\"1\">2<answer score=\"0\">3<answer score=\"1\">4\r\n";
+        } else {
+            text += "<question>What is " + number + " + 1?\r\n<answer score=\"1\">" +
+                    std::to_string(question + 1) + "<answer score=\"0\">" + number +
+                    "<answer score=\"0\">0\r\n";
+        }
+    }
+    return text + "</division>\r\n</body></html>\r\n";
+}
+
+// The test of count questions in the scratch folder, written on first use.
+std::string TestPath(int count) {
+    const std::string path = Scratch().File("test" + std::to_string(count) + ".q");
+    if (!fs::exists(path)) WriteBytes(path, GeneratedTest(count));
+    return path;
+}
+
+// The answers as the test page sends them: every question asked in the test's order, each
+// answered right.
+std::string ReadyQuery(const std::string& testPath, int count) {
+    std::string query = "file=" + testPath + "&name=Bench";
+    for (int k = 1; k <= count; ++k) {
+        const std::string number = std::to_string(k);
+        query += "&" + number + "=" + number;
+        query += IsCheckbox(k) ? "&Q" + number + "A1=1&Q" + number + "A3=1" : "&Q" + number + "=1";
+    }
+    return query + "&action=Ready";
+}
+
+void Request(ardo::ActionDispatcher& dispatcher, const std::string& query) {
+    bool cancel = false;
+    dispatcher.BeforeNavigate2(std::string(ardo::kSentinelUrl) + "?" + query, cancel);
+}
+
+void CountPerQuestion(benchmark::State& state, int count) {
+    state.counters["per_question"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_StartTest(benchmark::State& state) {
+    ardo::Clock::SetFixedTime(kFixedTime);
+    const int count = static_cast<int>(state.range(0));
+    const std::string testPath = TestPath(count);
+    const std::string query = "action=StartTest&file=" + testPath + "&name=Bench";
+    SilentHost host;
+    ardo::ActionDispatcher dispatcher(host, "/usr/bin/ardo");
+    for (auto _ : state) Request(dispatcher, query);
+
+    // Every question made it onto the page, the last one under its own number.
+    const std::string lastKey =
+        "name=\"" + std::to_string(count) + "\" value=\"" + std::to_string(count) + "\"";
+    if (ReadBytes(testPath + ".htm").find(lastKey) == std::string::npos) {
+        state.SkipWithError("the test page does not ask every question");
+    }
+    CountPerQuestion(state, count);
+}
+
+void BM_Ready(benchmark::State& state) {
+    ardo::Clock::SetFixedTime(kFixedTime);
+    const int count = static_cast<int>(state.range(0));
+    const std::string testPath = TestPath(count);
+    const std::string query = ReadyQuery(testPath, count);
+    SilentHost host;
+    ardo::ActionDispatcher dispatcher(host, "/usr/bin/ardo");
+    for (auto _ : state) Request(dispatcher, query);
+
+    // All answers right: the full score and no errors.
+    const std::string page = ReadBytes(testPath + ".htm");
+    const std::string maximum = std::string("Максимально возможное число баллов<TD>"_cp1251) +
+                                std::to_string(MaximumScore(count));
+    if (page.find(maximum) == std::string::npos ||
+        page.find("Ошибок не обнаружено"_cp1251) == std::string::npos) {
+        state.SkipWithError("the result page does not score every answer");
+    }
+    CountPerQuestion(state, count);
+}
+
+// per_question divides the CPU time, which holds the kernel's share of writing the page
+// file; the real time also holds waits for the disk, which vary with the machine's load.
+BENCHMARK(BM_StartTest)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ready)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A journal of the given number of records, as that many Ready requests would leave it.
+std::string PreparedJournal(const std::string& record, int records) {
+    const std::string_view skeleton = ardo::Journal::Skeleton();
+    const std::string_view body(record.data(), record.size() - kClosing.size());
+    std::string journal(skeleton.substr(0, skeleton.size() - kClosing.size()));
+    journal.reserve(journal.size() + body.size() * static_cast<std::size_t>(records) +
+                    kClosing.size());
+    for (int i = 0; i < records; ++i) journal += body;
+    return journal += kClosing;
+}
+
+void BM_AppendJournalRecord(benchmark::State& state) {
+    ardo::Clock::SetFixedTime(kFixedTime);
+    const int records = static_cast<int>(state.range(0));
+    const std::string journalName = "journal" + std::to_string(records) + ".htm";
+    const std::string journalPath = Scratch().File(journalName);
+    ardo::TestSource source;
+    source.LoadMarkup("<html><head><title>Journal</title></head><body><log file=\"" + journalName +
+                      "\"><division><question>1+1?<answer score=\"1\">2<answer "
+                      "score=\"0\">3</division></body></html>");
+    const std::string query =
+        "file=" + Scratch().File("test.q") + "&log=" + journalName + "&name=Bench&1=1&Q1=1";
+
+    const std::string journal =
+        PreparedJournal(ardo::Journal::JournalRecord(source, query), records);
+    WriteBytes(journalPath, journal);
+    const auto openSize = static_cast<std::uintmax_t>(journal.size() - kClosing.size());
+
+    for (auto _ : state) {
+        if (!ardo::Journal::AppendJournalRecord(source, query)) {
+            state.SkipWithError("the record was not written");
+            break;
+        }
+        // Back to the prepared journal, so that every record meets the same file.
+        state.PauseTiming();
+        fs::resize_file(journalPath, openSize);
+        std::ofstream(journalPath, std::ios::binary | std::ios::app) << kClosing;
+        state.ResumeTiming();
+    }
+    if (fs::file_size(journalPath) != journal.size()) {
+        state.SkipWithError("the journal did not return to its prepared size");
+    }
+    fs::remove(journalPath);
+}
+
+BENCHMARK(BM_AppendJournalRecord)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
