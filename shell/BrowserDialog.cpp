@@ -23,8 +23,11 @@ constexpr int kStripHeight = 26;
 // taken from a Windows-1251 test) still names its file.
 QUrl FileUrl(const std::string& path) {
     const QByteArray bytes = QByteArray::fromStdString(path);
-    if (bytes.startsWith('/')) return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"));
-    return QUrl::fromLocalFile(QFile::decodeName(bytes));
+    const QString name = QFile::decodeName(bytes);
+    if (QFile::encodeName(name) == bytes || !bytes.startsWith('/')) {
+        return QUrl::fromLocalFile(name);
+    }
+    return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"));
 }
 
 }  // namespace

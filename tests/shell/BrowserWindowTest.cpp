@@ -360,8 +360,8 @@ void BrowserWindowTest::showPageWaitsUntilTheControlIsIdle() {
 void BrowserWindowTest::showPageNamesPathsOfAnyLetters() {
     BrowserDialog dialog("/opt/ardo/ardo");
     CWebBrowser2& browser = dialog.Browser();
-    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Мои тесты #1 100%")));
-    const QString page = m_dir.filePath(QStringLiteral("Мои тесты #1 100%/физика 7.q.htm"));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Мои тесты #1 & 100%")));
+    const QString page = m_dir.filePath(QStringLiteral("Мои тесты #1 & 100%/физика 7.q.htm"));
     WriteFile(page, "<html><body>page</body></html>");
     dialog.m_strPagePath = QFile::encodeName(page).toStdString();
     dialog.PostShowPage();
