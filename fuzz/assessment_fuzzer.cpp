@@ -130,11 +130,8 @@ void EmptyWorkFolder() {
 void CheckNothingEscaped() {
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(g_scratch.root, error)) {
-        if (entry.path() != g_scratch.work)
-            Fail(
-                "a file was written outside the scratch "
-                "folder: " +
-                entry.path().string());
+        if (entry.path() == g_scratch.work) continue;
+        Fail("a file was written outside the scratch folder: " + entry.path().string());
     }
     if (error) Fail("the scratch folder cannot be read: " + error.message());
 }
