@@ -366,10 +366,10 @@ bool ResultPageWriter::WriteMark(std::ostream& out, const Totals& totals) const 
     return true;
 }
 
-bool ResultPageWriter::ReportCheckboxErrors(std::ostream& out, const SubmittedFields& fields,
-                                            int questionPos, int k) {
+void ResultPageWriter::WriteErrorBlockHeading(std::ostream& out, std::string_view tableStart,
+                                              int k) const {
     const auto& colours = m_source.MisslistColours;
-    WriteText(out, "<p><TABLE width=\"100%\" border=\"0\"><tr ");
+    WriteText(out, tableStart);
     WriteText(out, colours[kHeadingColour]);
     WriteText(out, ">");
     WriteText(out, kQuestionHeading);
@@ -377,6 +377,13 @@ bool ResultPageWriter::ReportCheckboxErrors(std::ostream& out, const SubmittedFi
     WriteText(out, "</i><tr ");
     WriteText(out, colours[kQuestionColour]);
     WriteText(out, "><td>");
+}
+
+bool ResultPageWriter::ReportCheckboxErrors(std::ostream& out, const SubmittedFields& fields,
+                                            int questionPos, int k) {
+    const auto& colours = m_source.MisslistColours;
+    // The one-choice block's table reads width="100% ", with a blank; this one has none.
+    WriteErrorBlockHeading(out, "<p><TABLE width=\"100%\" border=\"0\"><tr ", k);
 
     const int end = QuestionEnd(questionPos);
     int answer = NextAnswer(questionPos, end);
@@ -411,14 +418,7 @@ bool ResultPageWriter::ReportCheckboxErrors(std::ostream& out, const SubmittedFi
 bool ResultPageWriter::ReportRadioError(std::ostream& out, const SubmittedFields& fields,
                                         int questionPos, int k, int maximum, int achieved) {
     const auto& colours = m_source.MisslistColours;
-    WriteText(out, "<p><TABLE width=\"100% \" border=\"0\"><tr ");
-    WriteText(out, colours[kHeadingColour]);
-    WriteText(out, ">");
-    WriteText(out, kQuestionHeading);
-    WriteInt(out, k);
-    WriteText(out, "</i><tr ");
-    WriteText(out, colours[kQuestionColour]);
-    WriteText(out, "><td>");
+    WriteErrorBlockHeading(out, "<p><TABLE width=\"100% \" border=\"0\"><tr ", k);
 
     const int end = QuestionEnd(questionPos);
     const int firstAnswer = NextAnswer(questionPos, end);
