@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -228,7 +229,15 @@ void StartDialog::OnInitDialog() {
 
 int StartDialog::DoModal() {
     OnInitDialog();
-    return exec();
+    // The main window runs its own loop until it is left, and blocks no other window, as a
+    // modal dialog without an owner does. QDialog::exec would make it application-modal:
+    // the browser window, which has no owner either, would then take no click or key
+    // while a test page is out in it.
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    return result();
 }
 
 void StartDialog::LoadLogo() {

@@ -37,7 +37,8 @@ public:
     // Reads the catalogue and the names and selects the command line's test. Runs once,
     // before the dialog is first shown.
     void OnInitDialog();
-    // OnInitDialog, then the dialog runs modally until the user leaves the program.
+    // OnInitDialog, then the dialog runs as the main window until the user leaves the
+    // program; no other window is blocked meanwhile.
     int DoModal();
 
     // Selects the catalogue entry of the file, adding it first when it is not listed.

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QWebEngineView>
 
 #include <fstream>
@@ -170,6 +171,7 @@ private slots:
     void splashProgress();
     void aboutAndHelp();
     void quittingDeletesThePageFiles();
+    void mainLoopLeavesTheBrowserWindowUsable();
 
 private:
     QString Path(const QString& relative) const { return m_folder->filePath(relative); }
@@ -656,6 +658,33 @@ void StartDialogTest::quittingDeletesThePageFiles() {
     for (const QString& page : pages) QVERIFY2(!QFile::exists(page), qPrintable(page));
     QVERIFY(QFile::exists(Path("notes.q.htm")));
     QVERIFY(QFile::exists(Path("algebra.q")));
+}
+
+// While the start dialog runs as the main window, a page is out in the browser window: the
+// mouse must reach that window. Clicks go through the window system, as a user's do, so a
+// window shut off by a modal dialog would not take them.
+void StartDialogTest::mainLoopLeavesTheBrowserWindowUsable() {
+    StartDialog dialog(Bytes(QCoreApplication::applicationFilePath()), {});
+    BrowserDialog& browserWindow = dialog.Browser();
+    auto* zoom = browserWindow.findChild<QToolButton*>(QStringLiteral("zoomButton"));
+    QVERIFY(zoom);
+    int levelAfterClick = -1;
+    bool startDialogUp = false;
+    WhenIdle([&] {
+        startDialogUp = dialog.isVisible();
+        browserWindow.show();
+        if (QTest::qWaitForWindowExposed(&browserWindow) &&
+            QTest::qWaitFor([&] { return !browserWindow.Browser().Busy(); }, kPageTimeout)) {
+            const QPoint centre = zoom->mapTo(&browserWindow, zoom->rect().center());
+            QTest::mouseClick(browserWindow.windowHandle(), Qt::LeftButton, {}, centre);
+            QTest::qWait(50);
+            levelAfterClick = browserWindow.TextSizeLevel();
+        }
+        dialog.ExitProgram();
+    });
+    QCOMPARE(dialog.DoModal(), int(QDialog::Rejected));
+    QVERIFY(startDialogUp);
+    QCOMPARE(levelAfterClick, 3);
 }
 
 ARDO_SHELL_TEST_MAIN(StartDialogTest)
