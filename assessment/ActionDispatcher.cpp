@@ -17,6 +17,7 @@
 #include "Journal.h"
 #include "QuestionListWriter.h"
 #include "ResultPageWriter.h"
+#include "TagSearch.h"
 #include "TestPageWriter.h"
 #include "TestSource.h"
 #include "UnreadableTestPage.h"
@@ -228,7 +229,7 @@ void ActionDispatcher::ShowLog(const ActionRequest& request) {
     const bool opened = source.Open(testPath, 1);
 
     // Only the first LOG tag counts, and it must name its file.
-    const int logTag = opened ? source.FindTag(0, "log") : -1;
+    const int logTag = opened ? FindNextTag(source, -1, "log") : -1;
     if (logTag == -1 || !source.FindAttribute(logTag, "file")) {
         source.Close();
         m_host.HideBrowser();

@@ -8,6 +8,7 @@
 #include "FilePaths.h"
 #include "PageText.h"
 #include "ResultPageWriter.h"
+#include "TagSearch.h"
 
 namespace ardo {
 
@@ -46,8 +47,7 @@ bool OpenJournal(const std::string& journalPath, FileLock& file) {
 // comes from such a tag, and checking it keeps a forged request from appending to any
 // file it likes.
 bool TestNamesJournal(const TestSource& source, const std::string& log) {
-    for (int p = source.FindTag(source.NextTagStart(-1), "log"); p != -1;
-         p = source.FindTag(p + 1, "log")) {
+    for (int p = FindNextTag(source, -1, "log"); p != -1; p = FindNextTag(source, p, "log")) {
         if (source.FindAttribute(p, "file") && source.AttributeValue(p, "file") == log) {
             return true;
         }

@@ -6,6 +6,7 @@
 #include "Cp1251.h"
 #include "PageText.h"
 #include "QuestionType.h"
+#include "TagSearch.h"
 #include "TestPageWriter.h"
 
 namespace ardo {
@@ -112,9 +113,9 @@ void QuestionListWriter::WriteQuestionList(std::ostream& out, const std::string&
 
 int QuestionListWriter::ListDivision(std::ostream& out, const std::string& query, int p) {
     const int divisionEnd = m_source.FindTag(p, "/division");
-    for (int q = m_source.FindTag(p + 1, "question");
+    for (int q = FindNextTag(m_source, p, "question");
          q != -1 && (divisionEnd == -1 || q < divisionEnd);
-         q = m_source.FindTag(q + 1, "question")) {
+         q = FindNextTag(m_source, q, "question")) {
         if (m_source.FindAttribute(q, "skip")) continue;
         ++m_source.AskedCount;
         ListQuestion(out, query, q);
@@ -252,7 +253,7 @@ int QuestionListWriter::RightRadioAnswer(int q) const {
 int QuestionListWriter::SkipAnswer(int p) const {
     int nearest = -1;
     for (const std::string_view name : {"answer", "question", "/division"}) {
-        const int found = m_source.FindTag(p + 1, name);
+        const int found = FindNextTag(m_source, p, name);
         if (found != -1 && (nearest == -1 || found < nearest)) nearest = found;
     }
     return nearest;

@@ -10,6 +10,7 @@
 #include "Journal.h"
 #include "PageText.h"
 #include "QuestionType.h"
+#include "TagSearch.h"
 
 namespace ardo {
 
@@ -340,8 +341,7 @@ bool ResultPageWriter::WriteMark(std::ostream& out, const Totals& totals) const 
     const std::int64_t achieved = std::int64_t{totals.achieved} * 100;
     std::int64_t best = std::int64_t{kNoThreshold} * 100;
     int chosen = -1;
-    for (int p = m_source.FindTag(m_source.NextTagStart(-1), "mark"); p != -1;
-         p = m_source.FindTag(p + 1, "mark")) {
+    for (int p = FindNextTag(m_source, -1, "mark"); p != -1; p = FindNextTag(m_source, p, "mark")) {
         std::int64_t threshold = best;
         if (m_source.FindAttribute(p, "score")) {
             const std::string value = m_source.AttributeValue(p, "score");
@@ -360,7 +360,7 @@ bool ResultPageWriter::WriteMark(std::ostream& out, const Totals& totals) const 
         return false;
     }
     const int textStart = m_source.TagEnd(chosen);
-    const int markEnd = m_source.FindTag(chosen + 1, "/mark");
+    const int markEnd = FindNextTag(m_source, chosen, "/mark");
     if (textStart == -1 || markEnd == -1) return false;
     WriteText(out, m_source.Slice(textStart, markEnd));
     return true;

@@ -9,6 +9,7 @@
 #include "Cp1251.h"
 #include "PageText.h"
 #include "QuestionType.h"
+#include "TagSearch.h"
 
 namespace ardo {
 
@@ -325,9 +326,7 @@ void TestPageWriter::WriteDefaultButton(std::ostream& out) const {
 }
 
 int TestPageWriter::NextQuestion(int q) const {
-    // Each search starts at the next tag rather than one byte on, so that a tag written as
-    // "< QUESTION>" is not found a second time at its blank.
-    return m_source.FindTag(m_source.NextTagStart(q), "question");
+    return FindNextTag(m_source, q, "question");
 }
 
 }  // namespace ardo

@@ -326,6 +326,17 @@ TEST_F(ActionDispatcherTest, ShowLogWithoutAJournalTagTellsTheUser) {
     EXPECT_FALSE(FileExists(m_folder.File("log.htm")));
 }
 
+TEST_F(ActionDispatcherTest, ShowLogTakesTheFirstLogTagNotAWordBeforeIt) {
+    // The text before the first tag is no tag, even where it reads "log".
+    const std::string test = m_folder.File("word.q");
+    WriteBytes(test,
+               "a log of <html><body><log file=\"log.htm\"><division><question>Q<answer>a"
+               "</division></body></html>");
+
+    EXPECT_TRUE(Request(For("ShowLog", test)));
+    EXPECT_EQ(m_host.Events(), Events{"show " + m_folder.File("log.htm")});
+}
+
 TEST_F(ActionDispatcherTest, GetListAppendsFiveTraceEntries) {
     WriteBytes(Trace(), "earlier\n");
     Request(For("GetList", m_quiz) + "&type=1");

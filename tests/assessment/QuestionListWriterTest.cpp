@@ -176,6 +176,21 @@ TEST(QuestionListEndsTest, SkippedAnswersStopAtTheDivisionEnd) {
     EXPECT_EQ(page.find("no"), std::string::npos);
 }
 
+TEST(QuestionListEndsTest, TagsWithABlankAfterTheirBracketAreMetOnce) {
+    // "< question>" is listed once, and a skipped "< answer>" leaves none of its tag behind.
+    TestSource source;
+    source.LoadMarkup(
+        "<body><division>< question type=\"checkbox\">Q< answer score=\"1\">yes< answer>no"
+        "</division></body>");
+    std::ostringstream out;
+    QuestionListWriter(source, "/opt/ardo/ardo").WriteQuestionList(out, "type=2");
+    EXPECT_EQ(out.str(),
+              "<body><TABLE border=\"0\" width=\"100%\">\n<tr>\n<td colspan=\"2\">Q"
+              "<tr><td width=\"10\" valign=\"top\"><input type=\"checkbox\" checked>"
+              "<td width=\"100%\">yes</table><p>\n</body>\r\n");
+    EXPECT_EQ(source.AskedCount, 1);
+}
+
 TEST(ListParameterPageTest, OffersTheFourTypesAndSendsTheFileBack) {
     TestSource empty;
     std::ostringstream out;

@@ -218,6 +218,8 @@ TEST(EvaluateAnswersTest, ChoosesTheMarkOfTheHighestThresholdReached) {
         "<mark score=\"5\">first</mark><mark score=\"5\">second</mark>"
         "<mark>any</mark><mark score=\"3\">three</mark>");
     const std::string sevenMarks = ScaleTest("<mark score=\"50%\">half</mark>", 8);
+    // A tag with a blank after its "<" is one MARK, met once with its score.
+    const std::string blankMarks = ScaleTest("<mark>any</mark>< mark score=\"5\">five</mark>");
     struct Case {
         const std::string& markup;
         int achieved;
@@ -235,6 +237,8 @@ TEST(EvaluateAnswersTest, ChoosesTheMarkOfTheHighestThresholdReached) {
         {tieMarks, 2, "any"},      // no score: the lowest threshold that can win
         {sevenMarks, 3, kNoMark},  // 50% of 7 is 3.5
         {sevenMarks, 4, "half"},
+        {blankMarks, 4, "any"},
+        {blankMarks, 5, "five"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.markup.substr(0, 80) + " / " + std::to_string(c.achieved));

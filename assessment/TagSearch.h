@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+#include "TestSource.h"
+
+namespace ardo {
+
+// The first tag of that name after the tag at p, or from the start of the text for p = -1;
+// -1 when there is none. The search starts at the next "<" rather than one byte on: FindTag
+// takes its start for a tag's "<", so a tag written as "< MARK>" would be found again at
+// its blank, and text before the first tag would be read as a tag.
+int FindNextTag(const TestSource& source, int p, std::string_view name);
+
+}  // namespace ardo
