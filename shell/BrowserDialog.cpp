@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QToolButton>
 
 #include "ActionDispatcher.h"
@@ -53,6 +54,12 @@ BrowserDialog::BrowserDialog(const std::string& modulePath, QWidget* parent)
         [this](const std::string& url, bool& cancel) { OnBeforeNavigate2(url, cancel); });
     connect(m_browser, &CWebBrowser2::DocumentComplete, this, &BrowserDialog::OnDocumentComplete);
     m_browser->LoadFromResource(CWebBrowser2::kBlankPage);
+
+    // The engine keeps the keys pressed in its page to itself, so the dialog's own Escape
+    // handling would never see one once the test-taker has clicked into the page: Escape
+    // is a shortcut of the whole window instead.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &BrowserDialog::reject);
 }
 
 BrowserDialog::~BrowserDialog() = default;

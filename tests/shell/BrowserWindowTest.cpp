@@ -67,7 +67,11 @@ private:
     int m_delayMs;
 };
 
+enum class CloseBy { Button, Escape, EscapeInPage };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(CloseBy)
 
 class BrowserWindowTest : public QObject {
     Q_OBJECT
@@ -248,13 +252,14 @@ void BrowserWindowTest::engineOpensNoWindowAndIgnoresBackAndDrops() {
 }
 
 void BrowserWindowTest::closeIsRefusedWhileATestRuns_data() {
-    QTest::addColumn<bool>("byEscape");
-    QTest::newRow("close button") << false;
-    QTest::newRow("escape key") << true;
+    QTest::addColumn<CloseBy>("by");
+    QTest::newRow("close button") << CloseBy::Button;
+    QTest::newRow("escape key") << CloseBy::Escape;
+    QTest::newRow("escape key in the page") << CloseBy::EscapeInPage;
 }
 
 void BrowserWindowTest::closeIsRefusedWhileATestRuns() {
-    QFETCH(bool, byEscape);
+    QFETCH(CloseBy, by);
     RecordedMessages messages;
     QWidget mainWindow;
     mainWindow.showMinimized();
@@ -267,16 +272,30 @@ void BrowserWindowTest::closeIsRefusedWhileATestRuns() {
     dialog.show();
     dialog.m_bShown = true;
     dialog.m_bTestRunning = true;
+    if (by == CloseBy::EscapeInPage) {
+        // The test-taker has clicked into the page: the key goes to the engine first.
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QWidget* surface = dialog.Browser().focusProxy();
+        QVERIFY(surface);
+        surface->setFocus();
+        QTRY_VERIFY(surface->hasFocus());
+    }
     const auto closeWindow = [&] {
-        if (byEscape) {
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-        } else {
-            dialog.close();
+        switch (by) {
+            case CloseBy::Button:
+                dialog.close();
+                break;
+            case CloseBy::Escape:
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                break;
+            case CloseBy::EscapeInPage:
+                QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+                break;
         }
     };
 
     closeWindow();
-    QCOMPARE(messages.All().size(), 1);
+    QTRY_COMPARE(messages.All().size(), 1);
     QCOMPARE(messages.All()[0].caption, QStringLiteral("Внимание!!!"));
     QCOMPARE(messages.All()[0].text, QStringLiteral("Вы не можете прервать экзамен!!!\n"
                                                     "Нажмите кнопку \"Готово\" для завершения."));
@@ -290,8 +309,8 @@ void BrowserWindowTest::closeIsRefusedWhileATestRuns() {
     // Once the answers are in, a close puts the window away and brings the main window back.
     dialog.m_bTestRunning = false;
     closeWindow();
+    QTRY_VERIFY(!dialog.isVisible());
     QCOMPARE(messages.All().size(), 1);
-    QVERIFY(!dialog.isVisible());
     QVERIFY(!dialog.m_bShown);
     QVERIFY(!mainWindow.isMinimized());
     QVERIFY(QTest::qWaitFor(
