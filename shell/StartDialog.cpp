@@ -359,6 +359,10 @@ void StartDialog::ShowBrowser(const std::string& address) {
     } else {
         m_browserDialog.showNormal();
     }
+    // The browser window comes to the foreground when shown: the keys go to the page, not
+    // to this dialog, where Escape would leave the program.
+    m_browserDialog.raise();
+    m_browserDialog.activateWindow();
     m_browserDialog.m_bShown = true;
     showMinimized();
 }

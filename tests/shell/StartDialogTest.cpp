@@ -434,6 +434,8 @@ void StartDialogTest::roadOfOneTest() {
     QVERIFY(browserWindow.isMaximized());
     QVERIFY(!browserWindow.m_bMaximizeOnShow);
     QVERIFY(dialog->isMinimized());
+    // The keys go to the page now, not to the start dialog behind it.
+    QTRY_COMPARE(QApplication::activeWindow(), &browserWindow);
     QVERIFY(dialog->m_strName.empty());
     QVERIFY(WaitForPage(browser, Path("algebra.q.htm")));
     QVERIFY(browserWindow.m_bTestRunning);
