@@ -13,7 +13,6 @@
 
 #include "Cp1251.h"
 #include "DebugTrace.h"
-#include "FilePaths.h"
 #include "Journal.h"
 #include "QuestionListWriter.h"
 #include "ResultPageWriter.h"
@@ -107,15 +106,6 @@ std::string TemporaryFolder() {
     std::error_code error;
     const fs::path folder = fs::temp_directory_path(error);
     return error ? std::string("/tmp") : folder.string();
-}
-
-// The journal named by a LOG tag's value, resolved against the test's folder. The current
-// directory is only read, never changed.
-std::string JournalPath(const std::string& testPath, const std::string& logValue) {
-    std::error_code error;
-    const fs::path fullTestPath = fs::absolute(testPath, error);
-    const std::string folder = DirectoryOf(error ? testPath : fullTestPath.string());
-    return fs::path(ResolveAgainst(folder, logValue)).lexically_normal().string();
 }
 
 }  // namespace
@@ -239,7 +229,8 @@ void ActionDispatcher::ShowLog(const ActionRequest& request) {
         return;
     }
 
-    const std::string journalPath = JournalPath(testPath, source.AttributeValue(logTag, "file"));
+    const std::string journalPath =
+        Journal::JournalPath(testPath, source.AttributeValue(logTag, "file"));
     // A journal that does not open is shown all the same: the window reports what it finds.
     Journal::PrepareJournal(journalPath);
     m_host.m_strPagePath = journalPath;

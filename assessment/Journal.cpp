@@ -1,5 +1,6 @@
 #include "Journal.h"
 
+#include <filesystem>
 #include <sstream>
 
 #include "Cp1251.h"
@@ -57,6 +58,14 @@ bool TestNamesJournal(const TestSource& source, const std::string& log) {
 
 }  // namespace
 
+std::string Journal::JournalPath(const std::string& testPath, const std::string& logValue) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path fullTestPath = fs::absolute(testPath, error);
+    const std::string folder = DirectoryOf(error ? testPath : fullTestPath.string());
+    return fs::path(ResolveAgainst(folder, logValue)).lexically_normal().string();
+}
+
 std::string_view Journal::Skeleton() {
     return kSkeleton;
 }
@@ -90,7 +99,7 @@ bool Journal::AppendJournalRecord(TestSource& source, const std::string& query) 
     const FieldString fields(query);
     const std::string log = fields.FieldValue("log");
     if (log.empty() || !TestNamesJournal(source, log)) return false;
-    const std::string journalPath = ResolveAgainst(DirectoryOf(fields.FieldValue("file")), log);
+    const std::string journalPath = JournalPath(fields.FieldValue("file"), log);
 
     // The record is composed first, so that the file is open and locked only for the one
     // write that puts it in.

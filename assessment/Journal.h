@@ -19,6 +19,11 @@ public:
     // The 138 bytes a new or nearly empty journal starts with.
     static std::string_view Skeleton();
 
+    // The journal that a LOG tag's file value names for the test at testPath: the value
+    // resolved against the test's folder, as a full path. The current directory is only
+    // read, never changed.
+    static std::string JournalPath(const std::string& testPath, const std::string& logValue);
+
     // Opens the journal, creating it when missing and never truncating it; one shorter than
     // 16 bytes gets the skeleton written over its start. Closes it again. False when the
     // file did not open.
