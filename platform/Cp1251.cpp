@@ -17,34 +17,6 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
     }
 }
 
-// Decodes one UTF-8 sequence at text[i]; returns its length, 0 when it is malformed.
-std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& codePoint) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        codePoint = lead & 0x1F;
-        length = 2;
-    } else if ((lead & 0xF0) == 0xE0) {
-        codePoint = lead & 0x0F;
-        length = 3;
-    } else if ((lead & 0xF8) == 0xF0) {
-        codePoint = lead & 0x07;
-        length = 4;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    return length;
-}
-
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view text) {

@@ -31,6 +31,42 @@ constexpr int Cp1251FromCodePoint(char32_t codePoint) {
     return -1;
 }
 
+// Decodes the UTF-8 sequence at text[i] into codePoint and returns its length; 0 when it is
+// malformed: a stray or missing continuation byte, a sequence cut short, an overlong form,
+// a surrogate or a value beyond U+10FFFF.
+constexpr std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& codePoint) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t smallest = 0;  // the least value a sequence of this length may carry
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        codePoint = lead & 0x1F;
+        length = 2;
+        smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        codePoint = lead & 0x0F;
+        length = 3;
+        smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        codePoint = lead & 0x07;
+        length = 4;
+        smallest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    if (codePoint < smallest || codePoint > 0x10FFFF) return 0;
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return 0;
+    return length;
+}
+
 // Windows-1251 bytes to UTF-8.
 std::string Cp1251ToUtf8(std::string_view text);
 // UTF-8 to Windows-1251; characters the code page lacks, and malformed sequences, become
@@ -46,25 +82,12 @@ struct Cp1251Literal {
     std::size_t size = 0;
 
     consteval Cp1251Literal(const char (&utf8)[N]) {
+        const std::string_view text(utf8, N - 1);
         std::size_t i = 0;
-        while (i + 1 < N) {
-            const auto lead = static_cast<unsigned char>(utf8[i]);
+        while (i < text.size()) {
             char32_t codePoint = 0;
-            std::size_t length = 1;
-            if (lead < 0x80) {
-                codePoint = lead;
-            } else if ((lead & 0xE0) == 0xC0) {
-                codePoint = lead & 0x1F;
-                length = 2;
-            } else if ((lead & 0xF0) == 0xE0) {
-                codePoint = lead & 0x0F;
-                length = 3;
-            } else {
-                throw "a character outside the Basic Multilingual Plane has no Windows-1251 byte";
-            }
-            for (std::size_t k = 1; k < length; ++k) {
-                codePoint = (codePoint << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-            }
+            const std::size_t length = DecodeUtf8(text, i, codePoint);
+            if (length == 0) throw "malformed UTF-8";
             const int byte = Cp1251FromCodePoint(codePoint);
             if (byte < 0) throw "a character that Windows-1251 lacks";
             bytes[size++] = static_cast<char>(byte);
