@@ -353,20 +353,13 @@ void StartDialog::OpenTest() {
 
 void StartDialog::ShowBrowser(const std::string& address) {
     m_browserDialog.Browser().Navigate(address);
-    if (m_browserDialog.m_bMaximizeOnShow) {
-        m_browserDialog.showMaximized();
-        m_browserDialog.m_bMaximizeOnShow = false;
-    } else {
-        m_browserDialog.showNormal();
-    }
-    // The browser window comes to the foreground when shown: the keys go to the page, not
-    // to this dialog, where Escape would leave the program.
-    m_browserDialog.raise();
-    m_browserDialog.activateWindow();
+    BringBrowserUp();
     m_browserDialog.m_bShown = true;
     showMinimized();
 }
 
+// The browser window comes to the foreground, so that the keys go to the page and not to
+// this dialog, where Escape would leave the program.
 void StartDialog::BringBrowserUp() {
     if (m_browserDialog.isHidden() || m_browserDialog.isMinimized()) {
         if (m_browserDialog.m_bMaximizeOnShow) {

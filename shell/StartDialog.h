@@ -79,6 +79,8 @@ private:
     void RebuildTestBox();
     void InsertTestEntry(int position);
     void ShowBrowser(const std::string& address);
+    // Shows the browser window when it is hidden or minimised (maximised the first time)
+    // and brings it to the foreground.
     void BringBrowserUp();
     // Writes the catalogue to the file named by ARDO_STATE_REPORT, when it is set, so that
     // tests of a running program see what it lists and selects.
