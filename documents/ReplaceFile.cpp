@@ -1,9 +1,14 @@
 #include "ReplaceFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
+#include <sstream>
 
 namespace ardo {
 
@@ -11,18 +16,39 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A name in the target's folder that no file has yet, so that the rename stays within one
-// file system and is atomic.
-fs::path TemporaryNameBeside(const fs::path& target) {
-    std::random_device random;
+// A random name beside the target, so that the rename stays within one file system and is
+// atomic.
+fs::path TemporaryNameBeside(const fs::path& target, std::random_device& random) {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    for (int attempt = 0;; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-        fs::path candidate = folder / ("." + target.filename().string() + ".tmp-" + suffix);
-        std::error_code error;
-        if (!fs::exists(fs::symlink_status(candidate, error)) || attempt == 16) return candidate;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+    return folder / ("." + target.filename().string() + ".tmp-" + suffix);
+}
+
+// Creates a new file under a fresh temporary name. O_EXCL and O_NOFOLLOW make sure that the
+// name is ours: a file or a link someone put there first is never opened. The file is
+// created with the target's permissions (the umask applies), so the content is never more
+// open than the file it will replace, even while it is written.
+int CreateTemporary(const fs::path& target, mode_t mode, fs::path& temporary) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = TemporaryNameBeside(target, random);
+        const int fd =
+            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
+    return -1;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
 }
 
 }  // namespace
@@ -39,20 +65,24 @@ bool ReplaceFile(const std::string& path, const std::function<void(std::ostream&
     const fs::file_status existing = fs::status(target, error);
     if (fs::exists(existing) && !fs::is_regular_file(existing)) return false;
 
-    const fs::path temporary = TemporaryNameBeside(target);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        write(out);
-        out.close();
-        if (out.fail()) {
-            fs::remove(temporary, error);
-            return false;
-        }
-    }
-    if (fs::exists(existing)) fs::permissions(temporary, existing.permissions(), error);
-    fs::rename(temporary, target, error);
-    if (error) {
+    // Test files are small: the content is made whole first, so that a writer that fails
+    // leaves no file behind.
+    std::ostringstream content;
+    write(content);
+    if (content.fail()) return false;
+
+    const mode_t mode =
+        fs::exists(existing) ? static_cast<mode_t>(existing.permissions() & fs::perms::mask) : 0666;
+    fs::path temporary;
+    const int fd = CreateTemporary(target, mode, temporary);
+    if (fd < 0) return false;
+    bool written = WriteAll(fd, content.str());
+    // The umask may have taken bits the target has; give them back where the file system
+    // keeps permissions at all.
+    if (fs::exists(existing)) (void)fchmod(fd, mode);
+    written = close(fd) == 0 && written;
+    if (written) fs::rename(temporary, target, error);
+    if (!written || error) {
         fs::remove(temporary, error);
         return false;
     }

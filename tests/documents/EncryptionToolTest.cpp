@@ -132,5 +132,25 @@ TEST(EncryptionToolTest, ReplacingKeepsPermissionsAndFollowsLinks) {
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST(EncryptionToolTest, NewContentIsNeverMoreOpenThanTheFileItReplaces) {
+    namespace fs = std::filesystem;
+    TemporaryFolder folder;
+    const std::string target = folder.Write("private.q", "old");
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(target, ownerOnly);
+
+    fs::perms widest = fs::perms::none;
+    ASSERT_TRUE(ReplaceFile(target, [&](std::ostream& out) {
+        out << "decrypted test";
+        out.flush();
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path(""))) {
+            widest |= entry.status().permissions() & fs::perms::all;
+        }
+    }));
+    EXPECT_EQ(widest, ownerOnly);  // no one else could read it while it was written
+    EXPECT_EQ(ReadBytes(target), "decrypted test");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, ownerOnly);
+}
+
 }  // namespace
 }  // namespace ardo
