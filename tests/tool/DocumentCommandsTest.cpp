@@ -34,6 +34,16 @@ std::string ReadAll(int fd) {
     return text;
 }
 
+// In a forked child: becomes ardo-tool with the arguments.
+[[noreturn]] void ExecTool(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(ARDO_TOOL)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(ARDO_TOOL, argv.data());
+    _exit(127);
+}
+
 // Runs ardo-tool with the arguments, feeding input to its standard input. The child starts
 // a session of its own, so it has no controlling terminal to ask a password on.
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input = "",
@@ -54,12 +64,7 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& in
         close(outPipe[0]);
         close(errPipe[0]);
         for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
-        std::vector<char*> argv{const_cast<char*>(ARDO_TOOL)};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(ARDO_TOOL, argv.data());
-        _exit(127);
+        ExecTool(arguments);
     }
     close(outPipe[1]);
     close(errPipe[1]);
@@ -313,12 +318,7 @@ std::string RunOnTerminal(const std::vector<std::string>& arguments,
         dup2(slave, STDOUT_FILENO);
         dup2(slave, STDERR_FILENO);
         close(master);
-        std::vector<char*> argv{const_cast<char*>(ARDO_TOOL)};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(ARDO_TOOL, argv.data());
-        _exit(127);
+        ExecTool(arguments);
     }
     std::string shown;
     std::size_t answered = 0;
