@@ -46,7 +46,7 @@ TEST(LegacyConverterTest, ConversionEdges) {
         {"mark for the lowest scores", "T\r\n)< ignored\r\nПлохо\r\n"_cp1251,
          "<mark  score=\"-32000\">Плохо</mark>\n</head>"_cp1251},
         {"mark text escaped", "T\n)>3\n\n\na<b\n", "<mark  score=\"3\">a&lt;b</mark>\n"},
-        {"marks stop at a division", "T\n)* 1\n)> 3\nx\n", "</title>\n<meta"},
+        {"marks stop at a division", "T\n)* 1\n)> 3\nx\n", "windows-1251\">\n</head>"},
         {"title up to CR", "T<1>\rrest\r)* 1\r", "<title>T&lt;1&gt;</title>"},
         {"division title keeps LF, not escaped", "T\n)* 2\n\n):A<b>\n", "<h3>A<b>\n</h3>\n"},
         {"division title at the end", "T\n)* 2\n):A", "<h3>A</h3>\n<division inquire=\"2\">\n"},
