@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::string_view kPasswordStdinOption = "--password-stdin";
 constexpr std::string_view kCryptArguments = "[--password-stdin] SOURCE RESULT";
+constexpr std::string_view kMessageConvertEncoded =
+    "Файл зашифрован; разметку из него даёт ardo-tool decrypt."_cp1251;
 
 struct CryptArguments {
     bool valid = false;
@@ -97,6 +99,11 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& /
     TestSource source;
     if (!source.Open(arguments[0])) {
         PrintMessage(err, source.Status());
+        return kExitFailure;
+    }
+    // The markup of an encoded test is handed over only against its password.
+    if (source.IsEncoded()) {
+        PrintMessage(err, kMessageConvertEncoded);
         return kExitFailure;
     }
     const bool written =

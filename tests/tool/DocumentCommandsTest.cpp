@@ -162,6 +162,14 @@ TEST_F(DocumentCommandsTest, ConvertWritesTheLoadedMarkup) {
     EXPECT_EQ(noSource.status, 1);
     EXPECT_EQ(noSource.err, "Не могу открыть файл\n");
     EXPECT_FALSE(fs::exists(Path("out2.q")));
+
+    // An encoded test gives up its markup only to decrypt, which asks for the password.
+    const std::string plain = Write("plain.q", Utf8ToCp1251(kPlain));
+    ASSERT_EQ(RunTool({"encrypt", "--password-stdin", plain, Path("enc.q")}, "abc\n").status, 0);
+    const ToolRun encoded = RunTool({"convert", Path("enc.q"), Path("out3.q")});
+    EXPECT_EQ(encoded.status, 1);
+    EXPECT_EQ(encoded.err, "Файл зашифрован; разметку из него даёт ardo-tool decrypt.\n");
+    EXPECT_FALSE(fs::exists(Path("out3.q")));
 }
 
 TEST_F(DocumentCommandsTest, EncryptThenDecryptInPlace) {
