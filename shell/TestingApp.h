@@ -17,6 +17,12 @@ public:
     // when running as root (the engine refuses root otherwise).
     static void PrepareProcess();
 
+    // Qt's own dialogs (the file dialogs, the print dialog, the buttons of message boxes)
+    // speak Russian like the rest of the program, whatever the desktop's language. False,
+    // and they stay in English, when Qt's Russian translations are not installed. Needs the
+    // application object.
+    static bool InstallTranslations();
+
     // The command line after the program's name: the arguments' own bytes joined by blanks.
     static std::string CommandLineOf(int argc, char** argv);
     // Only the first two characters count: "/" or "-", then the option letter in any case.

@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
     const std::string commandLine = ardo::TestingApp::CommandLineOf(argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ardo"));
+    ardo::TestingApp::InstallTranslations();
     ardo::TestingApp app;
     return app.Run(commandLine);
 }

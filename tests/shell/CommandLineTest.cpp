@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -72,6 +73,7 @@ private slots:
     void startUpMakesTheProgramFolderCurrent();
     void execArgumentQuoting_data();
     void execArgumentQuoting();
+    void qtDialogsSpeakRussian();
 };
 
 void CommandLineTest::optionLetters_data() {
@@ -250,6 +252,20 @@ void CommandLineTest::execArgumentQuoting() {
     validate.start(validator, {entry});
     QVERIFY(validate.waitForFinished());
     QVERIFY2(validate.exitCode() == 0, validate.readAllStandardOutput().constData());
+}
+
+// Last, as it changes the language of every Qt dialog shown afterwards.
+void CommandLineTest::qtDialogsSpeakRussian() {
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(translations + QStringLiteral("/qtbase_ru.qm"))) {
+        QSKIP("Qt's Russian translations are not installed");
+    }
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    QVERIFY(TestingApp::InstallTranslations());
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Перейти к:"));
+    // The buttons named in the program's own messages keep their captions.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("OK"));
 }
 
 ARDO_SHELL_TEST_MAIN(CommandLineTest)
