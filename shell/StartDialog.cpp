@@ -153,6 +153,9 @@ void StartDialog::CreateControls() {
     m_boxNames->setGeometry(kNameBoxRect);
     m_boxNames->setEditable(true);
     m_boxNames->setInsertPolicy(QComboBox::NoInsert);
+    // No completion from the list: a test-taker who types "Петров" and presses Enter is
+    // taken as "Петров", not as the list's "Петрова Анна Сергеевна".
+    m_boxNames->setCompleter(nullptr);
     m_boxNames->setMaxVisibleItems(12);
     nameLabel->setBuddy(m_boxNames);
 

@@ -159,6 +159,7 @@ private slots:
     void commandLineSelectsOrAddsATest();
     void refusalsWithoutASelectedTest();
     void refusalsOfAnEmptyName();
+    void typedNameIsNotCompletedFromTheList();
     void questionListOfAFileThatIsGone();
     void questionListAsksAnEncodedTestsPassword_data();
     void questionListAsksAnEncodedTestsPassword();
@@ -350,6 +351,20 @@ void StartDialogTest::refusalsOfAnEmptyName() {
         QVERIFY(dialog->Browser().isHidden());
         QVERIFY(!dialog->Browser().m_bShown);
     }
+}
+
+// A test-taker who types a name that begins like one of the list's is taken under the
+// name typed, not under the list's longer name.
+void StartDialogTest::typedNameIsNotCompletedFromTheList() {
+    auto dialog = MakeDialog();
+    QLineEdit* nameEdit = NameBox(*dialog)->lineEdit();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    nameEdit->setFocus();
+    QTRY_VERIFY(nameEdit->hasFocus());
+    TypeText(nameEdit, QStringLiteral("Андреев"));
+    QCOMPARE(NameBox(*dialog)->currentText(), QStringLiteral("Андреев"));
+    QCOMPARE(nameEdit->text(), QStringLiteral("Андреев"));
 }
 
 void StartDialogTest::questionListOfAFileThatIsGone() {
