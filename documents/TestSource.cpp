@@ -156,7 +156,9 @@ bool TestSource::Open(const std::string& path, int mode) {
             break;
     }
     const TestFileFormat format = DetectFormat(bytes);
-    if (format == TestFileFormat::Unknown) {
+    const bool oversizedLegacy =
+        format == TestFileFormat::Legacy && bytes.size() > kMaxLegacyFileSize;
+    if (format == TestFileFormat::Unknown || oversizedLegacy) {
         m_status = kStatusUnknownFormat.data();
         return false;
     }

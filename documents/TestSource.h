@@ -49,6 +49,9 @@ public:
     static constexpr int kPasswordBlockSize = 21;
     // Tests are tens of kilobytes; a larger file than this is no test.
     static constexpr std::uintmax_t kMaxFileSize = 64u * 1024 * 1024;
+    // A version 1.0 data file is a few kilobytes of DOS text, and its markup can grow to
+    // some 25 times its size; a larger one is no such file.
+    static constexpr std::uintmax_t kMaxLegacyFileSize = 2u * 1024 * 1024;
 
     TestSource();
     virtual ~TestSource();
@@ -58,7 +61,8 @@ public:
     // Reads a test file. Any text held before is closed first. False (with the status text
     // saying why) when the file does not open or is of no known form. A path that names no
     // file creates nothing, and anything but a regular file (a folder, a FIFO, a device)
-    // "does not open". A file above kMaxFileSize is not read and counts as of no known form.
+    // "does not open". A file above kMaxFileSize is not read and counts as of no known form,
+    // as does a version 1.0 data file above kMaxLegacyFileSize.
     bool Open(const std::string& path, int mode = 1);
     // Frees the text; LastIndex() becomes 0.
     void Close();

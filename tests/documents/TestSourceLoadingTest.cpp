@@ -130,6 +130,20 @@ TEST(TestSourceLoadingTest, HugeFileIsRefusedWithoutReadingIt) {
     EXPECT_EQ(source.Status(), kUnknownFormat);
 }
 
+// Each three-byte question line of a version 1.0 file becomes some sixty bytes of markup, so
+// a crafted one of tens of megabytes would need gigabytes: it is refused before converting.
+TEST(TestSourceLoadingTest, OversizedLegacyFileIsRefused) {
+    TemporaryFolder folder;
+    const std::string lines = Repeat(")?\r\n", 20);
+    const std::string limitSized =
+        lines + std::string(TestSource::kMaxLegacyFileSize - lines.size(), 'x');
+    TestSource source;
+    EXPECT_TRUE(source.Open(folder.Write("limit.q", limitSized)));
+    EXPECT_FALSE(source.Open(folder.Write("over.q", limitSized + "x")));
+    EXPECT_EQ(source.Status(), kUnknownFormat);
+    EXPECT_FALSE(source.HasText());
+}
+
 TEST(TestSourceLoadingTest, UnreadableFileFailsToOpen) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     TemporaryFolder folder;
