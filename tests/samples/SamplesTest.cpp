@@ -65,8 +65,8 @@ const Sample kSamples[] = {
     {"russian-5.q", TestFileFormat::Plain, "Русский язык, 5 класс. Орфография и пунктуация", 3, 7,
      nullptr},
     {"geometry-8.q", TestFileFormat::Plain, "Геометрия, 8 класс. Теорема Пифагора", 5, 8, nullptr},
-    {"history-russia.q", TestFileFormat::Encoded, "История России с древнейших времён до XVII века",
-     4, 8, "history-russia-journal.htm"},
+    {"history-russia.q", TestFileFormat::Encoded,
+     "История России с древнейших времён до конца XVII века", 4, 8, "history-russia-journal.htm"},
     {"biology-6-v1.tst", TestFileFormat::Legacy, "Биология, 6 класс. Строение клетки", 5, 9,
      "log.htm"},
 };

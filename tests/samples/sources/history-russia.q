@@ -1,7 +1,7 @@
 <html>
 <head>
 <meta http-equiv="Content-Type" content="text/html; charset=windows-1251">
-<TITLE>История России с древнейших времён до XVII века</TITLE>
+<TITLE>История России с древнейших времён до конца XVII века</TITLE>
 <MARK score="85%"><b>5</b> (отлично)</MARK>
 <MARK score="65%"><b>4</b> (хорошо)</MARK>
 <MARK score="45%"><b>3</b> (удовлетворительно)</MARK>
