@@ -275,9 +275,10 @@ TEST_P(SampleTest, OneChoiceQuestionsHaveOneBestAnswer) {
             SCOPED_TRACE("question " + std::to_string(question.ordinal));
             EXPECT_GT(maximum, 0);
             if (question.checkbox) {
-                // A wrong answer to tick, or guessing by ticking everything wins.
+                // A wrong answer that costs points, or guessing by ticking everything
+                // wins: a wrong answer at 0 leaves the full score to whoever ticks it too.
                 EXPECT_TRUE(std::any_of(question.scores.begin(), question.scores.end(),
-                                        [](int s) { return s <= 0; }));
+                                        [](int s) { return s < 0; }));
             } else {
                 EXPECT_GE(question.scores.size(), 2u);
                 EXPECT_EQ(std::count(question.scores.begin(), question.scores.end(), maximum), 1);
