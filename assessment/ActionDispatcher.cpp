@@ -171,8 +171,9 @@ void ActionDispatcher::RunPageAction(Action action, const ActionRequest& request
                    static_cast<unsigned>(page->Descriptor()));
     }
 
+    bool answersCanComeBack = false;
     if (opened) {
-        WritePage(action, source, page->Stream(), request.Query());
+        answersCanComeBack = WritePage(action, source, page->Stream(), request.Query());
     } else {
         WriteUnreadableTestPage(page->Stream(), testPath, source.Status());
     }
@@ -184,21 +185,25 @@ void ActionDispatcher::RunPageAction(Action action, const ActionRequest& request
     page->Close();
     if (traced) DebugTrace(tracePath, "%s", "Закрыт выходной файл.\n\n"_cp1251.data());
 
-    // The answers of a test page are back even when its file no longer opens: a test that
-    // cannot be scored must not keep the window from closing.
-    if (action == Action::StartTest) m_host.m_bTestRunning = opened;
+    // A test counts as running only while its answers can come back: a test page without
+    // the script that sends them (a test cut off before its /BODY tag) must not keep the
+    // window from closing. For the same reason a Ready ends the test even when its file
+    // no longer opens.
+    if (action == Action::StartTest) m_host.m_bTestRunning = answersCanComeBack;
     if (action == Action::Ready) m_host.m_bTestRunning = false;
 
     m_host.PostShowPage();
     if (traced) DebugTrace(tracePath, "%s", "Послали сообщение обновиться...\n\n"_cp1251.data());
 }
 
-void ActionDispatcher::WritePage(Action action, TestSource& source, std::ostream& out,
+bool ActionDispatcher::WritePage(Action action, TestSource& source, std::ostream& out,
                                  const std::string& query) {
     switch (action) {
-        case Action::StartTest:
-            TestPageWriter(source, m_strModulePath).WriteTestPage(out, query);
-            break;
+        case Action::StartTest: {
+            TestPageWriter writer(source, m_strModulePath);
+            writer.WriteTestPage(out, query);
+            return writer.CanSendAnswers();
+        }
         case Action::Ready:
             ResultPageWriter(source, m_strModulePath).WriteResultPage(out, query);
             break;
@@ -211,6 +216,7 @@ void ActionDispatcher::WritePage(Action action, TestSource& source, std::ostream
         default:
             break;
     }
+    return false;
 }
 
 void ActionDispatcher::ShowLog(const ActionRequest& request) {

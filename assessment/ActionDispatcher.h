@@ -34,7 +34,8 @@ public:
 
 private:
     void RunPageAction(ActionRequest::Action action, const ActionRequest& request);
-    void WritePage(ActionRequest::Action action, TestSource& source, std::ostream& out,
+    // Writes the action's page. True for a test page that can send its answers back.
+    bool WritePage(ActionRequest::Action action, TestSource& source, std::ostream& out,
                    const std::string& query);
     void ShowLog(const ActionRequest& request);
     void Continue();

@@ -93,6 +93,7 @@ bool TestPageWriter::WriteTestPage(std::ostream& out, const std::string& query) 
     m_source.AskedCount = 0;
     m_source.SeenCount = 0;
     m_bButtonWritten = false;
+    m_bScriptWritten = false;
 
     int p = m_source.At(0) == '<' ? 0 : m_source.NextTagStart(0);
     while (p != -1) {
@@ -129,6 +130,7 @@ bool TestPageWriter::WriteTestPage(std::ostream& out, const std::string& query) 
             case kTagBodyEnd:
                 if (!m_bButtonWritten) WriteDefaultButton(out);
                 WriteText(out, SendResaultScript());
+                m_bScriptWritten = true;
                 WriteText(out, kFormEnd);
                 next = m_source.TagEnd(p);
                 WriteText(out, m_source.Slice(p, next));

@@ -24,6 +24,9 @@ public:
     // Writes the whole page for the query of a "StartTest" request. True when the walk
     // ended at the test's /HTML tag.
     bool WriteTestPage(std::ostream& out, const std::string& query);
+    // Whether the page written last can send its answers: it got the SendResault script,
+    // which stands at the test's /BODY tag.
+    bool CanSendAnswers() const { return m_bScriptWritten; }
     // Draws and writes the questions of the DIVISION tag at p. Returns the position after
     // the division's /DIVISION tag, or -1 when it has none.
     int WriteDivision(std::ostream& out, const std::string& query, int p);
@@ -50,6 +53,7 @@ private:
     TestSource& m_source;
     std::string m_strModulePath;
     bool m_bButtonWritten = false;
+    bool m_bScriptWritten = false;
 };
 
 }  // namespace ardo

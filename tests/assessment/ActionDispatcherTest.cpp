@@ -130,6 +130,17 @@ TEST_F(ActionDispatcherTest, StartTestWritesTheTestPageIntoThePageFile) {
     EXPECT_NE(page.find("function SendResault()"), std::string::npos);
 }
 
+// A test cut off before its /BODY tag gets a page without the script that sends answers:
+// it must not lock the window as a running test nobody can finish.
+TEST_F(ActionDispatcherTest, StartTestOfAPageThatCannotSendItsAnswersIsNoRunningTest) {
+    const std::string cutOff = m_folder.File("cut.q");
+    WriteBytes(cutOff, "<html><body><division><question>Q?<answer score=1>A</division>");
+    EXPECT_TRUE(Request(For("StartTest", cutOff) + "&name=Ann"));
+    EXPECT_EQ(Shown().find("function SendResault()"), std::string::npos);
+    EXPECT_NE(Shown().find("Q?"), std::string::npos);
+    EXPECT_FALSE(m_host.m_bTestRunning);
+}
+
 TEST_F(ActionDispatcherTest, BothNamesOfReadyWriteTheResultPageAndEndTheTest) {
     // "Готово" in Windows-1251, percent-encoded as the engine hands it over.
     for (const std::string name : {"Ready", "%C3%EE%F2%EE%E2%EE"}) {
