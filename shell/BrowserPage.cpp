@@ -1,8 +1,10 @@
 #include "BrowserPage.h"
 
 #include <QLoggingCategory>
+#include <QWidget>
 
 #include "CWebBrowser2.h"
+#include "MessageBox.h"
 
 namespace ardo {
 
@@ -37,6 +39,15 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool)
 QWebEnginePage* BrowserPage::createWindow(WebWindowType) {
     // Links with a target and window.open would open windows beside the test: none opens.
     return nullptr;
+}
+
+void BrowserPage::javaScriptAlert(const QUrl&, const QString& text) {
+    // The engine's own box is captioned in English with the page's file URL; the test-taker
+    // sees the window's title instead, as in every other message of the program.
+    QWidget* window = m_browser->window();
+    const QString caption =
+        window->windowTitle().isEmpty() ? MessageBox::ApplicationName() : window->windowTitle();
+    MessageBox::Show(window, caption, text, QMessageBox::Warning);
 }
 
 void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,

@@ -1,0 +1,111 @@
+// A version 1.0 test with a time limit in the real web engine: the clock on the page counts
+// down, and when the time is up the page's alert is the program's own message box and the
+// answers are sent, so the result page follows.
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "BrowserDialog.h"
+#include "CWebBrowser2.h"
+#include "Cp1251.h"
+#include "ShellTest.h"
+#include "StartRequest.h"
+
+using namespace ardo;
+
+namespace {
+
+constexpr int kLoadTimeout = 20000;
+
+QString ElementText(CWebBrowser2& browser, const QString& selector) {
+    return RunJavaScript(browser.page(),
+                         QStringLiteral("(function(){var e=document.querySelector('%1');"
+                                        "return e ? e.innerText : '';})()")
+                             .arg(selector))
+        .toString();
+}
+
+QString BodyText(CWebBrowser2& browser) {
+    return ElementText(browser, QStringLiteral("body"));
+}
+
+}  // namespace
+
+class TimeLimitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void timeRunsOutAlertsAndSendsTheAnswers();
+};
+
+void TimeLimitTest::timeRunsOutAlertsAndSendsTheAnswers() {
+    RecordedMessages messages;
+    QTemporaryDir folder;
+    const QString testPath = folder.filePath(QStringLiteral("физика v1.q"));
+    QVERIFY(QFile::copy(
+        qEnvironmentVariable("ARDO_FIXTURES") + QStringLiteral("/documents/legacy-physics.q"),
+        testPath));
+
+    // A box that does not go through the program's messages would stop the test: it is
+    // counted and closed, so the test fails instead of hanging.
+    int foreignBoxes = 0;
+    QTimer boxCloser;
+    connect(&boxCloser, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++foreignBoxes;
+            box->done(QMessageBox::Ok);
+        }
+    });
+    boxCloser.start(200);
+
+    QWidget mainWindow;
+    mainWindow.showMinimized();
+    BrowserDialog dialog(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    dialog.SetMainWindow(&mainWindow);
+    CWebBrowser2& browser = dialog.Browser();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return browser.url().path().endsWith(QLatin1String("/137")) && !browser.Busy(); },
+        kLoadTimeout));
+    dialog.resize(800, 600);
+    dialog.show();
+    dialog.m_bShown = true;
+
+    browser.Navigate(BuildStartTestRequest(QFile::encodeName(testPath).toStdString(),
+                                           Utf8ToCp1251("Ёлкина Анна")));
+    const QUrl pageUrl = QUrl::fromLocalFile(testPath + QStringLiteral(".htm"));
+    QVERIFY(
+        QTest::qWaitFor([&] { return browser.url() == pageUrl && !browser.Busy(); }, kLoadTimeout));
+    QVERIFY(dialog.m_bTestRunning);
+
+    // The 45 minutes of the file count down on the page.
+    const QString clock = QStringLiteral("#TimeStamp");
+    QVERIFY(QTest::qWaitFor(
+        [&] { return ElementText(browser, clock).startsWith(QStringLiteral("Время: 00:44:")); },
+        kLoadTimeout));
+    const QString before = ElementText(browser, clock);
+    QVERIFY(QTest::qWaitFor([&] { return ElementText(browser, clock) != before; }, 3000));
+    QVERIFY2(ElementText(browser, clock) < before, qPrintable(ElementText(browser, clock)));
+
+    // Two seconds left.
+    QVERIFY(RunJavaScript(browser.page(), QStringLiteral("Time = 2; 'set'")).isValid());
+    QVERIFY(QTest::qWaitFor(
+        [&] { return messages.Texts().contains(QStringLiteral("Ваше время истекло")); },
+        kLoadTimeout));
+    QCOMPARE(foreignBoxes, 0);
+    QCOMPARE(messages.All().size(), 1);
+    QCOMPARE(messages.All()[0].caption, dialog.windowTitle());
+    QVERIFY(!messages.All()[0].caption.contains(QLatin1String("file:")));
+
+    QVERIFY(QTest::qWaitFor(
+        [&] { return BodyText(browser).contains(QStringLiteral("Статистика")); }, kLoadTimeout));
+    QVERIFY(!dialog.m_bTestRunning);
+    QVERIFY2(BodyText(browser).contains(QStringLiteral("Ёлкина Анна")),
+             qPrintable(BodyText(browser)));
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("log.htm"))));
+}
+
+ARDO_SHELL_TEST_MAIN(TimeLimitTest)
+#include "TimeLimitTest.moc"
