@@ -5,17 +5,20 @@
 #include <optional>
 
 #include "ActionDispatcher.h"
+#include "ActionRequest.h"
 #include "Clock.h"
 #include "Cp1251.h"
 #include "FilePaths.h"
 #include "PageText.h"
+#include "PasswordInput.h"
+#include "TestSource.h"
 #include "ToolCommand.h"
 
 namespace ardo {
 
 namespace {
 
-constexpr char kArguments[] = "[--now SECONDS] [--module PATH] QUERY";
+constexpr char kArguments[] = "[--now SECONDS] [--module PATH] [--password-stdin] QUERY";
 
 // The windows of one request, told on a stream. The flags start as the start dialog leaves
 // them when it sends a request: the browser window shown, no test running.
@@ -50,6 +53,30 @@ std::optional<std::time_t> ParseSeconds(const std::string& text) {
     return static_cast<std::time_t>(value);
 }
 
+// The question list of an encoded test hands over its answer key: as in the program, it is
+// written only for the test's password. False, with the message told, when that is not
+// given; true for every other request.
+bool PasswordGiven(const ActionRequest& request, bool passwordFromStdin, std::ostream& err) {
+    const ActionRequest::Action action = request.RequestedAction();
+    if (action != ActionRequest::Action::PrepareToList &&
+        action != ActionRequest::Action::GetList) {
+        return true;
+    }
+    TestSource source;
+    if (!source.Open(request.TestPath()) || !source.IsEncoded()) return true;
+    PasswordInput input(passwordFromStdin);
+    const std::optional<std::string> password = input.Ask("Пароль: ");
+    if (!password) {
+        PrintMessage(err, input.Problem());
+        return false;
+    }
+    if (*password != source.StoredPassword()) {
+        PrintMessage(err, "Ошибочный пароль!!!"_cp1251);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunRequestCommand(const std::vector<std::string>& arguments, std::ostream& out,
@@ -57,6 +84,7 @@ int RunRequestCommand(const std::vector<std::string>& arguments, std::ostream& o
     std::optional<std::time_t> now;
     std::string modulePath = DirectoryOf(ModulePath()) + "/ardo";
     std::optional<std::string> query;
+    bool passwordFromStdin = false;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
@@ -70,6 +98,8 @@ int RunRequestCommand(const std::vector<std::string>& arguments, std::ostream& o
             }
         } else if (arg == "--module" && hasValue) {
             modulePath = arguments[++i];
+        } else if (arg == "--password-stdin") {
+            passwordFromStdin = true;
         } else if (arg.rfind("--", 0) == 0 || query) {
             return UsageError(err, "request", kArguments);
         } else {
@@ -79,6 +109,8 @@ int RunRequestCommand(const std::vector<std::string>& arguments, std::ostream& o
     if (!query) {
         return UsageError(err, "request", kArguments);
     }
+
+    if (!PasswordGiven(ActionRequest(*query), passwordFromStdin, err)) return kExitFailure;
 
     if (now) Clock::SetFixedTime(now);
     PrintingHost host(out);

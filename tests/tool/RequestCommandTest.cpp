@@ -17,12 +17,13 @@ struct ToolOutput {
     std::string out;
 };
 
-// Runs ardo-tool with the arguments (each one quoted for the shell) and collects its
-// standard output.
-ToolOutput Tool(const std::string& arguments) {
+// Runs ardo-tool with the arguments (each one quoted for the shell), the given line on its
+// standard input, and collects its standard output.
+ToolOutput Tool(const std::string& arguments, const std::string& inputLine = "") {
     ToolOutput run;
-    FILE* pipe =
-        popen((std::string("'") + ARDO_TOOL + "' " + arguments + " 2>/dev/null").c_str(), "r");
+    const std::string command =
+        "printf '%s\\n' '" + inputLine + "' | '" + ARDO_TOOL + "' " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
     char buffer[4096];
     for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
@@ -113,6 +114,23 @@ TEST_F(RequestCommandTest, RejectsBadUsage) {
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
     }
+}
+
+// The question list of an encoded test is its answer key: as in the program, only its
+// password opens it. Taking the test needs none.
+TEST_F(RequestCommandTest, QuestionListOfAnEncodedTestWantsItsPassword) {
+    const std::string test = m_folder + "/history-russia.q";
+    fs::copy_file(std::string(ARDO_FIXTURES) + "/../../samples/history-russia.q", test);
+    const std::string list = "request --password-stdin 'action=GetList&type=2&file=" + test + "'";
+
+    EXPECT_EQ(Tool(list, "Istoriya").status, 1);
+    EXPECT_FALSE(fs::exists(test + ".htm"));
+    EXPECT_EQ(Tool(list, "istoriya").status, 0);
+    EXPECT_NE(Read(test + ".htm").find("checked"), std::string::npos);
+
+    fs::remove(test + ".htm");
+    EXPECT_EQ(Tool("request 'action=StartTest&name=Ann&file=" + test + "'").status, 0);
+    EXPECT_TRUE(fs::exists(test + ".htm"));
 }
 
 }  // namespace
