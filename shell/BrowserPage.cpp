@@ -1,6 +1,8 @@
 #include "BrowserPage.h"
 
 #include <QLoggingCategory>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWidget>
 
 #include "CWebBrowser2.h"
@@ -13,7 +15,18 @@ Q_LOGGING_CATEGORY(pageConsole, "ardo.page.console", QtWarningMsg)
 }
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, CWebBrowser2* browser)
-    : QWebEnginePage(profile, browser), m_browser(browser) {}
+    : QWebEnginePage(profile, browser), m_browser(browser) {
+    // The result page replaces the test page under the same file name, and the engine would
+    // open it at the place the test-taker had scrolled to, the submit button at the end, so
+    // the score at the top stayed out of sight. Every page opens at its top.
+    QWebEngineScript openAtTop;
+    openAtTop.setName(QStringLiteral("ardo-open-at-top"));
+    openAtTop.setSourceCode(QStringLiteral("history.scrollRestoration = 'manual';"));
+    openAtTop.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    openAtTop.setWorldId(QWebEngineScript::ApplicationWorld);
+    openAtTop.setRunsOnSubFrames(false);
+    scripts().insert(openAtTop);
+}
 
 void BrowserPage::triggerAction(WebAction action, bool checked) {
     switch (action) {

@@ -58,6 +58,7 @@ class TestRoadTest : public QObject {
 
 private slots:
     void oneTestFromStartToContinue();
+    void resultPageOpensAtItsTop();
 };
 
 void TestRoadTest::oneTestFromStartToContinue() {
@@ -164,6 +165,45 @@ void TestRoadTest::oneTestFromStartToContinue() {
         [&] { return browser.url().path().endsWith(QLatin1String("/137")) && !browser.Busy(); },
         kLoadTimeout));
     QCOMPARE(messages.All().size(), 1);
+}
+
+// The result page replaces the test page under the same file name; the engine would keep the
+// place the test-taker had scrolled to, at the end of the test, and so hide the score.
+void TestRoadTest::resultPageOpensAtItsTop() {
+    RecordedMessages messages;
+    QTemporaryDir folder;
+    const QString testPath = folder.filePath(QStringLiteral("test.q"));
+    {
+        QFile file(testPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(Utf8ToCp1251(kTestMarkup)));
+    }
+    const QUrl pageUrl = QUrl::fromLocalFile(testPath + QStringLiteral(".htm"));
+
+    QWidget mainWindow;
+    BrowserDialog dialog(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    dialog.SetMainWindow(&mainWindow);
+    CWebBrowser2& browser = dialog.Browser();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return browser.url().path().endsWith(QLatin1String("/137")) && !browser.Busy(); },
+        kLoadTimeout));
+    dialog.resize(400, 250);
+    dialog.show();
+    dialog.m_bShown = true;
+    browser.Navigate(BuildStartTestRequest(QFile::encodeName(testPath).toStdString(), "Pupil"));
+    QVERIFY(
+        QTest::qWaitFor([&] { return browser.url() == pageUrl && !browser.Busy(); }, kLoadTimeout));
+
+    // The test-taker scrolls to the submit button at the end and presses it.
+    const QString scrollY = QStringLiteral("window.scrollY");
+    RunJavaScript(browser.page(), QStringLiteral("window.scrollTo(0, document.body.scrollHeight)"));
+    QVERIFY(QTest::qWaitFor([&] { return RunJavaScript(browser.page(), scrollY).toInt() > 0; },
+                            kLoadTimeout));
+    RunJavaScript(browser.page(), QStringLiteral("SendResault(); 'sent'"));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return BodyText(browser).contains(QStringLiteral("Статистика")); }, kLoadTimeout));
+    QTest::qWait(500);  // any restored place would be taken by now
+    QCOMPARE(RunJavaScript(browser.page(), scrollY).toInt(), 0);
 }
 
 ARDO_SHELL_TEST_MAIN(TestRoadTest)
