@@ -310,6 +310,9 @@ void StartDialog::StartTesting() {
     }
     ShowBrowser(BuildStartTestRequest(m_catalogue.PathAt(selected), m_strName));
     m_strName.clear();
+    // The next test-taker types a name of their own: one left standing here would put
+    // their result in the journal under the previous name.
+    m_boxNames->clearEditText();
 }
 
 void StartDialog::ShowQuestionList() {

@@ -492,8 +492,9 @@ void StartDialogTest::roadOfOneTest() {
     QTRY_VERIFY(!dialog->isMinimized());
     QVERIFY(dialog->isVisible());
     QVERIFY(!browserWindow.m_bShown);
-    // The name box keeps what was typed.
-    QCOMPARE(NameBox(*dialog)->currentText(), QStringLiteral("  Ёлкина Анна & Ко+"));
+    // The name box is empty for the next test-taker.
+    QVERIFY(NameBox(*dialog)->currentText().isEmpty());
+    NameBox(*dialog)->setEditText(QStringLiteral("Петров Пётр"));
 
     // The second time the window comes in its normal state, once the control has gone
     // back to its blank page: while it is busy the start button does nothing.
