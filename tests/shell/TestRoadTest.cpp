@@ -83,9 +83,7 @@ void TestRoadTest::oneTestFromStartToContinue() {
     BrowserDialog dialog(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
     dialog.SetMainWindow(&mainWindow);
     CWebBrowser2& browser = dialog.Browser();
-    QVERIFY(QTest::qWaitFor(
-        [&] { return browser.url().path().endsWith(QLatin1String("/137")) && !browser.Busy(); },
-        kLoadTimeout));
+    QVERIFY(WaitForBlankPage(browser, kLoadTimeout));
 
     // The start dialog's request.
     dialog.resize(800, 600);
@@ -161,9 +159,7 @@ void TestRoadTest::oneTestFromStartToContinue() {
     QVERIFY(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kLoadTimeout));
     QVERIFY(!dialog.m_bShown);
     QVERIFY(!mainWindow.isMinimized());
-    QVERIFY(QTest::qWaitFor(
-        [&] { return browser.url().path().endsWith(QLatin1String("/137")) && !browser.Busy(); },
-        kLoadTimeout));
+    QVERIFY(WaitForBlankPage(browser, kLoadTimeout));
     QCOMPARE(messages.All().size(), 1);
 }
 
@@ -184,9 +180,7 @@ void TestRoadTest::resultPageOpensAtItsTop() {
     BrowserDialog dialog(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
     dialog.SetMainWindow(&mainWindow);
     CWebBrowser2& browser = dialog.Browser();
-    QVERIFY(QTest::qWaitFor(
-        [&] { return browser.url().path().endsWith(QLatin1String("/137")) && !browser.Busy(); },
-        kLoadTimeout));
+    QVERIFY(WaitForBlankPage(browser, kLoadTimeout));
     dialog.resize(400, 250);
     dialog.show();
     dialog.m_bShown = true;

@@ -66,9 +66,7 @@ void TimeLimitTest::timeRunsOutAlertsAndSendsTheAnswers() {
     BrowserDialog dialog(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
     dialog.SetMainWindow(&mainWindow);
     CWebBrowser2& browser = dialog.Browser();
-    QVERIFY(QTest::qWaitFor(
-        [&] { return browser.url().path().endsWith(QLatin1String("/137")) && !browser.Busy(); },
-        kLoadTimeout));
+    QVERIFY(WaitForBlankPage(browser, kLoadTimeout));
     dialog.resize(800, 600);
     dialog.show();
     dialog.m_bShown = true;

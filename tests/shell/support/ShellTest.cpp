@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "CWebBrowser2.h"
+
 namespace ardo {
 
 RecordedMessages::RecordedMessages() {
@@ -34,6 +36,12 @@ QVariant RunJavaScript(QWebEnginePage* page, const QString& script, int timeoutM
 
 void WhenIdle(std::function<void()> action) {
     QTimer::singleShot(0, std::move(action));
+}
+
+bool WaitForBlankPage(CWebBrowser2& browser, int timeoutMs) {
+    return QTest::qWaitFor(
+        [&] { return browser.url().path().endsWith(QLatin1String("/137")) && !browser.Busy(); },
+        timeoutMs);
 }
 
 }  // namespace ardo

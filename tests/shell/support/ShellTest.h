@@ -15,6 +15,8 @@ class QWebEnginePage;
 
 namespace ardo {
 
+class CWebBrowser2;
+
 // Takes every message box while it lives, instead of showing it.
 class RecordedMessages {
 public:
@@ -47,6 +49,9 @@ Dialog* WaitForModal(int timeoutMs = 5000) {
         timeoutMs);
     return up ? dialog : nullptr;
 }
+
+// Waits until the control has settled on its blank page, where it starts.
+bool WaitForBlankPage(CWebBrowser2& browser, int timeoutMs = 20000);
 
 // Runs the action once the event loop runs again: how a test answers a modal dialog that
 // the code under test is about to open.
