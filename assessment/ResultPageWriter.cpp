@@ -366,24 +366,27 @@ bool ResultPageWriter::WriteMark(std::ostream& out, const Totals& totals) const 
     return true;
 }
 
+void ResultPageWriter::WriteRowStart(std::ostream& out, int colour) const {
+    WriteText(out, "<tr ");
+    WriteText(out, m_source.MisslistColours[colour]);
+    WriteText(out, ">");
+}
+
 void ResultPageWriter::WriteErrorBlockHeading(std::ostream& out, std::string_view tableStart,
                                               int k) const {
-    const auto& colours = m_source.MisslistColours;
     WriteText(out, tableStart);
-    WriteText(out, colours[kHeadingColour]);
-    WriteText(out, ">");
+    WriteRowStart(out, kHeadingColour);
     WriteText(out, kQuestionHeading);
     WriteInt(out, k);
-    WriteText(out, "</i><tr ");
-    WriteText(out, colours[kQuestionColour]);
-    WriteText(out, "><td>");
+    WriteText(out, "</i>");
+    WriteRowStart(out, kQuestionColour);
+    WriteText(out, "<td>");
 }
 
 bool ResultPageWriter::ReportCheckboxErrors(std::ostream& out, const SubmittedFields& fields,
                                             int questionPos, int k) {
-    const auto& colours = m_source.MisslistColours;
     // The one-choice block's table reads width="100% ", with a blank; this one has none.
-    WriteErrorBlockHeading(out, "<p><TABLE width=\"100%\" border=\"0\"><tr ", k);
+    WriteErrorBlockHeading(out, "<p><TABLE width=\"100%\" border=\"0\">", k);
 
     const int end = QuestionEnd(questionPos);
     int answer = NextAnswer(questionPos, end);
@@ -401,14 +404,12 @@ bool ResultPageWriter::ReportCheckboxErrors(std::ostream& out, const SubmittedFi
         } else {
             continue;
         }
-        WriteText(out, "<tr ");
-        WriteText(out, colours[kMessageColour]);
-        WriteText(out, ">");
+        WriteRowStart(out, kMessageColour);
         WriteText(out, message);
         WriteInt(out, score);
-        WriteText(out, ")<tr ");
-        WriteText(out, colours[kAnswerColour]);
-        WriteText(out, "><td>");
+        WriteText(out, ")");
+        WriteRowStart(out, kAnswerColour);
+        WriteText(out, "<td>");
         WriteTextAfterTag(out, answer, end);
     }
     WriteText(out, "</table>");
@@ -417,16 +418,14 @@ bool ResultPageWriter::ReportCheckboxErrors(std::ostream& out, const SubmittedFi
 
 bool ResultPageWriter::ReportRadioError(std::ostream& out, const SubmittedFields& fields,
                                         int questionPos, int k, int maximum, int achieved) {
-    const auto& colours = m_source.MisslistColours;
-    WriteErrorBlockHeading(out, "<p><TABLE width=\"100% \" border=\"0\"><tr ", k);
+    WriteErrorBlockHeading(out, "<p><TABLE width=\"100% \" border=\"0\">", k);
 
     const int end = QuestionEnd(questionPos);
     const int firstAnswer = NextAnswer(questionPos, end);
     WriteText(out,
               m_source.Slice(m_source.TagEnd(questionPos), firstAnswer != -1 ? firstAnswer : end));
-    WriteText(out, "<tr ");
-    WriteText(out, colours[kMessageColour]);
-    WriteText(out, "><td>");
+    WriteRowStart(out, kMessageColour);
+    WriteText(out, "<td>");
 
     const int ticked = fields.Int("Q" + std::to_string(k));
     if (ticked == 0) {
@@ -446,18 +445,16 @@ bool ResultPageWriter::ReportRadioError(std::ostream& out, const SubmittedFields
 
     WriteText(out, kWrongAnswer);
     WriteInt(out, achieved);
-    WriteText(out, ".)<tr ");
-    WriteText(out, colours[kAnswerColour]);
-    WriteText(out, "><td>");
+    WriteText(out, ".)");
+    WriteRowStart(out, kAnswerColour);
+    WriteText(out, "<td>");
     WriteTextAfterTag(out, tickedAnswer, end);
-    WriteText(out, "<tr ");
-    WriteText(out, colours[kMessageColour]);
-    WriteText(out, ">");
+    WriteRowStart(out, kMessageColour);
     WriteText(out, kRightAnswer);
     WriteInt(out, maximum);
-    WriteText(out, ".)<tr ");
-    WriteText(out, colours[kAnswerColour]);
-    WriteText(out, "><td>");
+    WriteText(out, ".)");
+    WriteRowStart(out, kAnswerColour);
+    WriteText(out, "<td>");
     WriteTextAfterTag(out, right, end);
     WriteText(out, "</table>");
     return true;

@@ -86,6 +86,8 @@ private:
     // The text from the end of the tag at p up to the next DIVISION, /DIVISION, QUESTION or
     // ANSWER tag (or stop, when that comes first).
     void WriteTextAfterTag(std::ostream& out, int p, int stop) const;
+    // "<tr" and the row's MisslistColours attribute, which begins with its own blank.
+    void WriteRowStart(std::ostream& out, int colour) const;
     // The "Вопрос №k" heading and the question row that open an error block.
     void WriteErrorBlockHeading(std::ostream& out, std::string_view tableStart, int k) const;
 
