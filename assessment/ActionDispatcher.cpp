@@ -1,4 +1,4 @@
-#include "ActionDispatcher.h"
+#include "assessment/ActionDispatcher.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,15 +11,15 @@
 #include <ostream>
 #include <streambuf>
 
-#include "Cp1251.h"
-#include "DebugTrace.h"
-#include "Journal.h"
-#include "QuestionListWriter.h"
-#include "ResultPageWriter.h"
-#include "TagSearch.h"
-#include "TestPageWriter.h"
-#include "TestSource.h"
-#include "UnreadableTestPage.h"
+#include "assessment/DebugTrace.h"
+#include "assessment/Journal.h"
+#include "assessment/QuestionListWriter.h"
+#include "assessment/ResultPageWriter.h"
+#include "assessment/TagSearch.h"
+#include "assessment/TestPageWriter.h"
+#include "assessment/UnreadableTestPage.h"
+#include "documents/TestSource.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

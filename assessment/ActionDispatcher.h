@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ActionHost.h"
-#include "ActionRequest.h"
+#include "assessment/ActionHost.h"
+#include "assessment/ActionRequest.h"
 
 namespace ardo {
 

@@ -1,9 +1,9 @@
-#include "ActionRequest.h"
+#include "assessment/ActionRequest.h"
 
 #include <array>
 #include <utility>
 
-#include "Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "FieldString.h"
+#include "documents/FieldString.h"
 
 namespace ardo {
 

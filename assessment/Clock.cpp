@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "assessment/Clock.h"
 
 namespace ardo {
 

@@ -1,4 +1,4 @@
-#include "DebugTrace.h"
+#include "assessment/DebugTrace.h"
 
 #include <fcntl.h>
 #include <unistd.h>

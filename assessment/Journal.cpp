@@ -1,15 +1,15 @@
-#include "Journal.h"
+#include "assessment/Journal.h"
 
 #include <filesystem>
 #include <sstream>
 
-#include "Cp1251.h"
-#include "FieldString.h"
-#include "FileLock.h"
-#include "FilePaths.h"
-#include "PageText.h"
-#include "ResultPageWriter.h"
-#include "TagSearch.h"
+#include "assessment/PageText.h"
+#include "assessment/ResultPageWriter.h"
+#include "assessment/TagSearch.h"
+#include "documents/FieldString.h"
+#include "platform/FileLock.h"
+#include "platform/FilePaths.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

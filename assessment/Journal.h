@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "TestSource.h"
+#include "documents/TestSource.h"
 
 namespace ardo {
 

@@ -1,10 +1,10 @@
-#include "PageText.h"
+#include "assessment/PageText.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
-#include "Clock.h"
+#include "assessment/Clock.h"
 
 namespace ardo {
 

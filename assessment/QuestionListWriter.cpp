@@ -1,13 +1,13 @@
-#include "QuestionListWriter.h"
+#include "assessment/QuestionListWriter.h"
 
 #include <array>
 #include <string_view>
 
-#include "Cp1251.h"
-#include "PageText.h"
-#include "QuestionType.h"
-#include "TagSearch.h"
-#include "TestPageWriter.h"
+#include "assessment/PageText.h"
+#include "assessment/QuestionType.h"
+#include "assessment/TagSearch.h"
+#include "assessment/TestPageWriter.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string>
 
-#include "FieldString.h"
-#include "TestSource.h"
+#include "documents/FieldString.h"
+#include "documents/TestSource.h"
 
 namespace ardo {
 

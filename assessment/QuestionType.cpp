@@ -1,6 +1,6 @@
-#include "QuestionType.h"
+#include "assessment/QuestionType.h"
 
-#include "FieldString.h"
+#include "documents/FieldString.h"
 
 namespace ardo {
 

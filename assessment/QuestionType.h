@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestSource.h"
+#include "documents/TestSource.h"
 
 namespace ardo {
 

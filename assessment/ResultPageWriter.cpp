@@ -1,16 +1,16 @@
-#include "ResultPageWriter.h"
+#include "assessment/ResultPageWriter.h"
 
 #include <charconv>
 #include <cstdint>
 #include <string_view>
 
-#include "Ascii.h"
-#include "Cp1251.h"
-#include "FilePaths.h"
-#include "Journal.h"
-#include "PageText.h"
-#include "QuestionType.h"
-#include "TagSearch.h"
+#include "assessment/Journal.h"
+#include "assessment/PageText.h"
+#include "assessment/QuestionType.h"
+#include "assessment/TagSearch.h"
+#include "documents/Ascii.h"
+#include "platform/FilePaths.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

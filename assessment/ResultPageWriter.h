@@ -6,8 +6,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "FieldString.h"
-#include "TestSource.h"
+#include "documents/FieldString.h"
+#include "documents/TestSource.h"
 
 namespace ardo {
 

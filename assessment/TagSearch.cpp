@@ -1,4 +1,4 @@
-#include "TagSearch.h"
+#include "assessment/TagSearch.h"
 
 namespace ardo {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "TestSource.h"
+#include "documents/TestSource.h"
 
 namespace ardo {
 

@@ -1,15 +1,15 @@
-#include "TestPageWriter.h"
+#include "assessment/TestPageWriter.h"
 
 #include <array>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
-#include "Clock.h"
-#include "Cp1251.h"
-#include "PageText.h"
-#include "QuestionType.h"
-#include "TagSearch.h"
+#include "assessment/Clock.h"
+#include "assessment/PageText.h"
+#include "assessment/QuestionType.h"
+#include "assessment/TagSearch.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

@@ -1,7 +1,7 @@
-#include "UnreadableTestPage.h"
+#include "assessment/UnreadableTestPage.h"
 
-#include "Cp1251.h"
-#include "PageText.h"
+#include "assessment/PageText.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

@@ -16,13 +16,13 @@
 #include <iterator>
 #include <string>
 
-#include "ActionDispatcher.h"
-#include "ActionHost.h"
-#include "Clock.h"
-#include "Cp1251.h"
-#include "Journal.h"
-#include "PageText.h"
-#include "TestSource.h"
+#include "assessment/ActionDispatcher.h"
+#include "assessment/ActionHost.h"
+#include "assessment/Clock.h"
+#include "assessment/Journal.h"
+#include "assessment/PageText.h"
+#include "documents/TestSource.h"
+#include "text/Cp1251.h"
 
 namespace {
 

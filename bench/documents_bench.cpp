@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "FileCipher.h"
-#include "TestSource.h"
+#include "documents/FileCipher.h"
+#include "documents/TestSource.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Ascii.h"
+#include "documents/Ascii.h"
 
 #include <climits>
 

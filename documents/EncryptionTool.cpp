@@ -1,6 +1,6 @@
-#include "EncryptionTool.h"
+#include "documents/EncryptionTool.h"
 
-#include "ReplaceFile.h"
+#include "documents/ReplaceFile.h"
 
 namespace ardo {
 

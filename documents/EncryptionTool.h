@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "Cp1251.h"
-#include "TestSource.h"
+#include "documents/TestSource.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

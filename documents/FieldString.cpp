@@ -1,8 +1,8 @@
-#include "FieldString.h"
+#include "documents/FieldString.h"
 
 #include <array>
 
-#include "Ascii.h"
+#include "documents/Ascii.h"
 
 namespace ardo {
 

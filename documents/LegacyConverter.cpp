@@ -1,7 +1,7 @@
-#include "LegacyConverter.h"
+#include "documents/LegacyConverter.h"
 
-#include "Ascii.h"
-#include "Cp1251.h"
+#include "documents/Ascii.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

@@ -1,4 +1,4 @@
-#include "ReplaceFile.h"
+#include "documents/ReplaceFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "TestSource.h"
+#include "documents/TestSource.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,11 +6,11 @@
 #include <fstream>
 #include <string_view>
 
-#include "Ascii.h"
-#include "Cp1251.h"
-#include "Cp866.h"
-#include "FileCipher.h"
-#include "LegacyConverter.h"
+#include "documents/Ascii.h"
+#include "documents/FileCipher.h"
+#include "documents/LegacyConverter.h"
+#include "text/Cp1251.h"
+#include "text/Cp866.h"
 
 namespace ardo {
 

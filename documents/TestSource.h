@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "TestFileFormat.h"
+#include "documents/TestFileFormat.h"
 
 namespace ardo {
 

@@ -28,13 +28,13 @@
 #include <string_view>
 #include <vector>
 
-#include "ActionDispatcher.h"
-#include "ActionHost.h"
-#include "ActionRequest.h"
-#include "Clock.h"
-#include "FilePaths.h"
-#include "PageText.h"
-#include "TestSource.h"
+#include "assessment/ActionDispatcher.h"
+#include "assessment/ActionHost.h"
+#include "assessment/ActionRequest.h"
+#include "assessment/Clock.h"
+#include "assessment/PageText.h"
+#include "documents/TestSource.h"
+#include "platform/FilePaths.h"
 
 namespace {
 

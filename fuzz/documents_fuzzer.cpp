@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "FieldString.h"
-#include "LegacyConverter.h"
-#include "TestSource.h"
+#include "documents/FieldString.h"
+#include "documents/LegacyConverter.h"
+#include "documents/TestSource.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FilePaths.h"
+#include "platform/FilePaths.h"
 
 #include <unistd.h>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "FileTypeRegistration.h"
+#include "platform/FileTypeRegistration.h"
 
 #include <fcntl.h>
 #include <spawn.h>

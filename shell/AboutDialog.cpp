@@ -1,4 +1,4 @@
-#include "AboutDialog.h"
+#include "shell/AboutDialog.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Icons.h"
+#include "shell/Icons.h"
 
 namespace ardo {
 

@@ -1,4 +1,4 @@
-#include "BrowserDialog.h"
+#include "shell/BrowserDialog.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -7,11 +7,11 @@
 #include <QShortcut>
 #include <QToolButton>
 
-#include "ActionDispatcher.h"
-#include "CWebBrowser2.h"
-#include "Cp1251.h"
-#include "Icons.h"
-#include "MessageBox.h"
+#include "assessment/ActionDispatcher.h"
+#include "shell/CWebBrowser2.h"
+#include "shell/Icons.h"
+#include "shell/MessageBox.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ActionHost.h"
+#include "assessment/ActionHost.h"
 
 class QLineEdit;
 class QToolButton;

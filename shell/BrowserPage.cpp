@@ -1,12 +1,12 @@
-#include "BrowserPage.h"
+#include "shell/BrowserPage.h"
 
 #include <QLoggingCategory>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWidget>
 
-#include "CWebBrowser2.h"
-#include "MessageBox.h"
+#include "shell/CWebBrowser2.h"
+#include "shell/MessageBox.h"
 
 namespace ardo {
 

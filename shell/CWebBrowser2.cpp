@@ -1,4 +1,4 @@
-#include "CWebBrowser2.h"
+#include "shell/CWebBrowser2.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,9 +13,9 @@
 #include <array>
 #include <utility>
 
-#include "BrowserPage.h"
-#include "FileDialog.h"
-#include "ResSchemeHandler.h"
+#include "shell/BrowserPage.h"
+#include "shell/FileDialog.h"
+#include "shell/ResSchemeHandler.h"
 
 namespace ardo {
 

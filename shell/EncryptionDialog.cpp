@@ -1,4 +1,4 @@
-#include "EncryptionDialog.h"
+#include "shell/EncryptionDialog.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -6,12 +6,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "Cp1251.h"
-#include "EncryptionTool.h"
-#include "FileDialog.h"
-#include "MessageBox.h"
-#include "NewPasswordDialog.h"
-#include "PasswordDialog.h"
+#include "documents/EncryptionTool.h"
+#include "shell/FileDialog.h"
+#include "shell/MessageBox.h"
+#include "shell/NewPasswordDialog.h"
+#include "shell/PasswordDialog.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

@@ -1,4 +1,4 @@
-#include "HelpWindow.h"
+#include "shell/HelpWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-#include "Icons.h"
+#include "shell/Icons.h"
 
 namespace ardo {
 

@@ -1,4 +1,4 @@
-#include "Icons.h"
+#include "shell/Icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

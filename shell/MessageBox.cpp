@@ -1,8 +1,8 @@
-#include "MessageBox.h"
+#include "shell/MessageBox.h"
 
 #include <utility>
 
-#include "Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

@@ -1,4 +1,4 @@
-#include "NewPasswordDialog.h"
+#include "shell/NewPasswordDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Cp1251.h"
-#include "EncryptionTool.h"
-#include "MessageBox.h"
+#include "documents/EncryptionTool.h"
+#include "shell/MessageBox.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

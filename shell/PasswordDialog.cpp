@@ -1,4 +1,4 @@
-#include "PasswordDialog.h"
+#include "shell/PasswordDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

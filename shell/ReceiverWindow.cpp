@@ -1,9 +1,9 @@
-#include "ReceiverWindow.h"
+#include "shell/ReceiverWindow.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
 
-#include "StartDialog.h"
+#include "shell/StartDialog.h"
 
 namespace ardo {
 

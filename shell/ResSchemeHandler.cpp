@@ -1,4 +1,4 @@
-#include "ResSchemeHandler.h"
+#include "shell/ResSchemeHandler.h"
 
 #include <QBuffer>
 #include <QFile>

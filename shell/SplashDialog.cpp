@@ -1,4 +1,4 @@
-#include "SplashDialog.h"
+#include "shell/SplashDialog.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "StartDialog.h"
+#include "shell/StartDialog.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -21,18 +21,18 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "AboutDialog.h"
-#include "CWebBrowser2.h"
-#include "Cp1251.h"
-#include "FileDialog.h"
-#include "HelpWindow.h"
-#include "Icons.h"
-#include "MessageBox.h"
-#include "NamesList.h"
-#include "PasswordDialog.h"
-#include "SplashDialog.h"
-#include "StartRequest.h"
-#include "TestSource.h"
+#include "catalogue/NamesList.h"
+#include "catalogue/StartRequest.h"
+#include "documents/TestSource.h"
+#include "shell/AboutDialog.h"
+#include "shell/CWebBrowser2.h"
+#include "shell/FileDialog.h"
+#include "shell/HelpWindow.h"
+#include "shell/Icons.h"
+#include "shell/MessageBox.h"
+#include "shell/PasswordDialog.h"
+#include "shell/SplashDialog.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

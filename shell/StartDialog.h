@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "BrowserDialog.h"
-#include "TestCatalogue.h"
+#include "catalogue/TestCatalogue.h"
+#include "shell/BrowserDialog.h"
 
 class QAction;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "TestingApp.h"
+#include "shell/TestingApp.h"
 
 #include <unistd.h>
 
@@ -10,15 +10,15 @@
 
 #include <memory>
 
-#include "EncryptionDialog.h"
-#include "FilePaths.h"
-#include "FileTypeRegistration.h"
-#include "MessageBox.h"
-#include "ReceiverWindow.h"
-#include "ResSchemeHandler.h"
-#include "SingleInstance.h"
-#include "SplashDialog.h"
-#include "StartDialog.h"
+#include "platform/FilePaths.h"
+#include "platform/FileTypeRegistration.h"
+#include "shell/EncryptionDialog.h"
+#include "shell/MessageBox.h"
+#include "shell/ReceiverWindow.h"
+#include "shell/ResSchemeHandler.h"
+#include "shell/SingleInstance.h"
+#include "shell/SplashDialog.h"
+#include "shell/StartDialog.h"
 
 namespace ardo {
 

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "TestingApp.h"
+#include "shell/TestingApp.h"
 
 int main(int argc, char** argv) {
     ardo::TestingApp::PrepareProcess();

@@ -1,16 +1,16 @@
-#include "DocumentCommands.h"
+#include "tools/DocumentCommands.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
 
-#include "Cp1251.h"
-#include "EncryptionTool.h"
-#include "PasswordInput.h"
-#include "ReplaceFile.h"
-#include "TestSource.h"
-#include "ToolCommand.h"
+#include "documents/EncryptionTool.h"
+#include "documents/ReplaceFile.h"
+#include "documents/TestSource.h"
+#include "text/Cp1251.h"
+#include "tools/PasswordInput.h"
+#include "tools/ToolCommand.h"
 
 namespace ardo {
 

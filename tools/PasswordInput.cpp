@@ -1,4 +1,4 @@
-#include "PasswordInput.h"
+#include "tools/PasswordInput.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <csignal>
 #include <iostream>
 
-#include "Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

@@ -1,18 +1,18 @@
-#include "RequestCommand.h"
+#include "tools/RequestCommand.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
 
-#include "ActionDispatcher.h"
-#include "ActionRequest.h"
-#include "Clock.h"
-#include "Cp1251.h"
-#include "FilePaths.h"
-#include "PageText.h"
-#include "PasswordInput.h"
-#include "TestSource.h"
-#include "ToolCommand.h"
+#include "assessment/ActionDispatcher.h"
+#include "assessment/ActionRequest.h"
+#include "assessment/Clock.h"
+#include "assessment/PageText.h"
+#include "documents/TestSource.h"
+#include "platform/FilePaths.h"
+#include "text/Cp1251.h"
+#include "tools/PasswordInput.h"
+#include "tools/ToolCommand.h"
 
 namespace ardo {
 

@@ -1,6 +1,6 @@
-#include "ToolCommand.h"
+#include "tools/ToolCommand.h"
 
-#include "Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "DocumentCommands.h"
-#include "RequestCommand.h"
-#include "ToolCommand.h"
+#include "tools/DocumentCommands.h"
+#include "tools/RequestCommand.h"
+#include "tools/ToolCommand.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ActionDispatcher.h"
+#include "assessment/ActionDispatcher.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "Clock.h"
-#include "Cp1251.h"
-#include "Journal.h"
-#include "PageText.h"
-#include "support/RecordingHost.h"
-#include "support/TestFiles.h"
+#include "assessment/Clock.h"
+#include "assessment/Journal.h"
+#include "assessment/PageText.h"
+#include "tests/assessment/support/RecordingHost.h"
+#include "tests/assessment/support/TestFiles.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 namespace {

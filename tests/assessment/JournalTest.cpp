@@ -1,4 +1,4 @@
-#include "Journal.h"
+#include "assessment/Journal.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,15 +11,15 @@
 #include <thread>
 #include <vector>
 
-#include "ActionDispatcher.h"
-#include "Clock.h"
-#include "Cp1251.h"
-#include "FileLock.h"
-#include "PageText.h"
-#include "ResultPageWriter.h"
-#include "TestSource.h"
-#include "support/RecordingHost.h"
-#include "support/TestFiles.h"
+#include "assessment/ActionDispatcher.h"
+#include "assessment/Clock.h"
+#include "assessment/PageText.h"
+#include "assessment/ResultPageWriter.h"
+#include "documents/TestSource.h"
+#include "platform/FileLock.h"
+#include "tests/assessment/support/RecordingHost.h"
+#include "tests/assessment/support/TestFiles.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 namespace {

@@ -1,4 +1,4 @@
-#include "QuestionListWriter.h"
+#include "assessment/QuestionListWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 #include <sstream>
 #include <string>
 
-#include "ActionDispatcher.h"
-#include "Clock.h"
-#include "Cp1251.h"
-#include "PageText.h"
-#include "TestPageWriter.h"
-#include "TestSource.h"
-#include "support/RecordingHost.h"
-#include "support/TestFiles.h"
+#include "assessment/ActionDispatcher.h"
+#include "assessment/Clock.h"
+#include "assessment/PageText.h"
+#include "assessment/TestPageWriter.h"
+#include "documents/TestSource.h"
+#include "tests/assessment/support/RecordingHost.h"
+#include "tests/assessment/support/TestFiles.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 namespace {

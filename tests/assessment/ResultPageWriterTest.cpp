@@ -1,4 +1,4 @@
-#include "ResultPageWriter.h"
+#include "assessment/ResultPageWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "ActionDispatcher.h"
-#include "Clock.h"
-#include "Cp1251.h"
-#include "FieldString.h"
-#include "PageText.h"
-#include "TestSource.h"
-#include "support/RecordingHost.h"
-#include "support/TestFiles.h"
+#include "assessment/ActionDispatcher.h"
+#include "assessment/Clock.h"
+#include "assessment/PageText.h"
+#include "documents/FieldString.h"
+#include "documents/TestSource.h"
+#include "tests/assessment/support/RecordingHost.h"
+#include "tests/assessment/support/TestFiles.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 namespace {

@@ -1,4 +1,4 @@
-#include "TestPageWriter.h"
+#include "assessment/TestPageWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "Clock.h"
-#include "Cp1251.h"
-#include "PageText.h"
-#include "TestSource.h"
+#include "assessment/Clock.h"
+#include "assessment/PageText.h"
+#include "documents/TestSource.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 namespace {

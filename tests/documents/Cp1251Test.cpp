@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "TestSource.h"
-#include "support/TemporaryFolder.h"
+#include "documents/TestSource.h"
+#include "tests/documents/support/TemporaryFolder.h"
 
 namespace ardo {
 namespace {

@@ -4,9 +4,9 @@
 #include <sstream>
 #include <string>
 
-#include "EncryptionTool.h"
-#include "ReplaceFile.h"
-#include "support/TemporaryFolder.h"
+#include "documents/EncryptionTool.h"
+#include "documents/ReplaceFile.h"
+#include "tests/documents/support/TemporaryFolder.h"
 
 namespace ardo {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "Cp1251.h"
-#include "FieldString.h"
+#include "documents/FieldString.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "Cp1251.h"
-#include "Cp866.h"
-#include "LegacyConverter.h"
-#include "TestSource.h"
-#include "support/TemporaryFolder.h"
+#include "documents/LegacyConverter.h"
+#include "documents/TestSource.h"
+#include "tests/documents/support/TemporaryFolder.h"
+#include "text/Cp1251.h"
+#include "text/Cp866.h"
 
 namespace ardo {
 namespace {

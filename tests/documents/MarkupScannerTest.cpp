@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "Ascii.h"
-#include "Cp1251.h"
-#include "TestSource.h"
+#include "documents/Ascii.h"
+#include "documents/TestSource.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "Cp1251.h"
-#include "TestSource.h"
-#include "support/TemporaryFolder.h"
+#include "documents/TestSource.h"
+#include "tests/documents/support/TemporaryFolder.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 namespace {

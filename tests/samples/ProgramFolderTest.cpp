@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "Cp1251.h"
-#include "support/TestFiles.h"
+#include "tests/assessment/support/TestFiles.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 namespace {

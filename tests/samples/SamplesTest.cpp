@@ -18,14 +18,14 @@
 #include <utility>
 #include <vector>
 
-#include "Clock.h"
-#include "Cp1251.h"
-#include "QuestionListWriter.h"
-#include "ResultPageWriter.h"
-#include "TestPageWriter.h"
-#include "TestSource.h"
-#include "support/SampleModel.h"
-#include "support/TestFiles.h"
+#include "assessment/Clock.h"
+#include "assessment/QuestionListWriter.h"
+#include "assessment/ResultPageWriter.h"
+#include "assessment/TestPageWriter.h"
+#include "documents/TestSource.h"
+#include "tests/assessment/support/TestFiles.h"
+#include "tests/samples/support/SampleModel.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 namespace {

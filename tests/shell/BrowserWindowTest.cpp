@@ -18,11 +18,11 @@
 
 #include <fstream>
 
-#include "BrowserDialog.h"
-#include "CWebBrowser2.h"
-#include "FileDialog.h"
-#include "ResSchemeHandler.h"
-#include "ShellTest.h"
+#include "shell/BrowserDialog.h"
+#include "shell/CWebBrowser2.h"
+#include "shell/FileDialog.h"
+#include "shell/ResSchemeHandler.h"
+#include "tests/shell/support/ShellTest.h"
 
 using namespace ardo;
 

@@ -11,10 +11,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "EncryptionDialog.h"
-#include "FileTypeRegistration.h"
-#include "ShellTest.h"
-#include "TestingApp.h"
+#include "platform/FileTypeRegistration.h"
+#include "shell/EncryptionDialog.h"
+#include "shell/TestingApp.h"
+#include "tests/shell/support/ShellTest.h"
 
 using namespace ardo;
 

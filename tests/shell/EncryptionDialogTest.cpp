@@ -8,13 +8,13 @@
 
 #include <fstream>
 
-#include "Cp1251.h"
-#include "EncryptionDialog.h"
-#include "FileDialog.h"
-#include "NewPasswordDialog.h"
-#include "PasswordDialog.h"
-#include "ShellTest.h"
-#include "TestSource.h"
+#include "documents/TestSource.h"
+#include "shell/EncryptionDialog.h"
+#include "shell/FileDialog.h"
+#include "shell/NewPasswordDialog.h"
+#include "shell/PasswordDialog.h"
+#include "tests/shell/support/ShellTest.h"
+#include "text/Cp1251.h"
 
 using namespace ardo;
 

@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
-#include "Cp1251.h"
-#include "ShellTest.h"
+#include "tests/shell/support/ShellTest.h"
+#include "text/Cp1251.h"
 
 using namespace ardo;
 

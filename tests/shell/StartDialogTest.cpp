@@ -23,18 +23,18 @@
 
 #include <fstream>
 
-#include "AboutDialog.h"
-#include "BrowserDialog.h"
-#include "CWebBrowser2.h"
-#include "Cp1251.h"
-#include "FileDialog.h"
-#include "HelpWindow.h"
-#include "PasswordDialog.h"
-#include "ReceiverWindow.h"
-#include "ShellTest.h"
-#include "SplashDialog.h"
-#include "StartDialog.h"
-#include "TestSource.h"
+#include "documents/TestSource.h"
+#include "shell/AboutDialog.h"
+#include "shell/BrowserDialog.h"
+#include "shell/CWebBrowser2.h"
+#include "shell/FileDialog.h"
+#include "shell/HelpWindow.h"
+#include "shell/PasswordDialog.h"
+#include "shell/ReceiverWindow.h"
+#include "shell/SplashDialog.h"
+#include "shell/StartDialog.h"
+#include "tests/shell/support/ShellTest.h"
+#include "text/Cp1251.h"
 
 using namespace ardo;
 

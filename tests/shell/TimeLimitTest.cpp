@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "BrowserDialog.h"
-#include "CWebBrowser2.h"
-#include "Cp1251.h"
-#include "ShellTest.h"
-#include "StartRequest.h"
+#include "catalogue/StartRequest.h"
+#include "shell/BrowserDialog.h"
+#include "shell/CWebBrowser2.h"
+#include "tests/shell/support/ShellTest.h"
+#include "text/Cp1251.h"
 
 using namespace ardo;
 

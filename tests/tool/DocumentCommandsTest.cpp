@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Cp1251.h"
-#include "TestSource.h"
+#include "documents/TestSource.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ActionHost.h"
+#include "assessment/ActionHost.h"
 
 namespace ardo::testing {
 

@@ -1,4 +1,4 @@
-#include "TestFiles.h"
+#include "tests/assessment/support/TestFiles.h"
 
 #include <cstdlib>
 #include <filesystem>

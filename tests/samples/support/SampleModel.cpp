@@ -1,4 +1,4 @@
-#include "SampleModel.h"
+#include "tests/samples/support/SampleModel.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TestSource.h"
+#include "documents/TestSource.h"
 
 namespace ardo::testing {
 

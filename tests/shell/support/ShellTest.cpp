@@ -1,11 +1,11 @@
-#include "ShellTest.h"
+#include "tests/shell/support/ShellTest.h"
 
 #include <QTimer>
 #include <QWebEnginePage>
 
 #include <memory>
 
-#include "CWebBrowser2.h"
+#include "shell/CWebBrowser2.h"
 
 namespace ardo {
 

@@ -8,8 +8,8 @@
 
 #include <functional>
 
-#include "MessageBox.h"
-#include "TestingApp.h"
+#include "shell/MessageBox.h"
+#include "shell/TestingApp.h"
 
 class QWebEnginePage;
 

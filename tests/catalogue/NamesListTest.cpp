@@ -1,4 +1,4 @@
-#include "NamesList.h"
+#include "catalogue/NamesList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TestCatalogue.h"
+#include "catalogue/TestCatalogue.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 namespace {

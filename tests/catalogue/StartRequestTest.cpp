@@ -1,8 +1,8 @@
-#include "StartRequest.h"
+#include "catalogue/StartRequest.h"
 
 #include <gtest/gtest.h>
 
-#include "FieldString.h"
+#include "documents/FieldString.h"
 
 namespace ardo {
 namespace {

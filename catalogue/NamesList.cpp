@@ -1,4 +1,4 @@
-#include "NamesList.h"
+#include "catalogue/NamesList.h"
 
 #include <fstream>
 #include <iterator>

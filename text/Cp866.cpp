@@ -1,4 +1,4 @@
-#include "Cp866.h"
+#include "text/Cp866.h"
 
 #include <array>
 

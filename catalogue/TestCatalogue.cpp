@@ -1,4 +1,4 @@
-#include "TestCatalogue.h"
+#include "catalogue/TestCatalogue.h"
 
 #include <sys/stat.h>
 
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Cp1251.h"
-#include "TestSource.h"
+#include "documents/TestSource.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 

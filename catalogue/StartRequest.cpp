@@ -1,6 +1,6 @@
-#include "StartRequest.h"
+#include "catalogue/StartRequest.h"
 
-#include "PageText.h"
+#include "assessment/PageText.h"
 
 namespace ardo {
 
