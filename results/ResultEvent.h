@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ardo {
+
+// What one asked question gave in a scored result.
+struct QuestionOutcome {
+    int number = 0;       // the question's number in the test (its ordinal)
+    int points = 0;       // points got
+    int maxPoints = 0;    // the most it could give
+    std::string answers;  // the answers ticked, e.g. "2" or "1,3" ("" if none)
+};
+
+// One event of a test with a journal: a test page written or a result scored. The same
+// record goes to the results file, the spool and the results server.
+struct ResultEvent {
+    enum class Kind { Started, Finished };  // "начат", "завершён"
+    std::string id;                         // UUID v4 (libuuid)
+    std::string time;                       // local time, ISO 8601 with offset
+    Kind kind = Kind::Started;
+    std::string testTitle;          // UTF-8 (text from the core is Windows-1251: convert)
+    std::string testFile;           // the test's path, file-system bytes
+    std::string name;               // the test-taker, UTF-8
+    std::string computer;           // host name
+    int points = 0, maxPoints = 0;  // Finished only
+    double percent = 0;
+    std::string mark;  // the mark's text: tags stripped, entities decoded, UTF-8
+    std::vector<QuestionOutcome> questions;
+    int awayCount = 0;    // exam mode: times the test window lost the focus
+    int awaySeconds = 0;  // exam mode: total time away
+};
+
+// The event's name as the results file writes it: "начат" or "завершён".
+std::string_view KindText(ResultEvent::Kind kind);
+// The kind named by its text; false when the text names none.
+bool ParseKind(std::string_view text, ResultEvent::Kind& kind);
+
+}  // namespace ardo
