@@ -114,8 +114,8 @@ ActionDispatcher::ActionDispatcher(ActionHost& host, std::string modulePath)
     : m_host(host), m_strModulePath(std::move(modulePath)) {}
 
 ActionDispatcher::~ActionDispatcher() {
-    if (!m_strPrivatePagePath.empty() && !m_bKeepPrivatePageFile) {
-        ::unlink(m_strPrivatePagePath.c_str());
+    if (!m_privatePagePath.empty() && !m_keepPrivatePageFile) {
+        ::unlink(m_privatePagePath.c_str());
     }
 }
 
@@ -252,16 +252,16 @@ void ActionDispatcher::Continue() {
 }
 
 const std::string& ActionDispatcher::PrivatePagePath() {
-    if (m_strPrivatePagePath.empty()) {
+    if (m_privatePagePath.empty()) {
         // mkstemps creates the file for this user alone, under a name nobody can take first.
         std::string pattern = TemporaryFolder() + "/ardo-page-XXXXXX.htm";
         const int fd = ::mkstemps(pattern.data(), 4);
         if (fd >= 0) {
             ::close(fd);
-            m_strPrivatePagePath = pattern;
+            m_privatePagePath = pattern;
         }
     }
-    return m_strPrivatePagePath;
+    return m_privatePagePath;
 }
 
 }  // namespace ardo

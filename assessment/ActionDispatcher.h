@@ -30,7 +30,7 @@ public:
 
     // Leaves the private page file behind when the dispatcher goes, for a caller that
     // reads the page after the request (ardo-tool). By default the file goes with it.
-    void KeepPrivatePageFile() { m_bKeepPrivatePageFile = true; }
+    void KeepPrivatePageFile() { m_keepPrivatePageFile = true; }
 
 private:
     void RunPageAction(ActionRequest::Action action, const ActionRequest& request);
@@ -45,8 +45,8 @@ private:
 
     ActionHost& m_host;
     std::string m_strModulePath;
-    std::string m_strPrivatePagePath;
-    bool m_bKeepPrivatePageFile = false;
+    std::string m_privatePagePath;
+    bool m_keepPrivatePageFile = false;
 };
 
 }  // namespace ardo

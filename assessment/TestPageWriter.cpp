@@ -92,8 +92,8 @@ bool TestPageWriter::WriteTestPage(std::ostream& out, const std::string& query) 
     const FieldString fields(query);
     m_source.AskedCount = 0;
     m_source.SeenCount = 0;
-    m_bButtonWritten = false;
-    m_bScriptWritten = false;
+    m_buttonWritten = false;
+    m_scriptWritten = false;
 
     int p = m_source.At(0) == '<' ? 0 : m_source.NextTagStart(0);
     while (p != -1) {
@@ -128,9 +128,9 @@ bool TestPageWriter::WriteTestPage(std::ostream& out, const std::string& query) 
                 }
                 break;
             case kTagBodyEnd:
-                if (!m_bButtonWritten) WriteDefaultButton(out);
+                if (!m_buttonWritten) WriteDefaultButton(out);
                 WriteText(out, SendResaultScript());
-                m_bScriptWritten = true;
+                m_scriptWritten = true;
                 WriteText(out, kFormEnd);
                 next = m_source.TagEnd(p);
                 WriteText(out, m_source.Slice(p, next));
@@ -277,7 +277,7 @@ void TestPageWriter::WriteInsert(std::ostream& out, const FieldString& fields, i
             } else {
                 WriteDefaultButton(out);
             }
-            m_bButtonWritten = true;
+            m_buttonWritten = true;
             break;
         default:
             WriteText(out, kBadItemOutsideStart);

@@ -26,7 +26,7 @@ public:
     bool WriteTestPage(std::ostream& out, const std::string& query);
     // Whether the page written last can send its answers: it got the SendResault script,
     // which stands at the test's /BODY tag.
-    bool CanSendAnswers() const { return m_bScriptWritten; }
+    bool CanSendAnswers() const { return m_scriptWritten; }
     // Draws and writes the questions of the DIVISION tag at p. Returns the position after
     // the division's /DIVISION tag, or -1 when it has none.
     int WriteDivision(std::ostream& out, const std::string& query, int p);
@@ -52,8 +52,8 @@ private:
 
     TestSource& m_source;
     std::string m_strModulePath;
-    bool m_bButtonWritten = false;
-    bool m_bScriptWritten = false;
+    bool m_buttonWritten = false;
+    bool m_scriptWritten = false;
 };
 
 }  // namespace ardo

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "shell/Icons.h"
+#include "shell/ProgramVersion.h"
 
 namespace ardo {
 
@@ -21,10 +22,10 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
 
     auto* text = new QLabel(this);
     text->setObjectName(QStringLiteral("aboutText"));
-    text->setText(
-        QStringLiteral("<b>Тарволин v2.60</b><br>"
-                       "Программа тестирования знаний<br><br>"
-                       "Тесты — файлы *.q и *.tst в папке программы и её подпапках."));
+    text->setText(QStringLiteral("<b>") + ProgramTitle() +
+                  QStringLiteral("</b><br>"
+                                 "Программа тестирования знаний<br><br>"
+                                 "Тесты — файлы *.q и *.tst в папке программы и её подпапках."));
     text->setTextFormat(Qt::RichText);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

@@ -9,9 +9,10 @@
 
 #include "assessment/ActionDispatcher.h"
 #include "shell/CWebBrowser2.h"
+#include "shell/Cp1251Text.h"
 #include "shell/Icons.h"
 #include "shell/MessageBox.h"
-#include "text/Cp1251.h"
+#include "shell/ProgramVersion.h"
 
 namespace ardo {
 
@@ -38,7 +39,7 @@ BrowserDialog::BrowserDialog(const std::string& modulePath, QWidget* parent)
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       m_dispatcher(std::make_unique<ActionDispatcher>(*this, modulePath)) {
     setObjectName(QStringLiteral("browserDialog"));
-    setWindowTitle(QStringLiteral("Тарволин v2.60"));
+    setWindowTitle(ProgramTitle());
     setWindowIcon(Icons::Application());
     setSizeGripEnabled(false);
     resize(600, 406);
@@ -106,8 +107,7 @@ void BrowserDialog::CreateBanner() {
     QFile banner(QStringLiteral("logo/lgt"));
     if (banner.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = banner.readAll();
-        m_editBanner->setText(QString::fromStdString(
-            Cp1251ToUtf8(std::string_view(bytes.constData(), bytes.size()))));
+        m_editBanner->setText(FromCp1251(std::string_view(bytes.constData(), bytes.size())));
     }
 }
 
@@ -123,15 +123,15 @@ void BrowserDialog::ShowPage() {
     // A page still loading would swallow the navigation: it waits until the control is idle,
     // and then shows what m_strPagePath names at that moment.
     if (m_browser->Busy()) {
-        m_bShowPending = true;
+        m_showPending = true;
         return;
     }
     m_browser->Navigate(FileUrl(m_strPagePath));
 }
 
 void BrowserDialog::OnDocumentComplete() {
-    if (!m_bShowPending) return;
-    m_bShowPending = false;
+    if (!m_showPending) return;
+    m_showPending = false;
     PostShowPage();
 }
 
@@ -177,16 +177,16 @@ void BrowserDialog::StepTextSize() {
 }
 
 void BrowserDialog::reject() {
-    CloseRule();
+    CloseUnlessTestRunning();
 }
 
 void BrowserDialog::closeEvent(QCloseEvent* event) {
     // The window is never destroyed by a close: it is put away, or it stays.
     event->ignore();
-    CloseRule();
+    CloseUnlessTestRunning();
 }
 
-void BrowserDialog::CloseRule() {
+void BrowserDialog::CloseUnlessTestRunning() {
     if (m_bTestRunning) {
         MessageBox::Show(this, QStringLiteral("Внимание!!!"),
                          QStringLiteral("Вы не можете прервать экзамен!!!\n"
@@ -194,14 +194,28 @@ void BrowserDialog::CloseRule() {
                          QMessageBox::NoIcon);
         return;
     }
-    PutAway();
+    HideAndRestoreMainWindow();
 }
 
-void BrowserDialog::PutAway() {
+void BrowserDialog::HideAndRestoreMainWindow() {
     hide();
     m_bShown = false;
     m_browser->LoadFromResource(CWebBrowser2::kBlankPage);
     RestoreMainWindowNow();
+}
+
+void BrowserDialog::BringUp() {
+    if (isHidden() || isMinimized()) {
+        if (m_bMaximizeOnShow) {
+            showMaximized();
+            m_bMaximizeOnShow = false;
+        } else {
+            showNormal();
+        }
+    }
+    raise();
+    activateWindow();
+    m_bShown = true;
 }
 
 void BrowserDialog::resizeEvent(QResizeEvent* event) {

@@ -37,8 +37,11 @@ public:
     // Text size level of the control, 0 to 4.
     int TextSizeLevel() const { return m_nZoom; }
 
-    // The start dialog shows the window maximised the first time and then clears this.
+    // The window is shown maximised the first time it comes up and then clears this.
     bool m_bMaximizeOnShow = true;
+    // Shows the window when it is hidden or minimised (maximised the first time), brings
+    // it to the foreground so that the keys go to its page, and marks it in use.
+    void BringUp();
 
     // ActionHost. Each is carried out from a queued call, in the order asked, after the
     // navigation handler that asked for it has returned.
@@ -67,8 +70,10 @@ private:
     void OnBeforeNavigate2(const std::string& url, bool& cancel);
     void OnDocumentComplete();
     void ShowPage();
-    void CloseRule();
-    void PutAway();
+    // Refuses to close while a test runs; otherwise hides the window and hands back to
+    // the main window.
+    void CloseUnlessTestRunning();
+    void HideAndRestoreMainWindow();
     void RestoreMainWindowNow();
 
     CWebBrowser2* m_browser = nullptr;
@@ -80,7 +85,7 @@ private:
     std::unique_ptr<ActionDispatcher> m_dispatcher;
     int m_nZoom = 2;
     // A show-page request came while the control was busy: shown when it is idle.
-    bool m_bShowPending = false;
+    bool m_showPending = false;
 };
 
 }  // namespace ardo

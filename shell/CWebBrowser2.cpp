@@ -119,7 +119,7 @@ bool CWebBrowser2::LoadFromResource(int id) {
 
 void CWebBrowser2::SetTextSize(int level) {
     if (level < 0 || level >= kTextSizeCount) return;
-    m_nTextSize = level;
+    m_textSize = level;
     setZoomFactor(ZoomFactorOf(level));
 }
 
@@ -129,15 +129,15 @@ double CWebBrowser2::ZoomFactorOf(int level) {
 }
 
 void CWebBrowser2::OnLoadStarted() {
-    m_bBusy = true;
-    m_nReadyState = kLoading;
+    m_busy = true;
+    m_readyState = kLoading;
 }
 
 void CWebBrowser2::OnLoadFinished(bool ok) {
-    m_bBusy = false;
-    m_nReadyState = kComplete;
+    m_busy = false;
+    m_readyState = kComplete;
     // The engine may take a new document at its own zoom; the chosen text size stays.
-    if (zoomFactor() != ZoomFactorOf(m_nTextSize)) setZoomFactor(ZoomFactorOf(m_nTextSize));
+    if (zoomFactor() != ZoomFactorOf(m_textSize)) setZoomFactor(ZoomFactorOf(m_textSize));
     emit DocumentComplete(ok);
 }
 

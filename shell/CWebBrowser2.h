@@ -44,8 +44,8 @@ public:
     void Navigate(const std::string& url);
     void Navigate(const QUrl& url);
     // True while a navigation or download is under way.
-    bool Busy() const { return m_bBusy; }
-    int ReadyState() const { return m_nReadyState; }
+    bool Busy() const { return m_busy; }
+    int ReadyState() const { return m_readyState; }
     // kPrint: the print dialog, then the page is printed. kSaveAs: the save dialog, then the
     // page is saved as a single HTML file. Other commands do nothing.
     void ExecWB(int command);
@@ -54,7 +54,7 @@ public:
     bool LoadFromResource(int id);
     // Text size level 0 to 4, 2 being 100 %; it stays for the pages that follow.
     void SetTextSize(int level);
-    int TextSize() const { return m_nTextSize; }
+    int TextSize() const { return m_textSize; }
     static double ZoomFactorOf(int level);
 
     // The program file's path used for res URLs; the running program's by default.
@@ -83,9 +83,9 @@ private:
     BeforeNavigate2Handler m_beforeNavigate2;
     std::unique_ptr<QPrinter> m_printer;
     std::string m_strModulePath;
-    int m_nReadyState = kUninitialized;
-    int m_nTextSize = kMediumTextSize;
-    bool m_bBusy = false;
+    int m_readyState = kUninitialized;
+    int m_textSize = kMediumTextSize;
+    bool m_busy = false;
 };
 
 }  // namespace ardo

@@ -7,19 +7,15 @@
 #include <QPushButton>
 
 #include "documents/EncryptionTool.h"
+#include "shell/Cp1251Text.h"
 #include "shell/FileDialog.h"
 #include "shell/MessageBox.h"
 #include "shell/NewPasswordDialog.h"
 #include "shell/PasswordDialog.h"
-#include "text/Cp1251.h"
 
 namespace ardo {
 
 namespace {
-
-QString FromCp1251(std::string_view text) {
-    return QString::fromStdString(Cp1251ToUtf8(text));
-}
 
 std::string ToPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -35,17 +31,17 @@ EncryptionDialog::EncryptionDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("encryptionDialog"));
     setWindowTitle(QStringLiteral("Шифрование файлов"));
 
-    m_editSource = new QLineEdit(this);
-    m_editSource->setObjectName(QStringLiteral("sourceEdit"));
-    m_editSource->setReadOnly(true);
+    m_sourceEdit = new QLineEdit(this);
+    m_sourceEdit->setObjectName(QStringLiteral("sourceEdit"));
+    m_sourceEdit->setReadOnly(true);
     auto* chooseSource = new QPushButton(QStringLiteral("..."), this);
     chooseSource->setObjectName(QStringLiteral("chooseSourceButton"));
     chooseSource->setAutoDefault(false);
     chooseSource->setFixedWidth(36);
 
-    m_editResult = new QLineEdit(this);
-    m_editResult->setObjectName(QStringLiteral("resultEdit"));
-    m_editResult->setReadOnly(true);
+    m_resultEdit = new QLineEdit(this);
+    m_resultEdit->setObjectName(QStringLiteral("resultEdit"));
+    m_resultEdit->setReadOnly(true);
     auto* chooseResult = new QPushButton(QStringLiteral("..."), this);
     chooseResult->setObjectName(QStringLiteral("chooseResultButton"));
     chooseResult->setAutoDefault(false);
@@ -58,31 +54,31 @@ EncryptionDialog::EncryptionDialog(QWidget* parent) : QDialog(parent) {
         this);
     note->setWordWrap(true);
 
-    m_btnAction = new QPushButton(this);
-    m_btnAction->setObjectName(QStringLiteral("actionButton"));
-    m_btnAction->setDefault(true);
+    m_actionButton = new QPushButton(this);
+    m_actionButton->setObjectName(QStringLiteral("actionButton"));
+    m_actionButton->setDefault(true);
     auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setAutoDefault(false);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Исходный файл :"), this), 0, 0, 1, 2);
-    layout->addWidget(m_editSource, 1, 0);
+    layout->addWidget(m_sourceEdit, 1, 0);
     layout->addWidget(chooseSource, 1, 1);
     layout->addWidget(new QLabel(QStringLiteral("Результирующий файл :"), this), 2, 0, 1, 2);
-    layout->addWidget(m_editResult, 3, 0);
+    layout->addWidget(m_resultEdit, 3, 0);
     layout->addWidget(chooseResult, 3, 1);
     layout->addWidget(note, 4, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_btnAction);
+    buttons->addWidget(m_actionButton);
     buttons->addWidget(close);
     layout->addLayout(buttons, 5, 0, 1, 2);
     setMinimumWidth(460);
 
     connect(chooseSource, &QPushButton::clicked, this, &EncryptionDialog::ChooseSource);
     connect(chooseResult, &QPushButton::clicked, this, &EncryptionDialog::ChooseResult);
-    connect(m_btnAction, &QPushButton::clicked, this, &EncryptionDialog::RunAction);
+    connect(m_actionButton, &QPushButton::clicked, this, &EncryptionDialog::RunAction);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     ResetAction();
@@ -92,13 +88,13 @@ void EncryptionDialog::ChooseSource() {
     const QString chosen =
         FileDialog::GetOpenFileName(this, FileDialog::TestFileFilter(), QStringLiteral("q"));
     if (chosen.isEmpty()) return;
-    m_strSourcePath = ToPath(chosen);
+    m_sourcePath = ToPath(chosen);
     EncryptionTool tool;
-    if (tool.OpenSource(m_strSourcePath)) {
-        if (m_strResultPath.empty()) m_strResultPath = m_strSourcePath;
+    if (tool.OpenSource(m_sourcePath)) {
+        if (m_resultPath.empty()) m_resultPath = m_sourcePath;
     }
-    m_btnAction->setText(FromCp1251(tool.ActionCaption()));
-    m_btnAction->setEnabled(tool.SourceAction() != EncryptionTool::Action::None);
+    m_actionButton->setText(FromCp1251(tool.ActionCaption()));
+    m_actionButton->setEnabled(tool.SourceAction() != EncryptionTool::Action::None);
     ShowPaths();
 }
 
@@ -106,7 +102,7 @@ void EncryptionDialog::ChooseResult() {
     const QString chosen =
         FileDialog::GetSaveFileName(this, FileDialog::TestFileFilter(), QStringLiteral("q"));
     if (chosen.isEmpty()) return;
-    m_strResultPath = ToPath(chosen);
+    m_resultPath = ToPath(chosen);
     ShowPaths();
 }
 
@@ -123,23 +119,23 @@ void EncryptionDialog::RunAction() {
         return EncryptionTool::NewPassword{dialog.Password(), dialog.Password()};
     };
     EncryptionTool tool;
-    const EncryptionTool::Outcome outcome = tool.Run(m_strSourcePath, m_strResultPath, prompts);
+    const EncryptionTool::Outcome outcome = tool.Run(m_sourcePath, m_resultPath, prompts);
     if (outcome.kind == EncryptionTool::Outcome::Kind::Cancelled) return;
     MessageBox::ShowPlain(outcome.message, this);
     if (outcome.Succeeded()) ResetAction();
 }
 
 void EncryptionDialog::ResetAction() {
-    m_strSourcePath.clear();
-    m_strResultPath.clear();
-    m_btnAction->setText(FromCp1251(EncryptionTool::kCaptionNone));
-    m_btnAction->setEnabled(false);
+    m_sourcePath.clear();
+    m_resultPath.clear();
+    m_actionButton->setText(FromCp1251(EncryptionTool::kCaptionNone));
+    m_actionButton->setEnabled(false);
     ShowPaths();
 }
 
 void EncryptionDialog::ShowPaths() {
-    m_editSource->setText(FromPath(m_strSourcePath));
-    m_editResult->setText(FromPath(m_strResultPath));
+    m_sourceEdit->setText(FromPath(m_sourcePath));
+    m_resultEdit->setText(FromPath(m_resultPath));
 }
 
 }  // namespace ardo

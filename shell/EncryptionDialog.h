@@ -19,8 +19,8 @@ public:
     explicit EncryptionDialog(QWidget* parent = nullptr);
 
     // Paths as operating-system bytes.
-    const std::string& SourcePath() const { return m_strSourcePath; }
-    const std::string& ResultPath() const { return m_strResultPath; }
+    const std::string& SourcePath() const { return m_sourcePath; }
+    const std::string& ResultPath() const { return m_resultPath; }
 
 public slots:
     void ChooseSource();
@@ -31,11 +31,11 @@ private:
     void ShowPaths();
     void ResetAction();
 
-    QLineEdit* m_editSource = nullptr;
-    QLineEdit* m_editResult = nullptr;
-    QPushButton* m_btnAction = nullptr;
-    std::string m_strSourcePath;
-    std::string m_strResultPath;
+    QLineEdit* m_sourceEdit = nullptr;
+    QLineEdit* m_resultEdit = nullptr;
+    QPushButton* m_actionButton = nullptr;
+    std::string m_sourcePath;
+    std::string m_resultPath;
 };
 
 }  // namespace ardo

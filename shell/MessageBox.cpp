@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "text/Cp1251.h"
+#include "shell/Cp1251Text.h"
 
 namespace ardo {
 
@@ -24,7 +24,7 @@ void MessageBox::ShowPlain(const QString& text, QWidget* parent) {
 }
 
 void MessageBox::ShowPlain(std::string_view cp1251Text, QWidget* parent) {
-    ShowPlain(QString::fromStdString(Cp1251ToUtf8(cp1251Text)), parent);
+    ShowPlain(FromCp1251(cp1251Text), parent);
 }
 
 void MessageBox::Show(QWidget* parent, const QString& caption, const QString& text,

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "documents/EncryptionTool.h"
+#include "shell/Cp1251Text.h"
 #include "shell/MessageBox.h"
-#include "text/Cp1251.h"
 
 namespace ardo {
 
@@ -27,8 +27,8 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("newPasswordDialog"));
     setWindowTitle(QStringLiteral("Введите пароль."));
 
-    m_editPassword = NewPasswordEdit("passwordEdit", this);
-    m_editConfirmation = NewPasswordEdit("confirmationEdit", this);
+    m_passwordEdit = NewPasswordEdit("passwordEdit", this);
+    m_confirmationEdit = NewPasswordEdit("confirmationEdit", this);
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)
@@ -40,24 +40,24 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent) : QDialog(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Введите пароль"), this));
-    layout->addWidget(m_editPassword);
+    layout->addWidget(m_passwordEdit);
     layout->addWidget(new QLabel(QStringLiteral("Подтвердите пароль"), this));
-    layout->addWidget(m_editConfirmation);
+    layout->addWidget(m_confirmationEdit);
     layout->addWidget(buttons);
 }
 
 void NewPasswordDialog::accept() {
-    const std::string password = Utf8ToCp1251(m_editPassword->text().toStdString());
-    const std::string confirmation = Utf8ToCp1251(m_editConfirmation->text().toStdString());
+    const std::string password = ToCp1251(m_passwordEdit->text());
+    const std::string confirmation = ToCp1251(m_confirmationEdit->text());
     const std::string_view problem = EncryptionTool::CheckNewPassword(password, confirmation);
     if (!problem.empty()) {
         MessageBox::ShowPlain(problem, this);
-        m_editPassword->clear();
-        m_editConfirmation->clear();
-        m_editPassword->setFocus();
+        m_passwordEdit->clear();
+        m_confirmationEdit->clear();
+        m_passwordEdit->setFocus();
         return;
     }
-    m_strPassword = password;
+    m_password = password;
     QDialog::accept();
 }
 

@@ -18,15 +18,15 @@ public:
     explicit NewPasswordDialog(QWidget* parent = nullptr);
 
     // The accepted password as Windows-1251 bytes.
-    std::string Password() const { return m_strPassword; }
+    std::string Password() const { return m_password; }
 
 public slots:
     void accept() override;
 
 private:
-    QLineEdit* m_editPassword = nullptr;
-    QLineEdit* m_editConfirmation = nullptr;
-    std::string m_strPassword;
+    QLineEdit* m_passwordEdit = nullptr;
+    QLineEdit* m_confirmationEdit = nullptr;
+    std::string m_password;
 };
 
 }  // namespace ardo

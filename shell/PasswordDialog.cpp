@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "text/Cp1251.h"
+#include "shell/Cp1251Text.h"
 
 namespace ardo {
 
@@ -14,9 +14,9 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("passwordDialog"));
     setWindowTitle(QStringLiteral("Введите пароль"));
 
-    m_editPassword = new QLineEdit(this);
-    m_editPassword->setObjectName(QStringLiteral("passwordEdit"));
-    m_editPassword->setEchoMode(QLineEdit::Password);
+    m_passwordEdit = new QLineEdit(this);
+    m_passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)
@@ -28,12 +28,12 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Введите пароль:"), this));
-    layout->addWidget(m_editPassword);
+    layout->addWidget(m_passwordEdit);
     layout->addWidget(buttons);
 }
 
 std::string PasswordDialog::Password() const {
-    return Utf8ToCp1251(m_editPassword->text().toStdString());
+    return ToCp1251(m_passwordEdit->text());
 }
 
 }  // namespace ardo

@@ -20,7 +20,7 @@ public:
     std::string Password() const;
 
 private:
-    QLineEdit* m_editPassword = nullptr;
+    QLineEdit* m_passwordEdit = nullptr;
 };
 
 }  // namespace ardo

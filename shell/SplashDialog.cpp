@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QScreen>
 
+#include "shell/ProgramVersion.h"
+
 namespace ardo {
 
 namespace {
@@ -41,16 +43,17 @@ SplashDialog::SplashDialog(QWidget* parent)
 }
 
 void SplashDialog::SetTotal(int n) {
-    m_nTotal = n;
-    m_nSteps = 0;
+    m_totalSteps = n;
+    m_stepsDone = 0;
     m_progress->setValue(0);
 }
 
 void SplashDialog::StepProgress() {
-    ++m_nSteps;
-    const int position = (m_nTotal > 0 && m_nSteps <= m_nTotal)
-                             ? static_cast<int>(static_cast<long long>(m_nSteps) * 100 / m_nTotal)
-                             : 100;
+    ++m_stepsDone;
+    const int position =
+        (m_totalSteps > 0 && m_stepsDone <= m_totalSteps)
+            ? static_cast<int>(static_cast<long long>(m_stepsDone) * 100 / m_totalSteps)
+            : 100;
     if (position == m_progress->value()) return;
     m_progress->setValue(position);
     if (isVisible()) {
@@ -106,7 +109,7 @@ QPixmap SplashDialog::DrawnBitmap() {
     painter.drawText(QRect(10, 88, kSize.width() - 20, 24), Qt::AlignCenter,
                      QStringLiteral("Программа тестирования знаний"));
     painter.drawText(QRect(10, 116, kSize.width() - 20, 24), Qt::AlignCenter,
-                     QStringLiteral("версия 2.60"));
+                     QStringLiteral("версия ") + ProgramVersion());
 
     subtitle.setPixelSize(12);
     painter.setFont(subtitle);

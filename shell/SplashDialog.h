@@ -32,8 +32,8 @@ public:
 private:
     QLabel* m_picture = nullptr;
     QProgressBar* m_progress = nullptr;
-    int m_nTotal = 0;
-    int m_nSteps = 0;
+    int m_totalSteps = 0;
+    int m_stepsDone = 0;
 };
 
 }  // namespace ardo

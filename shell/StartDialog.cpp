@@ -26,13 +26,14 @@
 #include "documents/TestSource.h"
 #include "shell/AboutDialog.h"
 #include "shell/CWebBrowser2.h"
+#include "shell/Cp1251Text.h"
 #include "shell/FileDialog.h"
 #include "shell/HelpWindow.h"
 #include "shell/Icons.h"
 #include "shell/MessageBox.h"
 #include "shell/PasswordDialog.h"
+#include "shell/ProgramVersion.h"
 #include "shell/SplashDialog.h"
-#include "text/Cp1251.h"
 
 namespace ardo {
 
@@ -54,14 +55,6 @@ const QString kNoTestSelected = QStringLiteral("Необходимо выбра�
 const QString kNoName = QStringLiteral("Необходимо ввести Фамилию Имя Отчество !!!!");
 const QString kCannotOpen = QStringLiteral("Файл не обнаружен либо не может быть открыт");
 const QString kWrongPassword = QStringLiteral("Ошибочный пароль!!!");
-
-QString FromCp1251(std::string_view text) {
-    return QString::fromStdString(Cp1251ToUtf8(text));
-}
-
-std::string ToCp1251(const QString& text) {
-    return Utf8ToCp1251(text.toStdString());
-}
 
 // A title as one line of the test box: line breaks and tabs inside it show as blanks.
 QString DisplayTitle(const std::string& title) {
@@ -103,19 +96,15 @@ QPixmap DrawnLogo() {
 
 StartDialog::StartDialog(const std::string& modulePath, const std::string& commandLine,
                          SplashDialog* splash, QWidget* parent)
-    : QDialog(parent),
-      m_browserDialog(modulePath),
-      m_strCommandLine(commandLine),
-      m_pSplash(splash) {
+    : QDialog(parent), m_browserDialog(modulePath), m_commandLine(commandLine), m_splash(splash) {
     setObjectName(QStringLiteral("startDialog"));
-    setWindowTitle(QStringLiteral("Тарволин v2.60"));
+    setWindowTitle(ProgramTitle());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     CreateControls();
     CreateMenu();
     m_browserDialog.SetMainWindow(this);
     m_browserDialog.hide();
-    m_browserDialog.m_bShown = false;
 }
 
 StartDialog::~StartDialog() = default;
@@ -134,44 +123,44 @@ void StartDialog::CreateControls() {
 
     auto* testLabel = new QLabel(QStringLiteral("Выберите тему теста:"), client);
     testLabel->setGeometry(kTestLabelRect);
-    m_boxTests = new QComboBox(client);
-    m_boxTests->setObjectName(QStringLiteral("testBox"));
-    m_boxTests->setGeometry(kTestBoxRect);
-    m_boxTests->setMaxVisibleItems(12);
-    testLabel->setBuddy(m_boxTests);
+    m_testsBox = new QComboBox(client);
+    m_testsBox->setObjectName(QStringLiteral("testBox"));
+    m_testsBox->setGeometry(kTestBoxRect);
+    m_testsBox->setMaxVisibleItems(12);
+    testLabel->setBuddy(m_testsBox);
 
-    m_btnBrowse = new QPushButton(QStringLiteral("..."), client);
-    m_btnBrowse->setObjectName(QStringLiteral("browseButton"));
-    m_btnBrowse->setGeometry(kBrowseRect);
-    m_btnBrowse->setAutoDefault(false);
-    connect(m_btnBrowse, &QPushButton::clicked, this, &StartDialog::OpenTest);
+    m_browseButton = new QPushButton(QStringLiteral("..."), client);
+    m_browseButton->setObjectName(QStringLiteral("browseButton"));
+    m_browseButton->setGeometry(kBrowseRect);
+    m_browseButton->setAutoDefault(false);
+    connect(m_browseButton, &QPushButton::clicked, this, &StartDialog::OpenTest);
 
     auto* nameLabel = new QLabel(QStringLiteral("Введите Фамилию Имя Отчество:"), client);
     nameLabel->setGeometry(kNameLabelRect);
-    m_boxNames = new QComboBox(client);
-    m_boxNames->setObjectName(QStringLiteral("nameBox"));
-    m_boxNames->setGeometry(kNameBoxRect);
-    m_boxNames->setEditable(true);
-    m_boxNames->setInsertPolicy(QComboBox::NoInsert);
+    m_namesBox = new QComboBox(client);
+    m_namesBox->setObjectName(QStringLiteral("nameBox"));
+    m_namesBox->setGeometry(kNameBoxRect);
+    m_namesBox->setEditable(true);
+    m_namesBox->setInsertPolicy(QComboBox::NoInsert);
     // No completion from the list: a test-taker who types "Петров" and presses Enter is
     // taken as "Петров", not as the list's "Петрова Анна Сергеевна".
-    m_boxNames->setCompleter(nullptr);
-    m_boxNames->setMaxVisibleItems(12);
-    nameLabel->setBuddy(m_boxNames);
+    m_namesBox->setCompleter(nullptr);
+    m_namesBox->setMaxVisibleItems(12);
+    nameLabel->setBuddy(m_namesBox);
 
-    m_btnStart = new QPushButton(QStringLiteral("Начать тестирование"), client);
-    m_btnStart->setObjectName(QStringLiteral("startButton"));
-    m_btnStart->setGeometry(kStartRect);
-    m_btnStart->setDefault(true);
-    connect(m_btnStart, &QPushButton::clicked, this, &StartDialog::StartTesting);
+    m_startButton = new QPushButton(QStringLiteral("Начать тестирование"), client);
+    m_startButton->setObjectName(QStringLiteral("startButton"));
+    m_startButton->setGeometry(kStartRect);
+    m_startButton->setDefault(true);
+    connect(m_startButton, &QPushButton::clicked, this, &StartDialog::StartTesting);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(client);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    setTabOrder(m_boxTests, m_btnBrowse);
-    setTabOrder(m_btnBrowse, m_boxNames);
-    setTabOrder(m_boxNames, m_btnStart);
+    setTabOrder(m_testsBox, m_browseButton);
+    setTabOrder(m_browseButton, m_namesBox);
+    setTabOrder(m_namesBox, m_startButton);
 }
 
 void StartDialog::CreateMenu() {
@@ -205,33 +194,33 @@ void StartDialog::CreateMenu() {
     add(help, QStringLiteral("&About Ardo..."), "actionAboutArdo", &StartDialog::ShowAbout);
 }
 
-void StartDialog::OnInitDialog() {
-    if (m_bInitialised) return;
+void StartDialog::Initialise() {
+    if (m_initialised) return;
     setWindowIcon(Icons::Application());
     LoadLogo();
 
-    if (m_pSplash) {
-        m_pSplash->SetTotal(m_catalogue.CountTestFiles(".", 0));
-        m_catalogue.SetProgressStep([this] { m_pSplash->StepProgress(); });
+    if (m_splash) {
+        m_splash->SetTotal(m_catalogue.CountTestFiles(".", 0));
+        m_catalogue.SetProgressStep([this] { m_splash->StepProgress(); });
     }
     const int count = m_catalogue.ScanForTests(".", 0);
     m_catalogue.SetProgressStep({});
     RebuildTestBox();
-    if (count > 0) m_boxTests->setCurrentIndex(0);
+    if (count > 0) m_testsBox->setCurrentIndex(0);
 
     LoadNames();
-    if (m_pSplash) m_pSplash->hide();
-    if (m_strCommandLine.size() > 3) SelectOrAddTest(m_strCommandLine, false);
+    if (m_splash) m_splash->hide();
+    if (m_commandLine.size() > 3) SelectOrAddTest(m_commandLine, false);
 
-    m_bInitialised = true;
+    m_initialised = true;
     const std::vector<std::string> received = std::move(m_receivedPaths);
     m_receivedPaths.clear();
     for (const std::string& path : received) SelectOrAddTest(path, false);
     ReportState();
 }
 
-int StartDialog::DoModal() {
-    OnInitDialog();
+int StartDialog::Run() {
+    Initialise();
     // The main window runs its own loop until it is left, and blocks no other window, as a
     // modal dialog without an owner does. QDialog::exec would make it application-modal:
     // the browser window, which has no owner either, would then take no click or key
@@ -251,24 +240,24 @@ void StartDialog::LoadLogo() {
 void StartDialog::LoadNames() {
     std::vector<std::string> names = ReadNamesList("names.lst");
     std::stable_sort(names.begin(), names.end(), TestCatalogue::TitleLess);
-    const QString typed = m_boxNames->currentText();
-    for (const std::string& name : names) m_boxNames->addItem(FromCp1251(name));
-    m_boxNames->setCurrentIndex(-1);
-    m_boxNames->setEditText(typed);
+    const QString typed = m_namesBox->currentText();
+    for (const std::string& name : names) m_namesBox->addItem(FromCp1251(name));
+    m_namesBox->setCurrentIndex(-1);
+    m_namesBox->setEditText(typed);
 }
 
 void StartDialog::RebuildTestBox() {
-    m_boxTests->clear();
+    m_testsBox->clear();
     for (int i = 0; i < m_catalogue.Count(); ++i) InsertTestEntry(i);
 }
 
 void StartDialog::InsertTestEntry(int position) {
     const TestCatalogue::Entry& entry = m_catalogue.At(position);
-    m_boxTests->insertItem(position, DisplayTitle(entry.title), entry.pathIndex);
+    m_testsBox->insertItem(position, DisplayTitle(entry.title), entry.pathIndex);
 }
 
 int StartDialog::SelectedTest() const {
-    return m_boxTests->currentIndex();
+    return m_testsBox->currentIndex();
 }
 
 bool StartDialog::SelectOrAddTest(const std::string& path, bool keepUnreadable) {
@@ -276,13 +265,13 @@ bool StartDialog::SelectOrAddTest(const std::string& path, bool keepUnreadable) 
     const int position = m_catalogue.SelectOrAddTest(path, keepUnreadable);
     if (position < 0) return false;
     if (m_catalogue.Count() > before) InsertTestEntry(position);
-    m_boxTests->setCurrentIndex(position);
+    m_testsBox->setCurrentIndex(position);
     ReportState();
     return true;
 }
 
 void StartDialog::ReceiveTest(const std::string& path) {
-    if (!m_bInitialised) {
+    if (!m_initialised) {
         m_receivedPaths.push_back(path);
         return;
     }
@@ -297,7 +286,7 @@ void StartDialog::ReceiveTest(const std::string& path) {
 
 void StartDialog::StartTesting() {
     if (m_browserDialog.Browser().Busy()) return;
-    m_strName = ToCp1251(m_boxNames->currentText());
+    m_strName = ToCp1251(m_namesBox->currentText());
     const int selected = SelectedTest();
     if (selected < 0) {
         MessageBox::ShowPlain(kNoTestSelected, this);
@@ -312,7 +301,7 @@ void StartDialog::StartTesting() {
     m_strName.clear();
     // The next test-taker types a name of their own: one left standing here would put
     // their result in the journal under the previous name.
-    m_boxNames->clearEditText();
+    m_namesBox->clearEditText();
 }
 
 void StartDialog::ShowQuestionList() {
@@ -359,24 +348,10 @@ void StartDialog::OpenTest() {
 
 void StartDialog::ShowBrowser(const std::string& address) {
     m_browserDialog.Browser().Navigate(address);
-    BringBrowserUp();
-    m_browserDialog.m_bShown = true;
+    // The browser window takes the foreground, so that the keys go to the page and not to
+    // this dialog, where Escape would leave the program.
+    m_browserDialog.BringUp();
     showMinimized();
-}
-
-// The browser window comes to the foreground, so that the keys go to the page and not to
-// this dialog, where Escape would leave the program.
-void StartDialog::BringBrowserUp() {
-    if (m_browserDialog.isHidden() || m_browserDialog.isMinimized()) {
-        if (m_browserDialog.m_bMaximizeOnShow) {
-            m_browserDialog.showMaximized();
-            m_browserDialog.m_bMaximizeOnShow = false;
-        } else {
-            m_browserDialog.showNormal();
-        }
-    }
-    m_browserDialog.raise();
-    m_browserDialog.activateWindow();
 }
 
 void StartDialog::changeEvent(QEvent* event) {
@@ -389,7 +364,7 @@ void StartDialog::changeEvent(QEvent* event) {
         QTimer::singleShot(0, this, [this] {
             if (!m_browserDialog.m_bShown) return;
             showMinimized();
-            BringBrowserUp();
+            m_browserDialog.BringUp();
         });
     }
 }

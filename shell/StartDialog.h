@@ -36,10 +36,10 @@ public:
 
     // Reads the catalogue and the names and selects the command line's test. Runs once,
     // before the dialog is first shown.
-    void OnInitDialog();
-    // OnInitDialog, then the dialog runs as the main window until the user leaves the
+    void Initialise();
+    // Initialise, then the dialog runs as the main window until the user leaves the
     // program; no other window is blocked meanwhile.
-    int DoModal();
+    int Run();
 
     // Selects the catalogue entry of the file, adding it first when it is not listed.
     // An unreadable file is listed as "Не удалось открыть файл" when keepUnreadable is
@@ -79,26 +79,23 @@ private:
     void RebuildTestBox();
     void InsertTestEntry(int position);
     void ShowBrowser(const std::string& address);
-    // Shows the browser window when it is hidden or minimised (maximised the first time)
-    // and brings it to the foreground.
-    void BringBrowserUp();
     // Writes the catalogue to the file named by ARDO_STATE_REPORT, when it is set, so that
     // tests of a running program see what it lists and selects.
     void ReportState() const;
 
     BrowserDialog m_browserDialog;
     TestCatalogue m_catalogue;
-    std::string m_strCommandLine;
-    SplashDialog* m_pSplash = nullptr;
+    std::string m_commandLine;
+    SplashDialog* m_splash = nullptr;
     std::unique_ptr<HelpWindow> m_helpWindow;
     std::vector<std::string> m_receivedPaths;  // handed over during the initialisation
-    bool m_bInitialised = false;
+    bool m_initialised = false;
 
     QLabel* m_logo = nullptr;
-    QComboBox* m_boxTests = nullptr;
-    QPushButton* m_btnBrowse = nullptr;
-    QComboBox* m_boxNames = nullptr;
-    QPushButton* m_btnStart = nullptr;
+    QComboBox* m_testsBox = nullptr;
+    QPushButton* m_browseButton = nullptr;
+    QComboBox* m_namesBox = nullptr;
+    QPushButton* m_startButton = nullptr;
 };
 
 }  // namespace ardo

@@ -74,13 +74,13 @@ TestingApp::Option TestingApp::ParseOption(std::string_view commandLine) {
 }
 
 int TestingApp::Run(const std::string& commandLine) {
-    m_strCommandLine = commandLine;
+    m_commandLine = commandLine;
     m_strModulePath = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
-    m_strStartFolder = QFile::encodeName(QDir::currentPath()).toStdString();
+    m_startFolder = QFile::encodeName(QDir::currentPath()).toStdString();
     // The program's own relative file names (the banner, the logos, the names list, the
     // catalogue) are found in its folder.
     QDir::setCurrent(QCoreApplication::applicationDirPath());
-    const Option option = ParseOption(m_strCommandLine);
+    const Option option = ParseOption(m_commandLine);
     if (option != Option::None) return RunOption(option);
     return RunNormalStart();
 }
@@ -130,9 +130,8 @@ void TestingApp::UnregisterFileType() {
 int TestingApp::RunNormalStart() {
     // A test path given relative to the folder the program was started from still names
     // that file once the program's folder is the current directory.
-    const std::string testPath = m_strCommandLine.empty()
-                                     ? std::string()
-                                     : ResolveAgainst(m_strStartFolder, m_strCommandLine);
+    const std::string testPath =
+        m_commandLine.empty() ? std::string() : ResolveAgainst(m_startFolder, m_commandLine);
     SingleInstance instance;
     if (!instance.TryLock()) {
         // Another instance runs: it gets the test; this one ends without a word.
@@ -147,7 +146,7 @@ int TestingApp::RunNormalStart() {
     receiver->m_pStartDialog = startDialog.get();
     receiver->Listen(SingleInstance::ReceiverName());
 
-    startDialog->DoModal();
+    startDialog->Run();
 
     instance.Unlock();
     receiver.reset();

@@ -40,9 +40,9 @@ public:
     // The program file's full path (operating-system bytes).
     std::string m_strModulePath;
     // The command line as Run was given it.
-    std::string m_strCommandLine;
+    std::string m_commandLine;
     // The current directory the program was started in, before its own folder replaced it.
-    std::string m_strStartFolder;
+    std::string m_startFolder;
 
 private:
     int RunOption(Option option);

@@ -222,7 +222,7 @@ std::unique_ptr<StartDialog> StartDialogTest::MakeDialog(const std::string& comm
                                                          SplashDialog* splash) {
     auto dialog = std::make_unique<StartDialog>(Bytes(QCoreApplication::applicationFilePath()),
                                                 commandLine, splash);
-    dialog->OnInitDialog();
+    dialog->Initialise();
     dialog->show();
     return dialog;
 }
@@ -267,7 +267,7 @@ void StartDialogTest::scanKeepsTheSplashAliveAndDefersHandOvers() {
         dialog.ReceiveTest(Bytes(extra));
         QCOMPARE(TestBox(dialog)->count(), 0);
     });
-    dialog.OnInitDialog();
+    dialog.Initialise();
     QVERIFY2(positionMidScan > 0 && positionMidScan < 100,
              qPrintable(QString::number(positionMidScan)));
     QCOMPARE(TestBox(dialog)->count(), 5);
@@ -700,7 +700,7 @@ void StartDialogTest::mainLoopLeavesTheBrowserWindowUsable() {
         }
         dialog.ExitProgram();
     });
-    QCOMPARE(dialog.DoModal(), int(QDialog::Rejected));
+    QCOMPARE(dialog.Run(), int(QDialog::Rejected));
     QVERIFY(startDialogUp);
     QCOMPARE(levelAfterClick, 3);
 }
