@@ -1,0 +1,408 @@
+#include "results/ResultServer.h"
+
+#include <libpq-fe.h>
+
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "text/Cp1251.h"
+
+namespace ardo {
+
+namespace {
+
+// Each step takes the schema from the version before it to its own; a database at version
+// n runs the steps after the n-th. Steps are never changed once released: a new schema is
+// a new step.
+constexpr std::array<const char*, ResultServer::kSchemaVersion> kSchemaSteps = {
+    R"sql(
+CREATE TABLE result_events (
+    id           uuid PRIMARY KEY,
+    event_time   timestamptz NOT NULL,
+    local_time   text NOT NULL,
+    kind         text NOT NULL CHECK (kind IN ('начат', 'завершён')),
+    test_title   text NOT NULL,
+    test_file    text NOT NULL,
+    name         text NOT NULL,
+    computer     text NOT NULL,
+    points       integer,
+    max_points   integer,
+    percent      double precision,
+    mark         text,
+    away_count   integer NOT NULL DEFAULT 0,
+    away_seconds integer NOT NULL DEFAULT 0,
+    received     timestamptz NOT NULL DEFAULT now()
+);
+CREATE INDEX result_events_event_time ON result_events (event_time);
+CREATE INDEX result_events_test_file ON result_events (test_file);
+CREATE TABLE result_questions (
+    event_id   uuid NOT NULL REFERENCES result_events (id) ON DELETE CASCADE,
+    position   integer NOT NULL,
+    number     integer NOT NULL,
+    points     integer NOT NULL,
+    max_points integer NOT NULL,
+    answers    text NOT NULL,
+    PRIMARY KEY (event_id, position)
+);
+)sql",
+};
+
+// Serialises schema changes of concurrent init-server runs (any fixed number will do).
+constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7311460256)";
+
+constexpr const char* kInsertEvent =
+    "INSERT INTO result_events (id, event_time, local_time, kind, test_title, test_file, name,"
+    " computer, points, max_points, percent, mark, away_count, away_seconds)"
+    " VALUES ($1, $2::text::timestamptz, $2::text, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)"
+    " ON CONFLICT (id) DO NOTHING";
+
+constexpr const char* kSelectEvents =
+    "SELECT id, local_time, kind, test_title, test_file, name, computer, points, max_points,"
+    " percent, mark, away_count, away_seconds FROM result_events ORDER BY event_time, id";
+
+constexpr const char* kSelectQuestions =
+    "SELECT event_id, number, points, max_points, answers FROM result_questions"
+    " ORDER BY event_id, position";
+
+// SQLSTATE of a table that does not exist.
+constexpr std::string_view kUndefinedTable = "42P01";
+
+struct ResultDeleter {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+struct ConnInfoDeleter {
+    void operator()(PQconninfoOption* options) const { PQconninfoFree(options); }
+};
+using ConnInfo = std::unique_ptr<PQconninfoOption, ConnInfoDeleter>;
+
+ConnInfo ParseConnectionString(const std::string& connectionString) {
+    char* parseError = nullptr;
+    ConnInfo options(PQconninfoParse(connectionString.c_str(), &parseError));
+    // The parser's message may quote part of the string, the password included.
+    PQfreemem(parseError);
+    return options;
+}
+
+// Text that is valid UTF-8: a malformed byte becomes U+FFFD, so that a file name in another
+// encoding still reaches the server (whose text columns take UTF-8 only).
+std::string ValidUtf8(std::string_view text) {
+    std::string valid;
+    valid.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t codePoint = 0;
+        const std::size_t length = DecodeUtf8(text, i, codePoint);
+        if (length == 0) {
+            valid += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            valid.append(text, i, length);
+            i += length;
+        }
+    }
+    return valid;
+}
+
+std::string FormatDouble(double value) {
+    std::array<char, 32> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return error == std::errc() ? std::string(buffer.data(), end) : std::string("0");
+}
+
+int IntField(PGresult* result, int row, int column) {
+    return PQgetisnull(result, row, column) ? 0 : std::atoi(PQgetvalue(result, row, column));
+}
+
+std::string TextField(PGresult* result, int row, int column) {
+    return PQgetisnull(result, row, column) ? std::string() : PQgetvalue(result, row, column);
+}
+
+// Runs a statement with text parameters; a null pointer stands for SQL NULL.
+Result ExecuteParams(pg_conn* connection, const char* sql,
+                     const std::vector<const char*>& parameters) {
+    return Result(PQexecParams(connection, sql, static_cast<int>(parameters.size()), nullptr,
+                               parameters.data(), nullptr, nullptr, 0));
+}
+
+bool Succeeded(const Result& result) {
+    const ExecStatusType status = PQresultStatus(result.get());
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+std::string_view SqlState(const Result& result) {
+    const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+    return state != nullptr ? std::string_view(state) : std::string_view();
+}
+
+}  // namespace
+
+ResultServer::ResultServer(std::string connectionString)
+    : m_connectionString(std::move(connectionString)) {
+    if (ConnInfo options = ParseConnectionString(m_connectionString)) {
+        for (PQconninfoOption* option = options.get(); option->keyword != nullptr; ++option) {
+            if (std::string_view(option->keyword) == "password" && option->val != nullptr) {
+                m_password = option->val;
+            }
+        }
+    }
+}
+
+ResultServer::~ResultServer() {
+    Disconnect();
+}
+
+void ResultServer::Disconnect() {
+    if (m_connection != nullptr) PQfinish(m_connection);
+    m_connection = nullptr;
+}
+
+bool ResultServer::IsConnected() const {
+    return m_connection != nullptr && PQstatus(m_connection) == CONNECTION_OK;
+}
+
+bool ResultServer::Fail(const std::string& message) {
+    m_error = message;
+    if (!m_password.empty()) {
+        for (std::size_t at = m_error.find(m_password); at != std::string::npos;
+             at = m_error.find(m_password, at)) {
+            m_error.replace(at, m_password.size(), "***");
+        }
+    }
+    while (!m_error.empty() && (m_error.back() == '\n' || m_error.back() == ' ')) {
+        m_error.pop_back();
+    }
+    // A connection broken under a statement is opened afresh next time.
+    if (m_connection != nullptr && PQstatus(m_connection) != CONNECTION_OK) Disconnect();
+    return false;
+}
+
+bool ResultServer::Connect() {
+    if (IsConnected()) return true;
+    Disconnect();
+    if (!ParseConnectionString(m_connectionString)) {
+        return Fail(
+            "Строка подключения к серверу результатов ([results] server) не разобрана: "
+            "проверьте её запись.");
+    }
+    // Defaults come first and the user's string after them, so that its own settings win;
+    // the client encoding comes last, since every text sent and read here is UTF-8.
+    const std::string timeout = std::to_string(kConnectTimeoutSeconds);
+    const std::array<const char*, 8> keywords = {
+        "connect_timeout",           "keepalives_idle", "keepalives_interval", "keepalives_count",
+        "fallback_application_name", "dbname",          "client_encoding",     nullptr};
+    const std::array<const char*, 8> values = {
+        timeout.c_str(), "10", "5", "3", "ardo", m_connectionString.c_str(), "UTF8", nullptr};
+    m_connection = PQconnectdbParams(keywords.data(), values.data(), 1);
+    if (m_connection == nullptr) return Fail("Не хватило памяти для подключения к серверу.");
+    if (PQstatus(m_connection) != CONNECTION_OK) {
+        const std::string reason = PQerrorMessage(m_connection);
+        Disconnect();
+        return Fail("Сервер результатов недоступен: " + reason);
+    }
+    Execute("SET client_min_messages = warning");
+    return true;
+}
+
+bool ResultServer::Begin(const char* sql) {
+    if (!Connect()) return false;
+    if (Execute(sql)) return true;
+    // A connection that the server dropped since its last use (a restart) is only noticed
+    // now: one fresh attempt.
+    return !IsConnected() && Connect() && Execute(sql);
+}
+
+bool ResultServer::Execute(const char* sql) {
+    const Result result(PQexec(m_connection, sql));
+    if (Succeeded(result)) return true;
+    return Fail(PQerrorMessage(m_connection));
+}
+
+int ResultServer::SchemaVersion() {
+    if (!Connect()) return -1;
+    const Result exists(PQexec(m_connection, "SELECT to_regclass('schema_version') IS NOT NULL"));
+    if (!Succeeded(exists)) {
+        Fail(PQerrorMessage(m_connection));
+        return -1;
+    }
+    if (std::string_view(PQgetvalue(exists.get(), 0, 0)) != "t") return 0;
+    const Result version(PQexec(m_connection, "SELECT max(version) FROM schema_version"));
+    if (!Succeeded(version)) {
+        Fail(PQerrorMessage(m_connection));
+        return -1;
+    }
+    return IntField(version.get(), 0, 0);
+}
+
+bool ResultServer::CreateSchema() {
+    if (!Begin("BEGIN") || !Execute(kSchemaLock) ||
+        !Execute("CREATE TABLE IF NOT EXISTS schema_version (version integer NOT NULL)")) {
+        Execute("ROLLBACK");
+        return false;
+    }
+    const int version = SchemaVersion();
+    if (version < 0) {
+        Execute("ROLLBACK");
+        return false;
+    }
+    if (version > kSchemaVersion) {
+        Execute("ROLLBACK");
+        return Fail("Схема сервера результатов (версия " + std::to_string(version) +
+                    ") новее этой программы (версия " + std::to_string(kSchemaVersion) +
+                    "): обновите программу.");
+    }
+    for (int step = version; step < kSchemaVersion; ++step) {
+        const std::string next = std::to_string(step + 1);
+        if (!Execute(kSchemaSteps[static_cast<std::size_t>(step)]) ||
+            !Execute(("INSERT INTO schema_version (version) VALUES (" + next + ")").c_str())) {
+            Execute("ROLLBACK");
+            return false;
+        }
+    }
+    return Execute("COMMIT");
+}
+
+ResultServer::Outcome ResultServer::Insert(const ResultEvent& event) {
+    const bool finished = event.kind == ResultEvent::Kind::Finished;
+    const std::string kind(KindText(event.kind));
+    const std::string title = ValidUtf8(event.testTitle);
+    const std::string file = ValidUtf8(event.testFile);
+    const std::string name = ValidUtf8(event.name);
+    const std::string computer = ValidUtf8(event.computer);
+    const std::string mark = ValidUtf8(event.mark);
+    const std::string points = std::to_string(event.points);
+    const std::string maxPoints = std::to_string(event.maxPoints);
+    const std::string percent = FormatDouble(event.percent);
+    const std::string awayCount = std::to_string(event.awayCount);
+    const std::string awaySeconds = std::to_string(event.awaySeconds);
+    const auto whenFinished = [finished](const std::string& value) {
+        return finished ? value.c_str() : nullptr;
+    };
+
+    if (!Begin("BEGIN")) return Outcome::Failed;
+    const Result inserted = ExecuteParams(
+        m_connection, kInsertEvent,
+        {event.id.c_str(), event.time.c_str(), kind.c_str(), title.c_str(), file.c_str(),
+         name.c_str(), computer.c_str(), whenFinished(points), whenFinished(maxPoints),
+         whenFinished(percent), whenFinished(mark), awayCount.c_str(), awaySeconds.c_str()});
+    if (!Succeeded(inserted)) {
+        const bool noTables = SqlState(inserted) == kUndefinedTable;
+        const std::string reason = PQerrorMessage(m_connection);
+        Execute("ROLLBACK");
+        Fail(noTables ? "На сервере результатов нет таблиц: создайте их командой "
+                        "ardo-tool results init-server."
+                      : "Сервер результатов не принял запись: " + reason);
+        return Outcome::Failed;
+    }
+    if (std::string_view(PQcmdTuples(inserted.get())) != "1") {
+        Execute("ROLLBACK");
+        return Outcome::AlreadyThere;
+    }
+
+    if (!event.questions.empty()) {
+        // One statement for all questions: ($1, 1, $2, $3, $4, $5), ($1, 2, $6, ...), ...
+        std::string sql =
+            "INSERT INTO result_questions (event_id, position, number, points, max_points,"
+            " answers) VALUES ";
+        std::vector<std::string> texts;
+        texts.reserve(event.questions.size() * 4);
+        std::vector<const char*> parameters = {event.id.c_str()};
+        for (std::size_t i = 0; i < event.questions.size(); ++i) {
+            const QuestionOutcome& question = event.questions[i];
+            const std::size_t first = 2 + i * 4;
+            sql += (i == 0 ? "(" : ", (");
+            sql += "$1, " + std::to_string(i + 1);
+            for (std::size_t k = 0; k < 4; ++k) sql += ", $" + std::to_string(first + k);
+            sql += ')';
+            texts.push_back(std::to_string(question.number));
+            texts.push_back(std::to_string(question.points));
+            texts.push_back(std::to_string(question.maxPoints));
+            texts.push_back(ValidUtf8(question.answers));
+        }
+        for (const std::string& text : texts) parameters.push_back(text.c_str());
+        const Result questions = ExecuteParams(m_connection, sql.c_str(), parameters);
+        if (!Succeeded(questions)) {
+            const std::string reason = PQerrorMessage(m_connection);
+            Execute("ROLLBACK");
+            Fail("Сервер результатов не принял запись: " + reason);
+            return Outcome::Failed;
+        }
+    }
+    return Execute("COMMIT") ? Outcome::Added : Outcome::Failed;
+}
+
+bool ResultServer::ReadEvents(std::vector<ResultEvent>& events) {
+    events.clear();
+    // One snapshot for both queries, so that every event read has all its questions.
+    if (!Begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")) return false;
+    const Result rows(PQexec(m_connection, kSelectEvents));
+    const Result questions(PQexec(m_connection, kSelectQuestions));
+    if (!Succeeded(rows) || !Succeeded(questions)) {
+        const bool noTables = SqlState(rows) == kUndefinedTable;
+        const std::string reason = PQerrorMessage(m_connection);
+        Execute("ROLLBACK");
+        return Fail(noTables ? "На сервере результатов нет таблиц: создайте их командой "
+                               "ardo-tool results init-server."
+                             : "Не удалось прочитать результаты с сервера: " + reason);
+    }
+    Execute("COMMIT");
+
+    std::map<std::string, std::size_t, std::less<>> byId;
+    const int count = PQntuples(rows.get());
+    events.reserve(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row) {
+        ResultEvent event;
+        PGresult* result = rows.get();
+        event.id = TextField(result, row, 0);
+        event.time = TextField(result, row, 1);
+        ParseKind(TextField(result, row, 2), event.kind);
+        event.testTitle = TextField(result, row, 3);
+        event.testFile = TextField(result, row, 4);
+        event.name = TextField(result, row, 5);
+        event.computer = TextField(result, row, 6);
+        event.points = IntField(result, row, 7);
+        event.maxPoints = IntField(result, row, 8);
+        event.percent =
+            PQgetisnull(result, row, 9) ? 0 : std::strtod(PQgetvalue(result, row, 9), nullptr);
+        event.mark = TextField(result, row, 10);
+        event.awayCount = IntField(result, row, 11);
+        event.awaySeconds = IntField(result, row, 12);
+        byId.emplace(event.id, events.size());
+        events.push_back(std::move(event));
+    }
+    const int questionCount = PQntuples(questions.get());
+    for (int row = 0; row < questionCount; ++row) {
+        PGresult* result = questions.get();
+        const auto owner = byId.find(std::string_view(PQgetvalue(result, row, 0)));
+        if (owner == byId.end()) continue;
+        QuestionOutcome question;
+        question.number = IntField(result, row, 1);
+        question.points = IntField(result, row, 2);
+        question.maxPoints = IntField(result, row, 3);
+        question.answers = TextField(result, row, 4);
+        events[owner->second].questions.push_back(std::move(question));
+    }
+    return true;
+}
+
+std::string RedactConnectionString(const std::string& connectionString) {
+    const ConnInfo options = ParseConnectionString(connectionString);
+    if (!options) return "(строка подключения не разобрана)";
+    std::string shown;
+    for (PQconninfoOption* option = options.get(); option->keyword != nullptr; ++option) {
+        if (option->val == nullptr) continue;
+        if (!shown.empty()) shown += ' ';
+        shown += option->keyword;
+        shown += '=';
+        shown += std::string_view(option->keyword) == "password" ? "***" : option->val;
+    }
+    return shown;
+}
+
+}  // namespace ardo

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "results/ResultServer.h"
+#include "support/PostgresServer.h"
+
+namespace ardo {
+namespace {
+
+using test::PostgresServer;
+
+ResultEvent FinishedEvent(const std::string& id) {
+    ResultEvent event;
+    event.id = id;
+    event.time = "2026-12-24T09:15:00+03:00";
+    event.kind = ResultEvent::Kind::Finished;
+    event.testTitle = "Дроби, 5 класс";
+    event.testFile = "/srv/tests/fractions-5.q";
+    event.name = "Иванова Анна";
+    event.computer = "class-3";
+    event.points = 7;
+    event.maxPoints = 10;
+    event.percent = 70;
+    event.mark = "Хорошо";
+    event.questions = {{3, 2, 2, "1,3"}, {1, 0, 1, ""}, {2, 5, 7, "2"}};
+    event.awayCount = 1;
+    event.awaySeconds = 12;
+    return event;
+}
+
+// A UUID v4 made of a counter, so that each process and event has its own.
+std::string Uuid(unsigned process, unsigned number) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012x", process, number);
+    return text;
+}
+
+class ResultServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (PostgresServer::BinaryFolder().empty()) {
+            GTEST_SKIP() << "PostgreSQL's initdb and pg_ctl are not installed "
+                            "(Debian package postgresql)";
+        }
+        m_server = std::make_unique<PostgresServer>();
+        ASSERT_EQ(m_server->Error(), "");
+    }
+
+    // A single number the server computes, as text.
+    std::string Query(const char* sql) {
+        PGconn* connection = PQconnectdb(m_server->ConnectionString().c_str());
+        PGresult* result = PQexec(connection, sql);
+        std::string value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1
+                                ? PQgetvalue(result, 0, 0)
+                                : "error: " + std::string(PQerrorMessage(connection));
+        PQclear(result);
+        PQfinish(connection);
+        return value;
+    }
+
+    std::unique_ptr<PostgresServer> m_server;
+};
+
+TEST_F(ResultServerTest, CreatingTheSchemaTwiceIsHarmless) {
+    ResultServer client(m_server->ConnectionString());
+    EXPECT_EQ(client.SchemaVersion(), 0);
+    ASSERT_TRUE(client.CreateSchema()) << client.Error();
+    ASSERT_EQ(client.Insert(FinishedEvent(Uuid(1, 1))), ResultServer::Outcome::Added);
+    ASSERT_TRUE(client.CreateSchema()) << client.Error();
+    EXPECT_EQ(client.SchemaVersion(), ResultServer::kSchemaVersion);
+    EXPECT_EQ(Query("SELECT count(*) FROM schema_version"), "1");
+    EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "1");
+}
+
+TEST_F(ResultServerTest, EventsRoundTripAndARepeatedOneIsOneRow) {
+    ResultServer client(m_server->ConnectionString());
+    ASSERT_TRUE(client.CreateSchema()) << client.Error();
+    const ResultEvent finished = FinishedEvent(Uuid(1, 1));
+    ResultEvent started = finished;
+    started.id = Uuid(1, 2);
+    started.kind = ResultEvent::Kind::Started;
+    started.time = "2026-12-24T09:00:00+03:00";
+    started.points = started.maxPoints = 0;
+    started.percent = 0;
+    started.mark.clear();
+    started.questions.clear();
+    // A file name that is not UTF-8 still reaches the server.
+    started.testFile = "/srv/tests/\xE4\xF0\xEE\xE1\xE8.q";
+
+    EXPECT_EQ(client.Insert(finished), ResultServer::Outcome::Added) << client.Error();
+    EXPECT_EQ(client.Insert(started), ResultServer::Outcome::Added) << client.Error();
+    EXPECT_EQ(client.Insert(finished), ResultServer::Outcome::AlreadyThere);
+    ResultServer other(m_server->ConnectionString());
+    EXPECT_EQ(other.Insert(finished), ResultServer::Outcome::AlreadyThere);
+    EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "2");
+    EXPECT_EQ(Query("SELECT count(*) FROM result_questions"), "3");
+    EXPECT_EQ(
+        Query("SELECT points IS NULL AND mark IS NULL FROM result_events WHERE kind = 'начат'"),
+        "t");
+
+    std::vector<ResultEvent> events;
+    ASSERT_TRUE(client.ReadEvents(events)) << client.Error();
+    ASSERT_EQ(events.size(), 2u);  // oldest first
+    EXPECT_EQ(events[0].id, started.id);
+    EXPECT_EQ(events[0].kind, ResultEvent::Kind::Started);
+    EXPECT_EQ(events[0].testFile, "/srv/tests/\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD.q");
+    EXPECT_TRUE(events[0].questions.empty());
+    const ResultEvent& back = events[1];
+    EXPECT_EQ(back.id, finished.id);
+    EXPECT_EQ(back.time, finished.time);
+    EXPECT_EQ(back.kind, ResultEvent::Kind::Finished);
+    EXPECT_EQ(back.testTitle, finished.testTitle);
+    EXPECT_EQ(back.testFile, finished.testFile);
+    EXPECT_EQ(back.name, finished.name);
+    EXPECT_EQ(back.computer, finished.computer);
+    EXPECT_EQ(back.points, 7);
+    EXPECT_EQ(back.maxPoints, 10);
+    EXPECT_DOUBLE_EQ(back.percent, 70);
+    EXPECT_EQ(back.mark, "Хорошо");
+    EXPECT_EQ(back.awayCount, 1);
+    EXPECT_EQ(back.awaySeconds, 12);
+    ASSERT_EQ(back.questions.size(), 3u);  // in the order they were asked
+    EXPECT_EQ(back.questions[0].number, 3);
+    EXPECT_EQ(back.questions[0].answers, "1,3");
+    EXPECT_EQ(back.questions[1].answers, "");
+    EXPECT_EQ(back.questions[2].points, 5);
+    EXPECT_EQ(back.questions[2].maxPoints, 7);
+}
+
+TEST_F(ResultServerTest, ProblemsAreReportedPlainly) {
+    // No tables yet: the message says what to run.
+    ResultServer client(m_server->ConnectionString() + " password=Secret-42");
+    EXPECT_EQ(client.Insert(FinishedEvent(Uuid(1, 1))), ResultServer::Outcome::Failed);
+    EXPECT_NE(client.Error().find("init-server"), std::string::npos) << client.Error();
+    std::vector<ResultEvent> events;
+    EXPECT_FALSE(client.ReadEvents(events));
+    EXPECT_NE(client.Error().find("init-server"), std::string::npos) << client.Error();
+
+    // A damaged record is refused and nothing of it is kept.
+    ASSERT_TRUE(client.CreateSchema()) << client.Error();
+    ResultEvent damaged = FinishedEvent("not-a-uuid");
+    EXPECT_EQ(client.Insert(damaged), ResultServer::Outcome::Failed);
+    EXPECT_NE(client.Error().find("не принял"), std::string::npos) << client.Error();
+    EXPECT_EQ(client.Insert(FinishedEvent(Uuid(1, 2))), ResultServer::Outcome::Added)
+        << client.Error();
+
+    // A server that is gone: the client says so, and comes back with it.
+    ASSERT_TRUE(m_server->Stop());
+    EXPECT_EQ(client.Insert(FinishedEvent(Uuid(1, 3))), ResultServer::Outcome::Failed);
+    EXPECT_NE(client.Error().find("недоступен"), std::string::npos) << client.Error();
+    EXPECT_EQ(client.Error().find("Secret-42"), std::string::npos) << client.Error();
+    ASSERT_TRUE(m_server->Start()) << m_server->Error();
+    EXPECT_EQ(client.Insert(FinishedEvent(Uuid(1, 3))), ResultServer::Outcome::Added)
+        << client.Error();
+    EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "2");
+}
+
+TEST_F(ResultServerTest, ASchemaNewerThanTheProgramIsLeftAlone) {
+    ResultServer client(m_server->ConnectionString());
+    ASSERT_TRUE(client.CreateSchema()) << client.Error();
+    Query("INSERT INTO schema_version VALUES (99) RETURNING version");
+    EXPECT_FALSE(client.CreateSchema());
+    EXPECT_NE(client.Error().find("99"), std::string::npos) << client.Error();
+}
+
+// Twenty computers finishing a hundred tests each, all at once.
+TEST_F(ResultServerTest, ManyProcessesAtOnceLoseNothing) {
+    constexpr unsigned kProcesses = 20;
+    constexpr unsigned kEvents = 100;
+    ASSERT_TRUE(ResultServer(m_server->ConnectionString()).CreateSchema());
+    std::vector<pid_t> children;
+    for (unsigned process = 1; process <= kProcesses; ++process) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ResultServer client(m_server->ConnectionString());
+            int failures = 0;
+            for (unsigned number = 1; number <= kEvents; ++number) {
+                if (client.Insert(FinishedEvent(Uuid(process, number))) !=
+                    ResultServer::Outcome::Added) {
+                    ++failures;
+                }
+            }
+            _exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(Query("SELECT count(DISTINCT id) FROM result_events"), "2000");
+    EXPECT_EQ(Query("SELECT count(*) FROM result_questions"), "6000");
+}
+
+TEST(RedactConnectionString, ShowsEverythingButThePassword) {
+    struct Case {
+        const char* given;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"host=db.school port=5433 dbname=results user=teacher password=s3cret",
+         "user=teacher password=*** dbname=results host=db.school port=5433"},
+        {"postgresql://teacher:s3cret@db.school/results",
+         "user=teacher password=*** dbname=results host=db.school"},
+        {"host=db.school", "host=db.school"},
+        // A string libpq cannot read is not echoed: it may hold a password.
+        {"host=db.school password='s3cret", "(строка подключения не разобрана)"},
+    };
+    for (const Case& item : cases) {
+        EXPECT_EQ(RedactConnectionString(item.given), item.shown) << item.given;
+    }
+}
+
+}  // namespace
+}  // namespace ardo
