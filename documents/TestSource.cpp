@@ -121,6 +121,52 @@ TestFileFormat DetectFormatOf(std::string_view prefix, std::uintmax_t fileSize) 
     return TestFileFormat::Unknown;
 }
 
+bool StartsWithNoCase(std::string_view text, std::size_t i, std::string_view word) {
+    if (text.size() - i < word.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+        if (AsciiUpper(static_cast<unsigned char>(text[i + k])) !=
+            AsciiUpper(static_cast<unsigned char>(word[k]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// In every <meta> tag, a charset of "utf-8" or "utf8" becomes "windows-1251": the converted
+// page is Windows-1251 and must say so. The shifts after each change move with it.
+void RenameUtf8Charset(std::string& text, std::vector<TextShift>& shifts) {
+    constexpr std::string_view kCp1251Name = "windows-1251";
+    for (std::size_t tag = text.find('<'); tag != std::string::npos;
+         tag = text.find('<', tag + 1)) {
+        if (!StartsWithNoCase(text, tag, "<meta")) continue;
+        const std::size_t end = text.find('>', tag);
+        if (end == std::string::npos) return;
+        for (std::size_t i = tag; i + 8 < end; ++i) {
+            if (!StartsWithNoCase(text, i, "charset=")) continue;
+            std::size_t value = i + 8;
+            if (text[value] == '"' || text[value] == '\'') ++value;
+            std::size_t length = 0;
+            if (StartsWithNoCase(text, value, "utf-8"))
+                length = 5;
+            else if (StartsWithNoCase(text, value, "utf8"))
+                length = 4;
+            const char after = value + length < text.size() ? text[value + length] : '\0';
+            if (length == 0 || IsAsciiLetter(static_cast<unsigned char>(after)) ||
+                IsAsciiDigit(static_cast<unsigned char>(after)) || after == '-') {
+                continue;
+            }
+            text.replace(value, length, kCp1251Name);
+            const int grown = static_cast<int>(kCp1251Name.size() - length);
+            auto next = shifts.begin();
+            while (next != shifts.end() && next->position < static_cast<int>(value)) ++next;
+            for (auto later = next; later != shifts.end(); ++later) later->position += grown;
+            shifts.insert(next, {static_cast<int>(value), static_cast<int>(kCp1251Name.size()),
+                                 static_cast<int>(length)});
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 TestSource::TestSource() : m_status(kStatusNotOpened.data()) {}
@@ -184,6 +230,10 @@ bool TestSource::Open(const std::string& path, int mode) {
 void TestSource::Close() {
     m_text.clear();
     m_text.shrink_to_fit();
+    m_storedText.clear();
+    m_storedText.shrink_to_fit();
+    m_shifts.clear();
+    m_referenceCount = 0;
     m_lastIndex = 0;
     m_encoded = 0;
     m_passwordBlock.fill('\0');
@@ -234,7 +284,21 @@ void TestSource::HoldText(std::string text) {
 }
 
 void TestSource::ReadPlain(std::string bytes) {
-    HoldText(std::move(bytes));
+    HoldMarkup(std::move(bytes));
+}
+
+void TestSource::HoldMarkup(std::string bytes) {
+    if (!IsUtf8Text(bytes)) {
+        HoldText(std::move(bytes));
+        return;
+    }
+    Utf8Conversion converted = ConvertUtf8ToCp1251(bytes);
+    m_shifts = std::move(converted.shifts);
+    m_referenceCount = converted.referenceCount;
+    RenameUtf8Charset(converted.text, m_shifts);
+    m_storedText = std::move(bytes);
+    m_storedText += "\r\n";
+    HoldText(std::move(converted.text));
 }
 
 void TestSource::ReadEncoded(const std::string& bytes) {
@@ -248,7 +312,7 @@ void TestSource::ReadEncoded(const std::string& bytes) {
     for (char& byte : body) {
         byte = static_cast<char>(cipher.Decipher(static_cast<unsigned char>(bytes[offset++])));
     }
-    HoldText(std::move(body));
+    HoldMarkup(std::move(body));
 }
 
 void TestSource::ReadLegacy(std::string bytes) {
@@ -258,7 +322,10 @@ void TestSource::ReadLegacy(std::string bytes) {
 
 int TestSource::Save(std::ostream& out, bool encode, const std::string& password) const {
     if (!HasText()) return -1;
-    const std::string_view body(m_text.data(), static_cast<std::size_t>(m_lastIndex) + 1);
+    // A UTF-8 test is written as it was stored, not as the program converted it.
+    const std::string_view body =
+        WasUtf8() ? std::string_view(m_storedText)
+                  : std::string_view(m_text.data(), static_cast<std::size_t>(m_lastIndex) + 1);
     if (!encode) {
         out.write(body.data(), static_cast<std::streamsize>(body.size()));
         return 0;

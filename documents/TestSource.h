@@ -7,8 +7,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "documents/TestFileFormat.h"
+#include "text/Utf8Text.h"
 
 namespace ardo {
 
@@ -37,6 +39,11 @@ enum TagIndex : int {
 // One test in memory: the test markup as Windows-1251 bytes, always followed by an appended
 // CR LF (LastIndex() is the index of that LF) and a NUL. Whatever form the file was stored
 // in (plain markup, encoded, a version 1.0 data file), the text held here is markup.
+//
+// A plain file, or the decoded text of an encoded one, that is UTF-8 (text/Utf8Text.h) is
+// converted to Windows-1251 once, here, as it is loaded: characters the code page lacks
+// become numeric character references and a <meta> charset naming UTF-8 names
+// windows-1251, so the page and its bytes agree. Save() still writes the bytes as stored.
 //
 // A TestSource is short-lived: construct it, Open() a path, read the text through the
 // scanning operations and let it go. The file is never kept open between operations.
@@ -77,6 +84,13 @@ public:
     bool IsEncoded() const { return m_encoded != 0; }
     // The password stored in the encoded file just opened.
     std::string StoredPassword() const;
+    // True when the test was stored in UTF-8 and converted on loading.
+    bool WasUtf8() const { return !m_storedText.empty(); }
+    // How many characters of a UTF-8 test became numeric references.
+    int ReferenceCount() const { return m_referenceCount; }
+    // Runs of the held text that stand for fewer characters of the stored one (references,
+    // the rewritten charset), in increasing position; empty for a Windows-1251 test.
+    const std::vector<TextShift>& Shifts() const { return m_shifts; }
 
     // Tells the stored form of an open file from its first bytes, reading from its start.
     static TestFileFormat DetectFormat(std::istream& file);
@@ -123,12 +137,17 @@ private:
     // Takes the bytes as the text and appends the CR LF that every loaded text ends with.
     void HoldText(std::string text);
     void ReadPlain(std::string bytes);
+    // Applies the UTF-8 rule to the markup of a plain or encoded file.
+    void HoldMarkup(std::string bytes);
     void ReadEncoded(const std::string& bytes);
     void ReadLegacy(std::string bytes);
     // True when the text at q holds name (ASCII case ignored) followed by white space or ">".
     bool NameAt(int q, std::string_view name) const;
 
-    std::string m_text;  // markup, CR, LF; a NUL follows through std::string's terminator
+    std::string m_text;        // markup, CR, LF; a NUL follows through std::string's terminator
+    std::string m_storedText;  // a UTF-8 test's markup as stored, CR, LF; else empty
+    std::vector<TextShift> m_shifts;
+    int m_referenceCount = 0;
     std::array<char, kPasswordBlockSize> m_passwordBlock{};
     const char* m_status;
     std::int32_t m_encoded = 0;

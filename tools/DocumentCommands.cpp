@@ -9,6 +9,7 @@
 #include "documents/ReplaceFile.h"
 #include "documents/TestSource.h"
 #include "text/Cp1251.h"
+#include "text/Utf8Text.h"
 #include "tools/PasswordInput.h"
 #include "tools/ToolCommand.h"
 
@@ -89,7 +90,7 @@ int RunTitleCommand(const std::vector<std::string>& arguments, std::ostream& out
         PrintMessage(err, source.Status());
         return kExitFailure;
     }
-    out << Cp1251ToUtf8(source.TestTitle()) << '\n';
+    out << Cp1251ToDisplayUtf8(source.TestTitle()) << '\n';
     return kExitSuccess;
 }
 

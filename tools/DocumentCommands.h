@@ -6,7 +6,7 @@
 
 namespace ardo {
 
-// ardo-tool title FILE: prints the test's title.
+// ardo-tool title FILE: prints the test's title as written, in UTF-8.
 int RunTitleCommand(const std::vector<std::string>& arguments, std::ostream& out,
                     std::ostream& err);
 // ardo-tool convert SOURCE RESULT: writes the loaded markup of a plain test or a version 1.0

@@ -120,6 +120,10 @@ TEST_F(DocumentCommandsTest, TitlePrintsTheTitleInUtf8) {
     const ToolRun plain = RunTool({"title", Write("plain.q", Utf8ToCp1251(kPlain))});
     EXPECT_EQ(plain.out, "Тест\n");
 
+    // A UTF-8 test's title is printed as written, the characters Windows-1251 lacks included.
+    const std::string utf8 = "<title>Корень √2 — α</title><answer score=1>A";
+    EXPECT_EQ(RunTool({"title", Write("utf8.q", utf8)}).out, "Корень √2 — α\n");
+
     const ToolRun missing = RunTool({"title", Path("missing.q")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "Не могу открыть файл\n");

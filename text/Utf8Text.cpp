@@ -1,0 +1,175 @@
+#include "text/Utf8Text.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "text/Cp1251.h"
+
+namespace ardo {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Windows-1251 bytes of the code points below U+0500 (Latin-1 signs and Cyrillic), 0 where
+// the code page has none: the letters are most of a Russian text, so they are looked up
+// at once; the few others (dashes, quotes, the euro sign) by the table search.
+constexpr std::size_t kDirectRange = 0x500;
+constexpr auto kDirectBytes = [] {
+    std::array<unsigned char, kDirectRange> bytes{};
+    for (std::size_t i = 0; i < kCp1251High.size(); ++i) {
+        if (kCp1251High[i] < kDirectRange)
+            bytes[kCp1251High[i]] = static_cast<unsigned char>(0x80 + i);
+    }
+    return bytes;
+}();
+
+int Cp1251ByteOf(char32_t codePoint) {
+    if (codePoint < 0x80) return static_cast<int>(codePoint);
+    if (codePoint < kDirectRange) {
+        const unsigned char byte = kDirectBytes[codePoint];
+        return byte == 0 ? -1 : byte;
+    }
+    return Cp1251FromCodePoint(codePoint);
+}
+
+// Length of the run of ASCII bytes at text[i], taken eight at a time where it can.
+std::size_t AsciiRun(std::string_view text, std::size_t i) {
+    const std::size_t start = i;
+    while (i + 8 <= text.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((word & 0x8080808080808080ull) != 0) break;
+        i += 8;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return i - start;
+}
+
+void AppendReference(std::string& out, char32_t codePoint) {
+    char digits[16];
+    int length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + codePoint % 10);
+        codePoint /= 10;
+    } while (codePoint != 0);
+    out += "&#";
+    while (length > 0) out += digits[--length];
+    out += ';';
+}
+
+void AppendUtf8(std::string& out, char32_t codePoint) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// Reads a numeric character reference "&#NNN;" or "&#xHHH;" at text[i]; its length, or 0
+// when there is none or it names no character.
+std::size_t ReadReference(std::string_view text, std::size_t i, char32_t& codePoint) {
+    if (text.substr(i, 2) != "&#") return 0;
+    std::size_t k = i + 2;
+    const bool hex = k < text.size() && (text[k] == 'x' || text[k] == 'X');
+    if (hex) ++k;
+    const std::size_t digitsStart = k;
+    std::uint32_t value = 0;
+    for (; k < text.size() && k - digitsStart < 8; ++k) {
+        const char c = text[k];
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0) break;
+        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+    }
+    if (k == digitsStart || k >= text.size() || text[k] != ';') return 0;
+    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    codePoint = value;
+    return k + 1 - i;
+}
+
+}  // namespace
+
+bool IsUtf8Text(std::string_view bytes) {
+    if (bytes.starts_with(kByteOrderMark)) return true;
+    bool sawHighByte = false;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        i += AsciiRun(bytes, i);
+        if (i == bytes.size()) break;
+        char32_t codePoint = 0;
+        const std::size_t length = DecodeUtf8(bytes, i, codePoint);
+        if (length == 0) return false;
+        sawHighByte = true;
+        i += length;
+    }
+    return sawHighByte;
+}
+
+Utf8Conversion ConvertUtf8ToCp1251(std::string_view utf8) {
+    if (utf8.starts_with(kByteOrderMark)) utf8.remove_prefix(kByteOrderMark.size());
+    Utf8Conversion result;
+    std::string& out = result.text;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const std::size_t run = AsciiRun(utf8, i);
+        out.append(utf8.substr(i, run));
+        i += run;
+        if (i == utf8.size()) break;
+        char32_t codePoint = 0;
+        const std::size_t length = DecodeUtf8(utf8, i, codePoint);
+        if (length == 0) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        i += length;
+        const int byte = Cp1251ByteOf(codePoint);
+        if (byte >= 0) {
+            out += static_cast<char>(byte);
+            continue;
+        }
+        const auto position = static_cast<int>(out.size());
+        AppendReference(out, codePoint);
+        result.shifts.push_back({position, static_cast<int>(out.size()) - position, 1});
+        ++result.referenceCount;
+    }
+    return result;
+}
+
+std::string Cp1251ToDisplayUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t codePoint = 0;
+        const std::size_t length = text[i] == '&' ? ReadReference(text, i, codePoint) : 0;
+        if (length > 0) {
+            AppendUtf8(out, codePoint);
+            i += length;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(text[i++]);
+        AppendUtf8(out, byte < 0x80 ? char32_t{byte} : char32_t{kCp1251High[byte - 0x80]});
+    }
+    return out;
+}
+
+}  // namespace ardo
