@@ -1,5 +1,6 @@
 #include "catalogue/TestCatalogue.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -133,7 +134,7 @@ int TestCatalogue::Scan(const std::string& folder, int count, std::set<FileId>& 
     const FolderListing listing = ListFolder(folder);
     for (const std::string& path : listing.tests) {
         std::string title;
-        if (m_readTitle(path, title)) {
+        if (!IsListed(path) && m_readTitle(path, title)) {
             AddTest(title, path);
             ++count;
         }
@@ -141,6 +142,35 @@ int TestCatalogue::Scan(const std::string& folder, int count, std::set<FileId>& 
     }
     for (const std::string& subfolder : listing.folders) count = Scan(subfolder, count, visited);
     return count;
+}
+
+int TestCatalogue::ScanFolders(const std::vector<std::string>& folders,
+                               std::vector<std::string>& unavailable) {
+    std::set<FileId> visited;
+    int count = 0;
+    for (const std::string& folder : folders) {
+        if (!IsAvailableFolder(folder)) {
+            unavailable.push_back(folder);
+            continue;
+        }
+        count = Scan(AbsoluteFolder(folder), count, visited);
+    }
+    return count;
+}
+
+int TestCatalogue::CountTestFiles(const std::vector<std::string>& folders) const {
+    std::set<FileId> visited;
+    int count = 0;
+    for (const std::string& folder : folders)
+        count = CountIn(AbsoluteFolder(folder), count, visited);
+    return count;
+}
+
+bool TestCatalogue::IsAvailableFolder(const std::string& folder) {
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!listing) return false;
+    ::closedir(listing);
+    return true;
 }
 
 int TestCatalogue::CountTestFiles(const std::string& folder, int count) const {
@@ -165,6 +195,8 @@ int TestCatalogue::AddTest(std::string_view title, const std::string& path) {
         m_entries.begin(), m_entries.end(), entry,
         [](const Entry& a, const Entry& b) { return TitleLess(a.title, b.title); });
     const auto inserted = m_entries.insert(place, std::move(entry));
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) m_listedFiles.insert({info.st_dev, info.st_ino});
     return static_cast<int>(inserted - m_entries.begin());
 }
 
@@ -179,6 +211,11 @@ int TestCatalogue::Find(const std::string& path) const {
         }
     }
     return -1;
+}
+
+bool TestCatalogue::IsListed(const std::string& path) const {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && m_listedFiles.count({info.st_dev, info.st_ino});
 }
 
 int TestCatalogue::SelectOrAddTest(const std::string& path, bool keepUnreadable) {

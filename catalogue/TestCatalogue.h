@@ -36,9 +36,17 @@ public:
     // Adds every test file (*.q, *.tst in any letter case) of the folder and of its
     // subfolders, leaving out folders whose names begin with "."; returns count plus the
     // number of tests added.
+    // A file that is already listed, under this path or another, is not added again.
     int ScanForTests(const std::string& folder, int count);
     // The number of candidate files ScanForTests would meet, plus count. Reads no file.
     int CountTestFiles(const std::string& folder, int count) const;
+    // ScanForTests for each folder in turn; returns the number of tests added. The folders
+    // that are missing or cannot be read (a share that is not mounted) are put in
+    // unavailable, and the others are still scanned.
+    int ScanFolders(const std::vector<std::string>& folders, std::vector<std::string>& unavailable);
+    int CountTestFiles(const std::vector<std::string>& folders) const;
+    // Whether the folder exists and can be listed.
+    static bool IsAvailableFolder(const std::string& folder);
 
     // Adds an entry with the title, its leading white space removed; returns its position.
     int AddTest(std::string_view title, const std::string& path);
@@ -69,10 +77,13 @@ private:
     int Scan(const std::string& folder, int count, std::set<FileId>& visited);
     int CountIn(const std::string& folder, int count, std::set<FileId>& visited) const;
 
+    bool IsListed(const std::string& path) const;
+
     TitleReader m_readTitle;
     std::function<void()> m_progressStep;
     std::vector<Entry> m_entries;
     std::vector<std::string> m_paths;
+    std::set<FileId> m_listedFiles;
 };
 
 }  // namespace ardo

@@ -1,4 +1,5 @@
 #include "shell/BrowserDialog.h"
+#include "shell/ProgramFile.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -104,7 +105,7 @@ void BrowserDialog::CreateBanner() {
     m_editBanner->setFocusPolicy(Qt::NoFocus);
     m_editBanner->setStyleSheet(QStringLiteral("background: transparent;"));
     // The banner is the whole file, Windows-1251; no file leaves it empty.
-    QFile banner(QStringLiteral("logo/lgt"));
+    QFile banner(ProgramFile("logo/lgt"));
     if (banner.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = banner.readAll();
         m_editBanner->setText(FromCp1251(std::string_view(bytes.constData(), bytes.size())));

@@ -1,6 +1,7 @@
 #include "shell/SplashDialog.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -9,6 +10,7 @@
 #include <QProgressBar>
 #include <QScreen>
 
+#include "shell/ProgramFile.h"
 #include "shell/ProgramVersion.h"
 
 namespace ardo {
@@ -31,7 +33,7 @@ SplashDialog::SplashDialog(QWidget* parent)
     m_picture->setObjectName(QStringLiteral("splashPicture"));
     m_picture->setGeometry(QRect(QPoint(0, 0), kSize));
     m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPixmap bitmap(QStringLiteral("logo/sub"));
+    QPixmap bitmap(ProgramFile("logo/sub"));
     m_picture->setPixmap(bitmap.isNull() ? DrawnBitmap() : bitmap);
 
     m_progress = new QProgressBar(this);

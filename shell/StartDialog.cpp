@@ -1,4 +1,5 @@
 #include "shell/StartDialog.h"
+#include "shell/ProgramFile.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -200,16 +202,18 @@ void StartDialog::Initialise() {
     LoadLogo();
 
     if (m_splash) {
-        m_splash->SetTotal(m_catalogue.CountTestFiles(".", 0));
+        m_splash->SetTotal(m_catalogue.CountTestFiles(m_testFolders));
         m_catalogue.SetProgressStep([this] { m_splash->StepProgress(); });
     }
-    const int count = m_catalogue.ScanForTests(".", 0);
+    std::vector<std::string> unavailable;
+    const int count = m_catalogue.ScanFolders(m_testFolders, unavailable);
     m_catalogue.SetProgressStep({});
     RebuildTestBox();
     if (count > 0) m_testsBox->setCurrentIndex(0);
 
     LoadNames();
     if (m_splash) m_splash->hide();
+    ReportUnavailableFolders(unavailable);
     if (m_commandLine.size() > 3) SelectOrAddTest(m_commandLine, false);
 
     m_initialised = true;
@@ -233,17 +237,26 @@ int StartDialog::Run() {
 }
 
 void StartDialog::LoadLogo() {
-    QPixmap logo(QStringLiteral("logo/lgb"));
+    QPixmap logo(ProgramFile("logo/lgb"));
     m_logo->setPixmap(logo.isNull() ? DrawnLogo() : logo);
 }
 
 void StartDialog::LoadNames() {
-    std::vector<std::string> names = ReadNamesList("names.lst");
+    std::vector<std::string> names =
+        ReadNamesList(ProgramFolders::OfThisProgram().ProgramFile("names.lst"));
     std::stable_sort(names.begin(), names.end(), TestCatalogue::TitleLess);
     const QString typed = m_namesBox->currentText();
     for (const std::string& name : names) m_namesBox->addItem(FromCp1251(name));
     m_namesBox->setCurrentIndex(-1);
     m_namesBox->setEditText(typed);
+}
+
+void StartDialog::ReportUnavailableFolders(const std::vector<std::string>& folders) {
+    // One message for all of them, so a class share that is down costs one click.
+    QStringList lines;
+    for (const std::string& folder : folders)
+        lines << QStringLiteral("Папка с тестами %1 недоступна").arg(FromLocalPath(folder));
+    if (!lines.isEmpty()) MessageBox::ShowPlain(lines.join(QLatin1Char('\n')), this);
 }
 
 void StartDialog::RebuildTestBox() {

@@ -34,6 +34,10 @@ public:
                 SplashDialog* splash = nullptr, QWidget* parent = nullptr);
     ~StartDialog() override;
 
+    // The folders the catalogue lists, scanned at the initialisation; the current
+    // directory (the program's folder) unless set.
+    void SetTestFolders(std::vector<std::string> folders) { m_testFolders = std::move(folders); }
+
     // Reads the catalogue and the names and selects the command line's test. Runs once,
     // before the dialog is first shown.
     void Initialise();
@@ -76,6 +80,7 @@ private:
     void CreateMenu();
     void LoadLogo();
     void LoadNames();
+    void ReportUnavailableFolders(const std::vector<std::string>& folders);
     void RebuildTestBox();
     void InsertTestEntry(int position);
     void ShowBrowser(const std::string& address);
@@ -86,6 +91,7 @@ private:
     BrowserDialog m_browserDialog;
     TestCatalogue m_catalogue;
     std::string m_commandLine;
+    std::vector<std::string> m_testFolders{"."};
     SplashDialog* m_splash = nullptr;
     std::unique_ptr<HelpWindow> m_helpWindow;
     std::vector<std::string> m_receivedPaths;  // handed over during the initialisation

@@ -8,12 +8,17 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <iostream>
 #include <memory>
 
+#include "catalogue/UserTestFolder.h"
 #include "platform/FilePaths.h"
 #include "platform/FileTypeRegistration.h"
+#include "platform/ProgramFolders.h"
+#include "platform/Settings.h"
 #include "shell/EncryptionDialog.h"
 #include "shell/MessageBox.h"
+#include "shell/ProgramFile.h"
 #include "shell/ReceiverWindow.h"
 #include "shell/ResSchemeHandler.h"
 #include "shell/SingleInstance.h"
@@ -21,6 +26,14 @@
 #include "shell/StartDialog.h"
 
 namespace ardo {
+
+namespace {
+
+ProgramFolders ThisProgram() {
+    return ProgramFolders(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+}
+
+}  // namespace
 
 void TestingApp::PrepareProcess() {
     // The engine's sandbox refuses to run as root; ordinary users keep it.
@@ -78,8 +91,9 @@ int TestingApp::Run(const std::string& commandLine) {
     m_strModulePath = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
     m_startFolder = QFile::encodeName(QDir::currentPath()).toStdString();
     // The program's own relative file names (the banner, the logos, the names list, the
-    // catalogue) are found in its folder.
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    // help) are found in its folder: the program folder itself, or the shared data folder
+    // of an installed program.
+    QDir::setCurrent(FromLocalPath(ThisProgram().DataFolder()));
     const Option option = ParseOption(m_commandLine);
     if (option != Option::None) return RunOption(option);
     return RunNormalStart();
@@ -142,6 +156,7 @@ int TestingApp::RunNormalStart() {
     auto splash = std::make_unique<SplashDialog>();
     splash->ShowCentred();
     auto startDialog = std::make_unique<StartDialog>(m_strModulePath, testPath, splash.get());
+    startDialog->SetTestFolders(TestFolders());
     auto receiver = std::make_unique<ReceiverWindow>();
     receiver->m_pStartDialog = startDialog.get();
     receiver->Listen(SingleInstance::ReceiverName());
@@ -153,6 +168,23 @@ int TestingApp::RunNormalStart() {
     startDialog.reset();
     splash.reset();
     return 0;
+}
+
+std::vector<std::string> TestingApp::TestFolders() {
+    const Settings settings = Settings::Load(std::cerr);
+    std::vector<std::string> folders = settings.testFolders;
+    if (!settings.listOwnFolder) return folders;
+    const ProgramFolders program = ThisProgram();
+    if (!program.IsInstalled()) {
+        // A portable program folder lists its own tests, as it always has.
+        folders.push_back(".");
+        return folders;
+    }
+    // The installed samples are read-only: the user takes copies of them.
+    const UserTestFolder own;
+    own.Prepare(program.DataFolder() + "/samples", std::cerr);
+    folders.push_back(own.Path());
+    return folders;
 }
 
 }  // namespace ardo

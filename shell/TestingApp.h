@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ardo {
 
@@ -49,6 +50,9 @@ private:
     void RunEncryptionDialog();
     // The normal start: single instance, windows, the start dialog as the main loop.
     int RunNormalStart();
+    // The folders the start dialog lists: those of the settings file, and the user's own
+    // unless the settings leave it out.
+    static std::vector<std::string> TestFolders();
 };
 
 }  // namespace ardo

@@ -161,6 +161,33 @@ TEST_F(TestCatalogueTest, SelectOrAddOfAnUnreadableFileDependsOnTheMode) {
     EXPECT_EQ(catalogue.Count(), count + 1);
 }
 
+TEST_F(TestCatalogueTest, SeveralFoldersListEachFileOnceInTitleOrder) {
+    Write("class/b.q", PlainTest("Биология"));
+    Write("class/sub/shared.q", PlainTest("Химия"));
+    Write("own/a.tst", PlainTest("Алгебра"));
+    Write("own/w.q", PlainTest("Всемирная история"));
+    // The class's folder is reached a second time through a link in the own folder, and one
+    // of its tests by a hard link.
+    fs::create_symlink(m_root / "class/sub", m_root / "own/linked");
+    fs::create_hard_link(m_root / "class/b.q", m_root / "own/b-copy.q");
+    const std::vector<std::string> folders = {
+        (m_root / "class").string(), (m_root / "unmounted/tests").string(),
+        (m_root / "own").string(), (m_root / "class").string()};
+
+    TestCatalogue catalogue;
+    int steps = 0;
+    catalogue.SetProgressStep([&steps] { ++steps; });
+    std::vector<std::string> unavailable;
+    EXPECT_EQ(catalogue.ScanFolders(folders, unavailable), 4);
+    EXPECT_EQ(unavailable, std::vector<std::string>{(m_root / "unmounted/tests").string()});
+    EXPECT_EQ(Titles(catalogue), (std::vector<std::string>{Cp("Алгебра"), Cp("Биология"),
+                                                           Cp("Всемирная история"), Cp("Химия")}));
+    EXPECT_EQ(steps, catalogue.CountTestFiles(folders));
+    // A file listed by the scan is found again under its other paths.
+    EXPECT_EQ(catalogue.SelectOrAddTest((m_root / "own/linked/shared.q").string(), false), 3);
+    EXPECT_EQ(catalogue.Count(), 4);
+}
+
 TEST(TestCatalogueOrderTest, TitlesSortAlphabetically) {
     const struct {
         const char* less;
