@@ -1,6 +1,5 @@
 #include "assessment/Journal.h"
 
-#include <filesystem>
 #include <sstream>
 
 #include "assessment/PageText.h"
@@ -19,7 +18,8 @@ constexpr std::string_view kSkeleton =
     "<html><head><META http-equiv=\"Content-Type\" content=\"text/html; "
     "charset=windows-1251\"><title>Журнал</title></head><body><hr></body></html>"_cp1251;
 constexpr std::string_view kClosing = "</body></html>";
-// A file this short holds no journal yet and gets the skeleton.
+// A file this short that holds only blanks and line ends is no journal yet and gets the
+// skeleton. Anything else may be someone's data and is never written over.
 constexpr long long kShortJournal = 15;
 
 constexpr std::string_view kRecordDate =
@@ -35,35 +35,25 @@ constexpr std::string_view kRecordMark =
     "<table width=100% bgcolor=#D7E3FF><tr><td>Оценка:</td></tr></table>"_cp1251;
 constexpr std::string_view kRecordEnd = "<hr></body></html>";
 
-// Opens and locks the journal and gives a short one its skeleton. False when it did not
+bool HoldsNearlyNothing(const FileLock& file) {
+    const long long size = file.Size();
+    if (size < 0 || size > kShortJournal) return false;
+    const std::string bytes = file.ReadAt(0, static_cast<std::size_t>(size));
+    return bytes.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// Opens and locks the journal and gives an empty one its skeleton. False when it did not
 // open; the lock is then not held either.
 bool OpenJournal(const std::string& journalPath, FileLock& file) {
     if (!file.Open(journalPath)) return false;
-    const long long size = file.Size();
-    if (size >= 0 && size <= kShortJournal) file.WriteAt(0, kSkeleton);
+    if (HoldsNearlyNothing(file)) file.WriteAt(0, kSkeleton);
     return true;
-}
-
-// True when the test names this journal in one of its LOG tags. The request's "log" field
-// comes from such a tag, and checking it keeps a forged request from appending to any
-// file it likes.
-bool TestNamesJournal(const TestSource& source, const std::string& log) {
-    for (int p = FindNextTag(source, -1, "log"); p != -1; p = FindNextTag(source, p, "log")) {
-        if (source.FindAttribute(p, "file") && source.AttributeValue(p, "file") == log) {
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
 
 std::string Journal::JournalPath(const std::string& testPath, const std::string& logValue) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path fullTestPath = fs::absolute(testPath, error);
-    const std::string folder = DirectoryOf(error ? testPath : fullTestPath.string());
-    return fs::path(ResolveAgainst(folder, logValue)).lexically_normal().string();
+    return PathFromTestName(testPath, logValue);
 }
 
 std::string_view Journal::Skeleton() {
@@ -95,19 +85,19 @@ std::string Journal::JournalRecord(TestSource& source, const std::string& query)
     return std::move(record).str();
 }
 
-bool Journal::AppendJournalRecord(TestSource& source, const std::string& query) {
+Journal::Outcome Journal::AppendJournalRecord(TestSource& source, const std::string& query) {
     const FieldString fields(query);
     const std::string log = fields.FieldValue("log");
-    if (log.empty() || !TestNamesJournal(source, log)) return false;
+    if (log.empty() || !TestNamesFile(source, "log", log)) return Outcome::NotAsked;
     const std::string journalPath = JournalPath(fields.FieldValue("file"), log);
 
     // The record is composed first, so that the file is open and locked only for the one
     // write that puts it in.
     const std::string record = JournalRecord(source, query);
     FileLock file;
-    if (!OpenJournal(journalPath, file)) return false;
+    if (!OpenJournal(journalPath, file)) return Outcome::Refused;
     const long long size = file.Size();
-    if (size < 0) return false;
+    if (size < 0) return Outcome::Refused;
     // The record takes the place of the closing tags. A journal that does not end with
     // them was edited by hand: its last bytes are kept and the record follows them.
     long long offset = size;
@@ -115,7 +105,7 @@ bool Journal::AppendJournalRecord(TestSource& source, const std::string& query) 
         file.ReadAt(size - static_cast<long long>(kClosing.size()), kClosing.size()) == kClosing) {
         offset = size - static_cast<long long>(kClosing.size());
     }
-    return file.WriteAt(offset, record);
+    return file.WriteAt(offset, record) ? Outcome::Written : Outcome::Refused;
 }
 
 }  // namespace ardo

@@ -16,24 +16,33 @@ namespace ardo {
 // journal on a shared classroom folder) all arrive whole.
 class Journal {
 public:
+    // What became of the record of a "Ready" request.
+    enum class Outcome {
+        NotAsked,  // the request names no journal of its test: none was meant to be written
+        Written,   // the record is in the journal
+        Refused,   // the journal could not take it (no such folder, a link, no lock, ...)
+    };
+
     // The 138 bytes a new or nearly empty journal starts with.
     static std::string_view Skeleton();
 
-    // The journal that a LOG tag's file value names for the test at testPath: the value
-    // resolved against the test's folder, as a full path. The current directory is only
-    // read, never changed.
+    // The journal that a LOG tag's file value (Windows-1251 text) names for the test at
+    // testPath: the value as a file name resolved against the test's folder, as a full
+    // path. The current directory is only read, never changed.
     static std::string JournalPath(const std::string& testPath, const std::string& logValue);
 
-    // Opens the journal, creating it when missing and never truncating it; one shorter than
-    // 16 bytes gets the skeleton written over its start. Closes it again. False when the
-    // file did not open.
+    // Opens the journal, creating it when missing and never truncating it; one that holds
+    // nothing but up to 15 blanks or line ends gets the skeleton written over its start,
+    // anything else is left as it is. Closes it again. False when the file did not open
+    // (a symbolic link at its place is refused).
     static bool PrepareJournal(const std::string& journalPath);
 
     // Appends the record of a "Ready" request: the request's "log" field resolved against
     // the folder of its "file" field names the journal. The record replaces the journal's
     // closing "</body></html>"; a journal that does not end with it (edited by hand) gets
-    // the record after its last byte. False when nothing was written.
-    static bool AppendJournalRecord(TestSource& source, const std::string& query);
+    // the record after its last byte. Only a journal that one of the test's own LOG tags
+    // names is written.
+    static Outcome AppendJournalRecord(TestSource& source, const std::string& query);
 
     // The record itself, ending in "<hr></body></html>".
     static std::string JournalRecord(TestSource& source, const std::string& query);

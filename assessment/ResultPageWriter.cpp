@@ -140,19 +140,24 @@ int ResultPageWriter::SubmittedFields::Int(const std::string& name) const {
 ResultPageWriter::ResultPageWriter(TestSource& source, std::string modulePath)
     : m_source(source), m_strModulePath(std::move(modulePath)) {}
 
-void ResultPageWriter::WriteResultPage(std::ostream& out, const std::string& query) {
+Journal::Outcome ResultPageWriter::WriteResultPage(std::ostream& out, const std::string& query) {
     const FieldString fields(query);
-    if (fields.HasField("log")) Journal::AppendJournalRecord(m_source, query);
+    Journal::Outcome journal = Journal::Outcome::NotAsked;
+    if (fields.HasField("log")) journal = Journal::AppendJournalRecord(m_source, query);
 
-    if (fields.HasField("res")) {
-        const std::string folder = DirectoryOf(fields.FieldValue("file"));
+    // Only the template that the test's own RES tag names is taken, and never an encoded
+    // file: a forged request naming the test itself would otherwise get it written out
+    // deciphered, every score included.
+    const std::string res = fields.FieldValue("res");
+    if (!res.empty() && TestNamesFile(m_source, "res", res)) {
         TestSource page;
-        if (page.Open(ResolveAgainst(folder, fields.FieldValue("res")))) {
+        if (page.Open(PathFromTestName(fields.FieldValue("file"), res)) && !page.IsEncoded()) {
             WriteTemplatePage(out, query, page);
-            return;
+            return journal;
         }
     }
     WriteDefaultPage(out, query);
+    return journal;
 }
 
 void ResultPageWriter::WriteDefaultPage(std::ostream& out, const std::string& query) {

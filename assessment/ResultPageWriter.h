@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "assessment/Journal.h"
 #include "documents/FieldString.h"
 #include "documents/TestSource.h"
 
@@ -44,8 +45,8 @@ public:
     ResultPageWriter(TestSource& source, std::string modulePath);
 
     // Appends the journal record when the query has a "log" field, then writes the whole
-    // result page for the query of a "Ready" request.
-    void WriteResultPage(std::ostream& out, const std::string& query);
+    // result page for the query of a "Ready" request. Returns what became of the record.
+    Journal::Outcome WriteResultPage(std::ostream& out, const std::string& query);
 
     // Scores every submitted question and writes what the mode asks for. False when the
     // pass stopped early or wrote only a warning.

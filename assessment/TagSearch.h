@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "documents/TestSource.h"
@@ -11,5 +12,10 @@ namespace ardo {
 // takes its start for a tag's "<", so a tag written as "< MARK>" would be found again at
 // its blank, and text before the first tag would be read as a tag.
 int FindNextTag(const TestSource& source, int p, std::string_view name);
+
+// True when one of the test's tags of that name (LOG, RES) has exactly this file value.
+// A request's "log" and "res" fields come from such tags; checking them keeps a forged
+// request from writing to, or reading from, any file it likes.
+bool TestNamesFile(const TestSource& source, std::string_view tag, const std::string& file);
 
 }  // namespace ardo

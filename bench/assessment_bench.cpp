@@ -207,7 +207,7 @@ void BM_AppendJournalRecord(benchmark::State& state) {
     const auto openSize = static_cast<std::uintmax_t>(journal.size() - kClosing.size());
 
     for (auto _ : state) {
-        if (!ardo::Journal::AppendJournalRecord(source, query)) {
+        if (ardo::Journal::AppendJournalRecord(source, query) != ardo::Journal::Outcome::Written) {
             state.SkipWithError("the record was not written");
             break;
         }

@@ -63,8 +63,10 @@ bool FileLock::Open(const std::string& path, int timeoutMs) {
     int fd = -1;
     do {
         // O_NONBLOCK keeps a FIFO of that name from hanging the open; it changes nothing
-        // for a regular file, and anything else is refused below.
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+        // for a regular file, and anything else is refused below. O_NOFOLLOW refuses a
+        // symbolic link at the path, dangling or not: the file may sit in a folder others
+        // can write to, and a link planted there must not send our bytes to its target.
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
     } while (fd == -1 && errno == EINTR);
     if (fd == -1) return false;
     struct stat status {};

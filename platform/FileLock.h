@@ -19,8 +19,8 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     // Opens the file and waits up to timeoutMs for the lock. False, with nothing held,
-    // when the file does not open, is no regular file (a folder, a FIFO, a device) or the
-    // lock is not granted in time.
+    // when the file does not open, is a symbolic link or no regular file (a folder, a FIFO,
+    // a device), or the lock is not granted in time.
     bool Open(const std::string& path, int timeoutMs = 10000);
     bool IsOpen() const { return m_fd >= 0; }
     // Releases the lock and closes the file.

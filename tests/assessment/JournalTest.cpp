@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,6 +26,7 @@
 namespace ardo {
 namespace {
 
+using Outcome = Journal::Outcome;
 using testing::CopyFixture;
 using testing::FileExists;
 using testing::PercentEncode;
@@ -62,7 +65,7 @@ protected:
     std::string Query(const std::string& name, const std::string& answers = "1=1&Q1=1") const {
         return "file=" + PercentEncode(m_test) + "&log=log.htm&name=" + name + "&" + answers;
     }
-    bool Append(const std::string& query) const {
+    Journal::Outcome Append(const std::string& query) const {
         TestSource source;
         EXPECT_TRUE(source.Open(m_test));
         return Journal::AppendJournalRecord(source, query);
@@ -89,11 +92,17 @@ TEST_F(JournalTest, PrepareJournalGivesNewAndNearlyEmptyFilesTheSkeleton) {
         std::string before;
         std::string after;
     };
+    // Only a file that holds nothing but a few blanks or line ends is no journal yet; any
+    // other bytes may be someone's data and stay as they are.
     const std::string sixteen = "0123456789abcdef";
     const Case cases[] = {
         {"", kSkeleton},
-        {"x", kSkeleton},
-        {sixteen.substr(0, 15), kSkeleton},  // nothing of the old bytes remains
+        {" \r\n\t", kSkeleton},
+        {std::string(15, '\n'), kSkeleton},
+        {std::string(16, '\n'), std::string(16, '\n')},
+        {"x", "x"},
+        {"secret\n", "secret\n"},
+        {sixteen.substr(0, 15), sixteen.substr(0, 15)},
         {sixteen, sixteen},
         {kSkeleton + "<p>kept", kSkeleton + "<p>kept"},
     };
@@ -131,7 +140,7 @@ TEST(FileLockTest, ASecondHolderWaitsForTheLockAndGivesUpInTime) {
 }
 
 TEST_F(JournalTest, FirstRecordReplacesTheClosingTagsOfTheSkeleton) {
-    EXPECT_TRUE(Append(Query("%3Ci%3EAnn+%26+Co")));
+    EXPECT_EQ(Append(Query("%3Ci%3EAnn+%26+Co")), Outcome::Written);
     const std::string record =
         kRecordStart +
         std::string(
@@ -146,21 +155,57 @@ TEST_F(JournalTest, FirstRecordReplacesTheClosingTagsOfTheSkeleton) {
     EXPECT_EQ(ReadBytes(m_journal), kSkeletonHead + record);
 }
 
-TEST_F(JournalTest, AShortFileGetsTheSkeletonBeforeTheRecord) {
-    WriteBytes(m_journal, "garbage");
-    EXPECT_TRUE(Append(Query("Ann")));
+TEST_F(JournalTest, AnEmptyFileGetsTheSkeletonAndAShortOneKeepsItsBytes) {
+    WriteBytes(m_journal, "\n");
+    EXPECT_EQ(Append(Query("Ann")), Outcome::Written);
     EXPECT_EQ(ReadBytes(m_journal), kSkeletonHead + Record(Query("Ann")));
+
+    WriteBytes(m_journal, "garbage");
+    EXPECT_EQ(Append(Query("Ann")), Outcome::Written);
+    EXPECT_EQ(ReadBytes(m_journal), "garbage" + Record(Query("Ann")));
+}
+
+// A link planted at the journal's place, to a file elsewhere or to one that does not exist
+// yet, gets no record, no skeleton and no new file; the result page is written as usual.
+TEST_F(JournalTest, ALinkAtTheJournalsPlaceIsRefused) {
+    TempFolder outside;
+    const std::string target = outside.File("target.txt");
+    const std::string dangling = outside.File("created.txt");
+    const struct {
+        std::string linkTo;
+        std::string before;
+    } cases[] = {{target, "7 bytes"}, {target, "a longer file of somebody else"}, {dangling, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.linkTo + " " + c.before);
+        std::filesystem::remove(m_journal);
+        if (!c.before.empty()) WriteBytes(target, c.before);
+        std::filesystem::create_symlink(c.linkTo, m_journal);
+
+        EXPECT_FALSE(Journal::PrepareJournal(m_journal));
+        EXPECT_EQ(Append(Query("Ann")), Outcome::Refused);
+        TestSource source;
+        ASSERT_TRUE(source.Open(m_test));
+        std::ostringstream page;
+        EXPECT_EQ(ResultPageWriter(source, "/opt/ardo/ardo").WriteResultPage(page, Query("Ann")),
+                  Outcome::Refused);
+        EXPECT_NE(page.str().find("</table>pass<table"), std::string::npos);
+
+        EXPECT_EQ(ReadBytes(target),
+                  c.before.empty() ? "a longer file of somebody else" : c.before);
+        EXPECT_FALSE(FileExists(dangling));
+        EXPECT_TRUE(std::filesystem::is_symlink(m_journal));
+    }
 }
 
 TEST_F(JournalTest, AHandEditedJournalKeepsEveryByte) {
     const std::string edited = kSkeleton + "\r\n<p>Checked by the teacher";
     WriteBytes(m_journal, edited);
-    EXPECT_TRUE(Append(Query("Ann")));
+    EXPECT_EQ(Append(Query("Ann")), Outcome::Written);
     EXPECT_EQ(ReadBytes(m_journal), edited + Record(Query("Ann")));
 }
 
 TEST_F(JournalTest, AZeroMaximumRecordWarnsInBothSections) {
-    EXPECT_TRUE(Append(Query("Ann", "Q1=1")));
+    EXPECT_EQ(Append(Query("Ann", "Q1=1")), Outcome::Written);
     const std::string journal = ReadBytes(m_journal);
     EXPECT_EQ(Count(journal, kZeroMaximum), 2u);
     EXPECT_EQ(journal.find("pass"), std::string::npos);
@@ -171,8 +216,8 @@ TEST_F(JournalTest, OnlyAJournalThatTheTestNamesIsWritten) {
     // allowed to append to it, nor a request without the field.
     WriteBytes(m_folder.File("notes.txt"), "private notes of the teacher");
     const std::string query = "file=" + PercentEncode(m_test) + "&name=Ann&1=1&Q1=1";
-    EXPECT_FALSE(Append(query + "&log=notes.txt"));
-    EXPECT_FALSE(Append(query));
+    EXPECT_EQ(Append(query + "&log=notes.txt"), Outcome::NotAsked);
+    EXPECT_EQ(Append(query), Outcome::NotAsked);
     EXPECT_EQ(ReadBytes(m_folder.File("notes.txt")), "private notes of the teacher");
     EXPECT_FALSE(FileExists(m_journal));
 }
@@ -181,6 +226,8 @@ TEST_F(JournalTest, ReadyRequestsAppendTheirRecordsInOrder) {
     testing::RecordingHost host;
     ActionDispatcher dispatcher(host, "/opt/ardo/ardo");
     for (const std::string name : {"First", "Second"}) {
+        host.m_bTestRunning = true;
+        host.m_strPagePath = m_test + ".htm";
         bool cancel = false;
         dispatcher.BeforeNavigate2(std::string(kSentinelUrl) + "?" + Query(name) + "&action=Ready",
                                    cancel);
@@ -201,10 +248,50 @@ TEST_F(JournalTest, AJournalThatCannotBeOpenedLeavesTheResultPageAlone) {
     std::ostringstream page;
     const std::string query =
         "file=" + PercentEncode(m_test) + "&log=gone/log.htm&name=Ann&1=1&Q1=1";
-    EXPECT_FALSE(Journal::AppendJournalRecord(source, query));
-    ResultPageWriter(source, "/opt/ardo/ardo").WriteResultPage(page, query);
+    EXPECT_EQ(Journal::AppendJournalRecord(source, query), Outcome::Refused);
+    EXPECT_EQ(ResultPageWriter(source, "/opt/ardo/ardo").WriteResultPage(page, query),
+              Outcome::Refused);
     EXPECT_FALSE(FileExists(m_folder.File("gone")));
     EXPECT_NE(page.str().find("</table>pass<table"), std::string::npos);
+}
+
+// A test names its files in its own code page: a Windows-1251 test gives its journal and
+// template as Windows-1251 bytes, which the engine sends back as they are. On the disk the
+// names are UTF-8, as every other name there.
+TEST_F(JournalTest, CyrillicNamesFromATestAreUtf8FileNames) {
+    const std::string test = m_folder.File("тест.q");
+    WriteBytes(test,
+               "<html><head><title>Кириллица</title></head><mark score=\"1\">pass</mark><body>"
+               "<log file=\"журнал.htm\"><res file=\"шаблон.htm\"><division><question>1+1?"
+               "<answer score=\"1\">2<answer score=\"0\">3</division></body></html>"_cp1251);
+    WriteBytes(m_folder.File("шаблон.htm"),
+               "<html><body>Итог: <insert item=\"aprise\"></body></html>"_cp1251);
+
+    testing::RecordingHost host;
+    ActionDispatcher dispatcher(host, "/opt/ardo/ardo");
+    bool cancel = false;
+    const std::string request = std::string(kSentinelUrl) + "?file=" + PercentEncode(test);
+    dispatcher.BeforeNavigate2(request + "&action=StartTest&name=Ann", cancel);
+    // The page hands the names over as the test gives them.
+    const std::string testPage = ReadBytes(test + ".htm");
+    EXPECT_NE(testPage.find("name=\"log\" value=\"журнал.htm\""_cp1251), std::string::npos);
+    dispatcher.BeforeNavigate2(request + "&log=" + PercentEncode("журнал.htm"_cp1251) +
+                                   "&res=" + PercentEncode("шаблон.htm"_cp1251) +
+                                   "&name=Ann&1=1&Q1=1&action=Ready",
+                               cancel);
+    EXPECT_EQ(ReadBytes(test + ".htm"), std::string("<html><body>Итог: pass"_cp1251));
+    EXPECT_NE(ReadBytes(m_folder.File("журнал.htm")).find("<b>Ann</b>"), std::string::npos);
+
+    host.ClearEvents();
+    dispatcher.BeforeNavigate2(request + "&action=ShowLog", cancel);
+    EXPECT_EQ(host.Events(), std::vector<std::string>{"show " + m_folder.File("журнал.htm")});
+    // Every name in the folder is UTF-8: none is made of the raw Windows-1251 bytes.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path())) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"journal.q", "тест.q", "тест.q.htm", "журнал.htm",
+                                            "шаблон.htm"}));
 }
 
 // The journal after writers appended records named "W<writer>-<record>" at the same time:
@@ -245,7 +332,8 @@ TEST_F(JournalTest, ProcessesAppendingAtOnceAllArriveWhole) {
         ASSERT_NE(pid, -1);
         if (pid == 0) {
             bool all = true;
-            for (int r = 0; r < kRecords; ++r) all = Append(Query(WriterName(w, r))) && all;
+            for (int r = 0; r < kRecords; ++r)
+                all = Append(Query(WriterName(w, r))) == Outcome::Written && all;
             _exit(all ? 0 : 1);
         }
         children.push_back(pid);
@@ -269,7 +357,10 @@ TEST_F(JournalTest, ThreadsAppendingAtOnceAllArriveWhole) {
             for (int r = 0; r < kRecords; ++r) {
                 TestSource source;
                 source.Open(m_test);
-                if (!Journal::AppendJournalRecord(source, Query(WriterName(w, r)))) ++failures[w];
+                if (Journal::AppendJournalRecord(source, Query(WriterName(w, r))) !=
+                    Outcome::Written) {
+                    ++failures[w];
+                }
             }
         });
     }

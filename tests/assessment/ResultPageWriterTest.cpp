@@ -310,6 +310,13 @@ protected:
         tzset();
         Clock::SetFixedTime(1078650300);  // 7 March 2004, 09:05 UTC
         m_test = CopyFixture(m_folder, "assessment/results/scored.q");
+        // The test names the templates its requests ask for, as a request's "res" field
+        // must come from one of the test's RES tags.
+        std::string markup = ReadBytes(m_test);
+        markup.insert(markup.find("<body>") + 6,
+                      "<res file=\"template.q\"><res file=\"plain.q\"><res file=\"broken.q\">"
+                      "<res file=\"missing.q\"><res file=\"encoded.q\">");
+        WriteBytes(m_test, markup);
     }
     void TearDown() override { Clock::SetFixedTime(std::nullopt); }
 
@@ -391,6 +398,44 @@ TEST_F(ResultPageTest, AnUnreadableTemplateGivesTheDefaultPage) {
         EXPECT_EQ(page.find("<html><head><META"), 0u);
         EXPECT_NE(page.find("continue.gif"), std::string::npos);
     }
+}
+
+// A template is a page the test's author made for the result. A request can name any file
+// as its "res": taken as it stands, it would write that file's text into the page file,
+// an encoded test deciphered with every score.
+TEST_F(ResultPageTest, OnlyAPlainTemplateTheTestNamesIsTaken) {
+    CopyFixture(m_folder, "assessment/results/template.q", "unnamed.q");
+    CopyFixture(m_folder, "../../samples/history-russia.q", "encoded.q");
+    const std::string encoded = m_folder.File("encoded.q");
+    {
+        TestSource source;
+        ASSERT_TRUE(source.Open(encoded));
+        ASSERT_TRUE(source.IsEncoded());
+    }
+    const std::string queries[] = {
+        // a template beside the test that the test does not name
+        "file=" + PercentEncode(m_test) + "&name=Ann&res=unnamed.q&1=1&Q1=1",
+        // an encoded file that the test names
+        "file=" + PercentEncode(m_test) + "&name=Ann&res=encoded.q&1=1&Q1=1",
+    };
+    for (const std::string& query : queries) {
+        SCOPED_TRACE(query);
+        TestSource source;
+        ASSERT_TRUE(source.Open(m_test));
+        std::ostringstream out;
+        ResultPageWriter(source, "/opt/ardo/ardo").WriteResultPage(out, query);
+        EXPECT_EQ(out.str().find("<html><head><META"), 0u);
+        EXPECT_EQ(out.str().find("score="), std::string::npos);
+    }
+
+    // The encoded test itself, asked for as its own template.
+    TestSource source;
+    ASSERT_TRUE(source.Open(encoded));
+    std::ostringstream out;
+    ResultPageWriter(source, "/opt/ardo/ardo")
+        .WriteResultPage(out, "file=" + PercentEncode(encoded) + "&name=Ann&res=encoded.q&1=1");
+    EXPECT_EQ(out.str().find("<html><head><META"), 0u);
+    EXPECT_EQ(out.str().find("score="), std::string::npos);
 }
 
 // The whole road: the dispatcher writes the test page, the answers are sent as the page's
