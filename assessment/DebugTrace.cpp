@@ -7,7 +7,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+
+#include "platform/FilePaths.h"
 
 namespace ardo {
 
@@ -19,10 +20,10 @@ std::string DebugTracePath() {
     if (const char* setting = std::getenv("ARDO_DEBUG_TRACE"); setting && *setting) {
         return setting;
     }
-    std::error_code error;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    if (error) folder = "/tmp";
-    return (folder / "DebugInfo.txt").string();
+    // Never the shared temporary folder: another user could plant a link there under the
+    // fixed name and have the trace appended to a file of ours.
+    const std::string folder = UserStateFolder();
+    return folder.empty() ? std::string() : folder + "/DebugInfo.txt";
 }
 
 void DebugTrace(const std::string& path, const char* format, ...) {
@@ -31,10 +32,11 @@ void DebugTrace(const std::string& path, const char* format, ...) {
     va_start(args, format);
     const int formatted = std::vsnprintf(entry, sizeof entry, format, args);
     va_end(args);
-    if (formatted <= 0) return;
+    if (formatted <= 0 || path.empty()) return;
     const auto length = std::min(static_cast<std::size_t>(formatted), sizeof entry - 1);
 
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return;
     // One write per entry: with O_APPEND it lands whole at the end even when another
     // process traces at the same time.
