@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <streambuf>
 
 #include "assessment/DebugTrace.h"
 #include "assessment/Journal.h"
+#include "assessment/PageText.h"
 #include "assessment/QuestionListWriter.h"
 #include "assessment/ResultPageWriter.h"
 #include "assessment/TagSearch.h"
@@ -102,6 +104,13 @@ private:
     std::ostream m_stream;
 };
 
+// The full path of the folder the test lies in.
+std::string TestFolder(const std::string& testPath) {
+    std::error_code error;
+    const fs::path full = fs::absolute(testPath, error);
+    return (error ? fs::path(testPath) : full).lexically_normal().parent_path().string();
+}
+
 std::string TemporaryFolder() {
     std::error_code error;
     const fs::path folder = fs::temp_directory_path(error);
@@ -114,7 +123,8 @@ ActionDispatcher::ActionDispatcher(ActionHost& host, std::string modulePath)
     : m_host(host), m_strModulePath(std::move(modulePath)) {}
 
 ActionDispatcher::~ActionDispatcher() {
-    if (!m_privatePagePath.empty() && !m_keepPrivatePageFile) {
+    const bool keep = m_keepPrivatePageFile && m_privatePageHoldsTest;
+    if (!m_privatePagePath.empty() && !keep) {
         ::unlink(m_privatePagePath.c_str());
     }
 }
@@ -146,6 +156,10 @@ void ActionDispatcher::BeforeNavigate2(const std::string& url, bool& cancel) {
 
 void ActionDispatcher::RunPageAction(Action action, const ActionRequest& request) {
     const std::string testPath = request.TestPath();
+    // The answers of a test come back once. A Ready for a page that is no running test
+    // (a second click on the submit button before the result page shows, or a request
+    // sent from anywhere else) is neither scored nor journalled again.
+    if (action == Action::Ready && !IsRunningTestPage(testPath)) return;
     const bool traced = action == Action::GetList;
     const std::string tracePath = traced ? DebugTracePath() : std::string();
 
@@ -162,6 +176,7 @@ void ActionDispatcher::RunPageAction(Action action, const ActionRequest& request
         page = std::make_unique<PageFile>(pagePath);
     }
     m_host.m_strPagePath = pagePath;
+    if (pagePath == m_privatePagePath) m_privatePageHoldsTest = opened;
     if (traced) {
         DebugTrace(tracePath, "%s%s\n\n",
                    "Список вопросов. Начало. Имя временного файла:\n"_cp1251.data(),
@@ -172,8 +187,16 @@ void ActionDispatcher::RunPageAction(Action action, const ActionRequest& request
     }
 
     bool answersCanComeBack = false;
-    if (opened) {
+    if (opened && pagePath == testPath + ".htm") {
         answersCanComeBack = WritePage(action, source, page->Stream(), request.Query());
+    } else if (opened) {
+        // The page lies away from its test: its relative addresses (the test's pictures,
+        // its own buttons) must still find the files beside the test.
+        std::ostringstream text;
+        answersCanComeBack = WritePage(action, source, text, request.Query());
+        std::string bytes = std::move(text).str();
+        InsertBaseFolder(bytes, TestFolder(testPath));
+        WriteText(page->Stream(), bytes);
     } else {
         WriteUnreadableTestPage(page->Stream(), testPath, source.Status());
     }
@@ -249,6 +272,13 @@ void ActionDispatcher::Continue() {
     m_host.m_bShown = false;
     m_host.LoadBlankPage();
     m_host.RestoreMainWindow();
+}
+
+bool ActionDispatcher::IsRunningTestPage(const std::string& testPath) const {
+    if (!m_host.m_bTestRunning) return false;
+    const std::string& shown = m_host.m_strPagePath;
+    return shown == testPath + ".htm" ||
+           (!m_privatePagePath.empty() && shown == m_privatePagePath);
 }
 
 const std::string& ActionDispatcher::PrivatePagePath() {

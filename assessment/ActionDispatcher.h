@@ -28,8 +28,10 @@ public:
     // cancel for every request and leaves it alone for any other navigation.
     void BeforeNavigate2(const std::string& url, bool& cancel);
 
-    // Leaves the private page file behind when the dispatcher goes, for a caller that
-    // reads the page after the request (ardo-tool). By default the file goes with it.
+    // Leaves the private page file behind when the dispatcher goes and it holds a page of a
+    // test (the test's folder took no page file), for a caller that reads the page after
+    // the request (ardo-tool). A notice about a file that is no test always goes with the
+    // dispatcher, as does every private page by default.
     void KeepPrivatePageFile() { m_keepPrivatePageFile = true; }
 
 private:
@@ -37,6 +39,9 @@ private:
     // Writes the action's page. True for a test page that can send its answers back.
     bool WritePage(ActionRequest::Action action, TestSource& source, std::ostream& out,
                    const std::string& query);
+    // Whether the window shows the page of a running test of that file, the one place its
+    // answers may come back from.
+    bool IsRunningTestPage(const std::string& testPath) const;
     void ShowLog(const ActionRequest& request);
     void Continue();
     // The private file for pages that cannot go to a page file of their own, created on
@@ -47,6 +52,7 @@ private:
     std::string m_strModulePath;
     std::string m_privatePagePath;
     bool m_keepPrivatePageFile = false;
+    bool m_privatePageHoldsTest = false;
 };
 
 }  // namespace ardo

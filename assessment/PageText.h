@@ -24,4 +24,14 @@ void WriteDateTime(std::ostream& out);
 // attribute values: & < > " and ' become character references; other bytes are unchanged.
 std::string HtmlEscape(std::string_view text);
 
+// The file: URL of a folder, ending in "/": every byte of the path but letters, digits,
+// "-", ".", "_", "~" and "/" is percent-encoded, so blanks, "#", "%" and Cyrillic letters
+// (UTF-8 bytes) arrive as they are in the file system.
+std::string FolderUrl(std::string_view folder);
+
+// Puts a <base> element naming the folder into the page's head, right after its <head>
+// tag (after <html>, or at the very start, when it has none), so that the page's relative
+// addresses resolve against that folder wherever the page file itself lies.
+void InsertBaseFolder(std::string& page, std::string_view folder);
+
 }  // namespace ardo

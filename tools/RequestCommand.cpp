@@ -20,11 +20,18 @@ namespace {
 
 constexpr char kArguments[] = "[--now SECONDS] [--module PATH] [--password-stdin] QUERY";
 
-// The windows of one request, told on a stream. The flags start as the start dialog leaves
-// them when it sends a request: the browser window shown, no test running.
+// The windows of one request, told on a stream. The flags start as the windows stand when
+// the request comes: the browser window shown and no test running, but for a Ready, which
+// comes from the test page of its file while that test runs.
 class PrintingHost : public ActionHost {
 public:
-    explicit PrintingHost(std::ostream& out) : m_out(out) { m_bShown = true; }
+    PrintingHost(std::ostream& out, const ActionRequest& request) : m_out(out) {
+        m_bShown = true;
+        if (request.RequestedAction() == ActionRequest::Action::Ready) {
+            m_bTestRunning = true;
+            m_strPagePath = request.TestPath() + ".htm";
+        }
+    }
 
     void PostShowPage() override { m_out << "show " << m_strPagePath << '\n'; }
     void HideBrowser() override { m_out << "hide\n"; }
@@ -77,6 +84,23 @@ bool PasswordGiven(const ActionRequest& request, bool passwordFromStdin, std::os
     return true;
 }
 
+// For a page request about a file that does not open as a test, the path and the reason
+// (Windows-1251); empty for every other request.
+std::string UnreadableTestProblem(const ActionRequest& request) {
+    switch (request.RequestedAction()) {
+        case ActionRequest::Action::StartTest:
+        case ActionRequest::Action::Ready:
+        case ActionRequest::Action::PrepareToList:
+        case ActionRequest::Action::GetList:
+            break;
+        default:
+            return {};
+    }
+    TestSource source;
+    if (source.Open(request.TestPath())) return {};
+    return Utf8ToCp1251(request.TestPath()) + ": " + source.Status();
+}
+
 }  // namespace
 
 int RunRequestCommand(const std::vector<std::string>& arguments, std::ostream& out,
@@ -110,10 +134,11 @@ int RunRequestCommand(const std::vector<std::string>& arguments, std::ostream& o
         return UsageError(err, "request", kArguments);
     }
 
-    if (!PasswordGiven(ActionRequest(*query), passwordFromStdin, err)) return kExitFailure;
+    const ActionRequest request(*query);
+    if (!PasswordGiven(request, passwordFromStdin, err)) return kExitFailure;
 
     if (now) Clock::SetFixedTime(now);
-    PrintingHost host(out);
+    PrintingHost host(out, request);
     {
         ActionDispatcher dispatcher(host, modulePath);
         dispatcher.KeepPrivatePageFile();
@@ -122,6 +147,12 @@ int RunRequestCommand(const std::vector<std::string>& arguments, std::ostream& o
     }
     host.PrintFlags();
     Clock::SetFixedTime(std::nullopt);
+    // The window would show a notice with the reason; here the reason is the error, and the
+    // notice's private file is gone with the dispatcher.
+    if (const std::string problem = UnreadableTestProblem(request); !problem.empty()) {
+        PrintMessage(err, problem);
+        return kExitFailure;
+    }
     return kExitSuccess;
 }
 

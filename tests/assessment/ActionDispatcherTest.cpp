@@ -75,6 +75,12 @@ protected:
         return names;
     }
 
+    // The flags as the window leaves them while the test page of that test is out.
+    void TestPageOut(const std::string& testPath) {
+        m_host.m_bTestRunning = true;
+        m_host.m_strPagePath = testPath + ".htm";
+    }
+
     std::string Trace() const { return m_folder.File("trace.txt"); }
     std::string Shown() const { return ReadBytes(m_host.m_strPagePath); }
 
@@ -146,19 +152,44 @@ TEST_F(ActionDispatcherTest, BothNamesOfReadyWriteTheResultPageAndEndTheTest) {
     for (const std::string name : {"Ready", "%C3%EE%F2%EE%E2%EE"}) {
         SCOPED_TRACE(name);
         m_host.ClearEvents();
-        m_host.m_bTestRunning = true;
+        TestPageOut(m_quiz);
         EXPECT_TRUE(Request(For(name, m_quiz) + "&name=Ann&1=1&Q1=1"));
         EXPECT_EQ(m_host.Events(), Events{"show " + m_quiz + ".htm"});
         EXPECT_FALSE(m_host.m_bTestRunning);
         EXPECT_NE(Shown().find("Статистика:"_cp1251), std::string::npos);
     }
-    // A Ready without a running test is answered all the same.
-    EXPECT_TRUE(Request(For("Ready", m_quiz) + "&1=1"));
+}
+
+// Answers come back once, from the page of the test that runs. A burst of clicks on the
+// submit button sends Ready again before the result page shows: each later one, and a Ready
+// for another test, is cancelled without a page, a record or an event.
+TEST_F(ActionDispatcherTest, AReadyForNoRunningTestIsNotScoredAgain) {
+    const std::string other = CopyFixture(m_folder, "assessment/quiz.q", "other.q");
+    Request(For("StartTest", m_quiz) + "&name=Ann");
+    const std::string ready = "&name=Ann&log=log.htm&1=1&Q1=1&action=Ready";
+    EXPECT_TRUE(Request("file=" + PercentEncode(other) + ready));
+    EXPECT_TRUE(m_host.m_bTestRunning);
+    for (int click = 0; click < 6; ++click)
+        EXPECT_TRUE(Request("file=" + PercentEncode(m_quiz) + ready));
+
+    const std::string resultPage = ReadBytes(m_quiz + ".htm");
+    EXPECT_NE(resultPage.find("Статистика:"_cp1251), std::string::npos);
+    EXPECT_EQ(m_host.Events(), (Events{"show " + m_quiz + ".htm", "show " + m_quiz + ".htm"}));
+    const std::string journal = ReadBytes(m_folder.File("log.htm"));
+    EXPECT_EQ(journal.find("ДАТА:"_cp1251), journal.rfind("ДАТА:"_cp1251));
+    EXPECT_NE(journal.find("ДАТА:"_cp1251), std::string::npos);
+    EXPECT_FALSE(FileExists(other + ".htm"));
     EXPECT_FALSE(m_host.m_bTestRunning);
+
+    // Nor does a Ready count when the window shows the right page but no test runs there.
+    m_host.ClearEvents();
+    EXPECT_TRUE(Request("file=" + PercentEncode(m_quiz) + ready));
+    EXPECT_TRUE(m_host.Events().empty());
+    EXPECT_EQ(ReadBytes(m_quiz + ".htm"), resultPage);
 }
 
 TEST_F(ActionDispatcherTest, RequestsAreKnownByTheirPathWhateverSchemeAndHost) {
-    m_host.m_bTestRunning = true;
+    TestPageOut(m_quiz);
     EXPECT_TRUE(Navigate("file:///D:/Tests/QQQQQ?Q1=2&action=Ready&file=" + PercentEncode(m_quiz)));
     EXPECT_FALSE(m_host.m_bTestRunning);
     EXPECT_NE(Shown().find("Статистика:"_cp1251), std::string::npos);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,20 +16,29 @@ namespace fs = std::filesystem;
 struct ToolOutput {
     int status = -1;
     std::string out;
+    std::string err;
 };
 
+std::string Read(const std::string& path);
+
 // Runs ardo-tool with the arguments (each one quoted for the shell), the given line on its
-// standard input, and collects its standard output.
+// standard input, and collects its standard output and error.
 ToolOutput Tool(const std::string& arguments, const std::string& inputLine = "") {
     ToolOutput run;
-    const std::string command =
-        "printf '%s\\n' '" + inputLine + "' | '" + ARDO_TOOL + "' " + arguments + " 2>/dev/null";
+    std::string errors = (fs::temp_directory_path() / "ardo-tool-err-XXXXXX").string();
+    const int fd = mkstemp(errors.data());
+    if (fd < 0) return run;
+    close(fd);
+    const std::string command = "printf '%s\\n' '" + inputLine + "' | '" + ARDO_TOOL + "' " +
+                                arguments + " 2>'" + errors + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
     char buffer[4096];
     for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = Read(errors);
+    fs::remove(errors);
     return run;
 }
 
@@ -94,15 +104,22 @@ TEST_F(RequestCommandTest, PrintsWindowEventsAndMessagesInUtf8) {
               "m_strPagePath=\nm_bTestRunning=false\nm_bShown=true\n");
 }
 
-TEST_F(RequestCommandTest, TheNoticeForAFileThatIsNoTestOutlivesTheTool) {
+// A request about a file that is no test fails with the reason, and leaves no page
+// anywhere: the window's notice has no reader here.
+TEST_F(RequestCommandTest, AFileThatIsNoTestIsAnErrorThatLeavesNoFile) {
     const std::string test = Copy("assessment/notatest.q");
-    const ToolOutput run = Tool("request 'action=StartTest&file=" + test + "'");
-    ASSERT_EQ(run.out.rfind("show ", 0), 0u);
-    const std::string shown = run.out.substr(5, run.out.find('\n') - 5);
-    EXPECT_NE(shown, test + ".htm");
-    EXPECT_FALSE(fs::exists(test + ".htm"));
-    EXPECT_NE(Read(shown).find(test), std::string::npos);
-    fs::remove(shown);
+    for (const std::string action : {"StartTest", "GetList&type=1"}) {
+        SCOPED_TRACE(action);
+        const ToolOutput run = Tool("request 'action=" + action + "&file=" + test + "'");
+        EXPECT_EQ(run.status, 1);
+        ASSERT_EQ(run.out.rfind("show ", 0), 0u);
+        const std::string shown = run.out.substr(5, run.out.find('\n') - 5);
+        EXPECT_NE(shown, test + ".htm");
+        EXPECT_FALSE(fs::exists(shown));
+        EXPECT_FALSE(fs::exists(test + ".htm"));
+    }
+    EXPECT_EQ(Tool("request 'action=StartTest&file=" + test + "'").err,
+              test + ": Неизвестный формат файла\n");
 }
 
 TEST_F(RequestCommandTest, RejectsBadUsage) {
