@@ -277,8 +277,7 @@ void ActionDispatcher::Continue() {
 bool ActionDispatcher::IsRunningTestPage(const std::string& testPath) const {
     if (!m_host.m_bTestRunning) return false;
     const std::string& shown = m_host.m_strPagePath;
-    return shown == testPath + ".htm" ||
-           (!m_privatePagePath.empty() && shown == m_privatePagePath);
+    return shown == testPath + ".htm" || (!m_privatePagePath.empty() && shown == m_privatePagePath);
 }
 
 const std::string& ActionDispatcher::PrivatePagePath() {
