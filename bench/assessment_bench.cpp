@@ -7,21 +7,20 @@
 // BM_AppendJournalRecord/10.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "assessment/ActionDispatcher.h"
-#include "assessment/ActionHost.h"
 #include "assessment/Clock.h"
 #include "assessment/Journal.h"
 #include "assessment/PageText.h"
 #include "documents/TestSource.h"
+#include "tests/support/SilentHost.h"
+#include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 
 namespace {
@@ -33,46 +32,14 @@ using ardo::operator""_cp1251;
 constexpr std::time_t kFixedTime = 1741953600;
 constexpr std::string_view kClosing = "</body></html>";
 
-class SilentHost : public ardo::ActionHost {
-public:
-    void PostShowPage() override {}
-    void HideBrowser() override {}
-    void LoadBlankPage() override {}
-    void RestoreMainWindow() override {}
-    void ShowMessage(const std::string&) override {}
-};
+using ardo::testing::ReadBytes;
+using ardo::testing::SilentHost;
+using ardo::testing::WriteBytes;
 
 // A folder of its own under the system's temporary directory for the whole run.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "ardo-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        m_path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    fs::path m_path;
-};
-
-const ScratchFolder& Scratch() {
-    static const ScratchFolder folder;
+const ardo::testing::TempFolder& Scratch() {
+    static const ardo::testing::TempFolder folder;
     return folder;
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Odd questions are radio questions worth 1, even ones check boxes worth 2 (answers 1 and

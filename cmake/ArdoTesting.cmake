@@ -1,11 +1,13 @@
 # ardo_add_gtest(NAME SOURCES src... LIBRARIES lib...)
-# One GoogleTest executable registered with CTest. Tests run with the fixtures folder in
-# ARDO_FIXTURES and the program folder in ARDO_APP_DIR.
+# One GoogleTest executable registered with CTest, linked with the test-support library.
+# Tests run with the fixtures folder in ARDO_FIXTURES and the program folder in
+# ARDO_APP_DIR.
 function(ardo_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
     find_package(GTest REQUIRED)
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} ardo_test_support
+        GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE
         ARDO_FIXTURES="${ARDO_SOURCE_DIR}/tests/fixtures"
         ARDO_APP_DIR="${ARDO_APP_DIR}")
@@ -15,12 +17,13 @@ function(ardo_add_gtest name)
 endfunction()
 
 # ardo_add_qttest(NAME SOURCES src... LIBRARIES lib...)
-# One Qt Test executable, run headless in the real web engine.
+# One Qt Test executable, run headless in the real web engine, linked with both parts of
+# the test-support library.
 function(ardo_add_qttest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} Qt6::Test)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} ardo_test_support_qt Qt6::Test)
     target_compile_definitions(${name} PRIVATE
         ARDO_FIXTURES="${ARDO_SOURCE_DIR}/tests/fixtures"
         ARDO_APP_DIR="${ARDO_APP_DIR}")

@@ -29,12 +29,13 @@
 #include <vector>
 
 #include "assessment/ActionDispatcher.h"
-#include "assessment/ActionHost.h"
 #include "assessment/ActionRequest.h"
 #include "assessment/Clock.h"
 #include "assessment/PageText.h"
 #include "documents/TestSource.h"
 #include "platform/FilePaths.h"
+#include "tests/support/SilentHost.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -45,27 +46,14 @@ constexpr std::size_t kMaxQueries = 4;
 // 2025-03-14 12:00:00 UTC: pages and draws come out the same on every run.
 constexpr std::time_t kFixedTime = 1741953600;
 
-// A host that does nothing: the fuzzer looks only at what the requests do to files.
-class SilentHost : public ardo::ActionHost {
-public:
-    void PostShowPage() override {}
-    void HideBrowser() override {}
-    void LoadBlankPage() override {}
-    void RestoreMainWindow() override {}
-    void ShowMessage(const std::string&) override {}
-};
+using ardo::testing::SilentHost;
 
 // The scratch folder: <root>/work is the current directory while inputs run. The whole
 // tree goes when the fuzzer exits normally; after a crash it stays for a look.
 struct ScratchFolder {
-    fs::path root;
-    fs::path work;
-    ~ScratchFolder() {
-        if (root.empty()) return;
-        std::error_code ignored;
-        fs::current_path(root.parent_path(), ignored);
-        fs::remove_all(root, ignored);
-    }
+    ardo::testing::TempFolder folder;
+    fs::path root = folder.Path();
+    fs::path work = root / "work";
 };
 
 ScratchFolder g_scratch;
@@ -171,10 +159,6 @@ void MakePathArgumentsAbsolute(int* argc, char*** argv, const std::string& start
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const std::string startFolder = fs::current_path().string();
-    std::string pattern = (fs::temp_directory_path() / "ardo-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) Fail("no scratch folder");
-    g_scratch.root = pattern;
-    g_scratch.work = g_scratch.root / "work";
     fs::create_directory(g_scratch.work);
     fs::current_path(g_scratch.work);
     ::setenv("TMPDIR", g_scratch.work.c_str(), 1);

@@ -15,8 +15,8 @@
 #include "assessment/Clock.h"
 #include "assessment/Journal.h"
 #include "assessment/PageText.h"
-#include "tests/assessment/support/RecordingHost.h"
-#include "tests/assessment/support/TestFiles.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 
 namespace ardo {

@@ -19,8 +19,8 @@
 #include "assessment/ResultPageWriter.h"
 #include "documents/TestSource.h"
 #include "platform/FileLock.h"
-#include "tests/assessment/support/RecordingHost.h"
-#include "tests/assessment/support/TestFiles.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 
 namespace ardo {

@@ -11,8 +11,8 @@
 #include "assessment/PageText.h"
 #include "assessment/TestPageWriter.h"
 #include "documents/TestSource.h"
-#include "tests/assessment/support/RecordingHost.h"
-#include "tests/assessment/support/TestFiles.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 
 namespace ardo {

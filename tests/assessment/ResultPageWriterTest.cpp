@@ -13,8 +13,8 @@
 #include "assessment/PageText.h"
 #include "documents/FieldString.h"
 #include "documents/TestSource.h"
-#include "tests/assessment/support/RecordingHost.h"
-#include "tests/assessment/support/TestFiles.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 
 namespace ardo {

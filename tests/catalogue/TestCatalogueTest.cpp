@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
+#include "tests/support/TempFolder.h"
 #include "text/Cp1251.h"
 
 namespace ardo {
@@ -25,18 +25,8 @@ std::string PlainTest(std::string_view title) {
 
 class TestCatalogueTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/ardo-catalogue-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-
     std::string Write(const std::string& relative, const std::string& bytes) {
-        const fs::path path = m_root / relative;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
+        return m_folder.Write(relative, bytes);
     }
 
     // The tree most cases scan: tests at three depths, in both extensions and letter
@@ -63,7 +53,8 @@ protected:
         return titles;
     }
 
-    fs::path m_root;
+    testing::TempFolder m_folder;
+    fs::path m_root = m_folder.Path();
 };
 
 TEST_F(TestCatalogueTest, ScanListsEveryTestOfTheTreeByTitle) {

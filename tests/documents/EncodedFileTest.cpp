@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "documents/TestSource.h"
-#include "tests/documents/support/TemporaryFolder.h"
+#include "tests/support/TestFiles.h"
 
 namespace ardo {
 namespace {
 
-using testing::TemporaryFolder;
+using testing::TempFolder;
 
 std::string Encode(const TestSource& source, const std::string& password) {
     std::ostringstream out;
@@ -43,7 +43,7 @@ TEST(EncodedFileTest, EnciphersWithTheFileKeyAndARunningXor) {
         FromHex("3265056e0063066f1873407b0f6819670b33077961513e07244c2b147314730f690d2e1222eba3fe");
     EXPECT_EQ(Encode(source, "abcdefghijklmnopqrst"), expected);
 
-    TemporaryFolder folder;
+    TempFolder folder;
     TestSource decoded;
     ASSERT_TRUE(decoded.Open(folder.Write("vector.q", expected)));
     EXPECT_TRUE(decoded.IsEncoded());
@@ -58,7 +58,7 @@ TEST(EncodedFileTest, RoundTripAddsExactlyOneCrLf) {
     const std::string encoded = Encode(source, "secret");
     EXPECT_EQ(encoded.size(), 16 + 21 + loaded.size());
 
-    TemporaryFolder folder;
+    TempFolder folder;
     TestSource decoded;
     ASSERT_TRUE(decoded.Open(folder.Write("enc.q", encoded)));
     EXPECT_TRUE(decoded.IsEncoded());
@@ -79,7 +79,7 @@ TEST(EncodedFileTest, TwoEncodingsDifferYetDecodeAlike) {
     EXPECT_NE(first.substr(21), second.substr(21));
     EXPECT_NE(first.back(), second.back());
 
-    TemporaryFolder folder;
+    TempFolder folder;
     TestSource a;
     TestSource b;
     ASSERT_TRUE(a.Open(folder.Write("a.q", first)));
@@ -92,7 +92,7 @@ TEST(EncodedFileTest, TwoEncodingsDifferYetDecodeAlike) {
 TEST(EncodedFileTest, PasswordBlockKeepsTwentyBytesAndSaveNeedsText) {
     TestSource source;
     source.LoadMarkup("<insert item=x>");
-    TemporaryFolder folder;
+    TempFolder folder;
     TestSource decoded;
     ASSERT_TRUE(decoded.Open(folder.Write("long.q", Encode(source, std::string(25, 'p')))));
     EXPECT_EQ(decoded.StoredPassword(), std::string(20, 'p'));
@@ -112,7 +112,7 @@ TEST(EncodedFileTest, DamagedFileDecodesToOtherBytesWithoutFailing) {
     std::string encoded = Encode(source, "abc");
     encoded[17] = static_cast<char>(encoded[17] ^ 0x55);  // in the password block
     encoded[40] = static_cast<char>(encoded[40] ^ 0x55);  // in the body
-    TemporaryFolder folder;
+    TempFolder folder;
     TestSource decoded;
     ASSERT_TRUE(decoded.Open(folder.Write("bad.q", encoded)));
     EXPECT_NE(decoded.StoredPassword(), "abc");

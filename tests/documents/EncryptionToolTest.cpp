@@ -6,13 +6,13 @@
 
 #include "documents/EncryptionTool.h"
 #include "documents/ReplaceFile.h"
-#include "tests/documents/support/TemporaryFolder.h"
+#include "tests/support/TestFiles.h"
 
 namespace ardo {
 namespace {
 
 using testing::ReadBytes;
-using testing::TemporaryFolder;
+using testing::TempFolder;
 using Action = EncryptionTool::Action;
 using Kind = EncryptionTool::Outcome::Kind;
 
@@ -25,7 +25,7 @@ std::string EncodedFile(const std::string& password) {
 }
 
 TEST(EncryptionToolTest, SourceSetsActionAndCaption) {
-    TemporaryFolder folder;
+    TempFolder folder;
     EncryptionTool tool;
     EXPECT_EQ(tool.ActionCaption(), EncryptionTool::kCaptionNone);
 
@@ -62,20 +62,20 @@ TEST(EncryptionToolTest, NewPasswordChecks) {
 }
 
 TEST(EncryptionToolTest, StoredPasswordComparesExactly) {
-    TemporaryFolder folder;
+    TempFolder folder;
     EncryptionTool tool;
     ASSERT_TRUE(tool.OpenSource(folder.Write("enc.q", EncodedFile("Secret"))));
     EXPECT_EQ(tool.CheckPassword("Secret"), "");
     EXPECT_EQ(tool.CheckPassword("secret"), EncryptionTool::kMessageWrongPassword);
     EXPECT_EQ(tool.CheckPassword("Secret "), EncryptionTool::kMessageWrongPassword);
     // Decrypting writes nothing without the right password.
-    const EncryptionTool::Outcome outcome = tool.WriteResult(folder.Path("out.q"), "secret");
+    const EncryptionTool::Outcome outcome = tool.WriteResult(folder.File("out.q"), "secret");
     EXPECT_EQ(outcome.message, EncryptionTool::kMessageWrongPassword);
-    EXPECT_FALSE(std::filesystem::exists(folder.Path("out.q")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("out.q")));
 }
 
 TEST(EncryptionToolTest, RunAsksOnlyAfterTheSourceOpened) {
-    TemporaryFolder folder;
+    TempFolder folder;
     int asked = 0;
     EncryptionTool::Prompts prompts;
     prompts.askPassword = [&asked]() -> std::optional<std::string> {
@@ -87,9 +87,9 @@ TEST(EncryptionToolTest, RunAsksOnlyAfterTheSourceOpened) {
         return EncryptionTool::NewPassword{"abcd", "abce"};
     };
     EncryptionTool tool;
-    const std::string result = folder.Path("out.q");
+    const std::string result = folder.File("out.q");
 
-    EXPECT_EQ(tool.Run(folder.Path("missing.q"), result, prompts).message,
+    EXPECT_EQ(tool.Run(folder.File("missing.q"), result, prompts).message,
               EncryptionTool::kMessageSourceNotOpened);
     EXPECT_EQ(asked, 0);
 
@@ -102,7 +102,7 @@ TEST(EncryptionToolTest, RunAsksOnlyAfterTheSourceOpened) {
 }
 
 TEST(EncryptionToolTest, FailedWriteKeepsTheOldFile) {
-    TemporaryFolder folder;
+    TempFolder folder;
     const std::string path = folder.Write("test.q", "old contents");
     const bool written = ReplaceFile(path, [](std::ostream& out) {
         out << "half of the new";
@@ -110,7 +110,7 @@ TEST(EncryptionToolTest, FailedWriteKeepsTheOldFile) {
     });
     EXPECT_FALSE(written);
     EXPECT_EQ(ReadBytes(path), "old contents");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path("")),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
                             std::filesystem::directory_iterator()),
               1);  // the temporary file is gone
 
@@ -120,13 +120,13 @@ TEST(EncryptionToolTest, FailedWriteKeepsTheOldFile) {
 
 TEST(EncryptionToolTest, ReplacingKeepsPermissionsAndFollowsLinks) {
     namespace fs = std::filesystem;
-    TemporaryFolder folder;
+    TempFolder folder;
     const std::string target = folder.Write("target.q", "old");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
-    fs::create_symlink(target, folder.Path("link.q"));
+    fs::create_symlink(target, folder.File("link.q"));
 
-    ASSERT_TRUE(ReplaceFile(folder.Path("link.q"), [](std::ostream& out) { out << "new"; }));
-    EXPECT_TRUE(fs::is_symlink(folder.Path("link.q")));
+    ASSERT_TRUE(ReplaceFile(folder.File("link.q"), [](std::ostream& out) { out << "new"; }));
+    EXPECT_TRUE(fs::is_symlink(folder.File("link.q")));
     EXPECT_EQ(ReadBytes(target), "new");
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -134,7 +134,7 @@ TEST(EncryptionToolTest, ReplacingKeepsPermissionsAndFollowsLinks) {
 
 TEST(EncryptionToolTest, NewContentIsNeverMoreOpenThanTheFileItReplaces) {
     namespace fs = std::filesystem;
-    TemporaryFolder folder;
+    TempFolder folder;
     const std::string target = folder.Write("private.q", "old");
     const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
     fs::permissions(target, ownerOnly);
@@ -143,7 +143,7 @@ TEST(EncryptionToolTest, NewContentIsNeverMoreOpenThanTheFileItReplaces) {
     ASSERT_TRUE(ReplaceFile(target, [&](std::ostream& out) {
         out << "decrypted test";
         out.flush();
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path(""))) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path())) {
             widest |= entry.status().permissions() & fs::perms::all;
         }
     }));

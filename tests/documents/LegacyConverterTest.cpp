@@ -5,7 +5,7 @@
 
 #include "documents/LegacyConverter.h"
 #include "documents/TestSource.h"
-#include "tests/documents/support/TemporaryFolder.h"
+#include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 #include "text/Cp866.h"
 
@@ -24,9 +24,10 @@ constexpr std::string_view kTail =
 // markup was written out by hand, in CP1251.
 TEST(LegacyConverterTest, ConvertsAVersion1FileWhole) {
     TestSource source;
-    ASSERT_TRUE(source.Open(FixturePath("legacy-physics.q")));
+    ASSERT_TRUE(source.Open(FixturePath("documents/legacy-physics.q")));
     EXPECT_FALSE(source.IsEncoded());
-    EXPECT_EQ(source.Text(), ReadBytes(FixturePath("legacy-physics.expected.htm")) + "\r\n");
+    EXPECT_EQ(source.Text(),
+              ReadBytes(FixturePath("documents/legacy-physics.expected.htm")) + "\r\n");
     EXPECT_EQ(source.TestTitle(), "Физика &lt;9&gt;"_cp1251);
 }
 

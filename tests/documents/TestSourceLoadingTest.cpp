@@ -8,14 +8,14 @@
 #include <string_view>
 
 #include "documents/TestSource.h"
-#include "tests/documents/support/TemporaryFolder.h"
+#include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 
 namespace ardo {
 namespace {
 
 using testing::ReadBytes;
-using testing::TemporaryFolder;
+using testing::TempFolder;
 
 constexpr std::string_view kOpened = "Файл открыт"_cp1251;
 constexpr std::string_view kCannotOpen = "Не могу открыть файл"_cp1251;
@@ -78,7 +78,7 @@ TEST(TestSourceLoadingTest, DetectFormat) {
 }
 
 TEST(TestSourceLoadingTest, PlainFileGetsCrLfAppended) {
-    TemporaryFolder folder;
+    TempFolder folder;
     const std::string bytes = "<title>T</title><answer score=1>\n\xC0";
     TestSource source;
     ASSERT_TRUE(source.Open(folder.Write("plain.q", bytes)));
@@ -95,17 +95,17 @@ TEST(TestSourceLoadingTest, PlainFileGetsCrLfAppended) {
 }
 
 TEST(TestSourceLoadingTest, FailedOpenLeavesNothingHeld) {
-    TemporaryFolder folder;
+    TempFolder folder;
     const std::string good = folder.Write("good.q", "<insert item=x>");
     const std::string unknown = folder.Write("notes.txt", "hello");
-    const std::string missing = folder.Path("missing.q");
-    mkfifo(folder.Path("fifo.q").c_str(), 0600);  // opening it for reading would block
-    std::filesystem::create_directory(folder.Path("folder.q"));
+    const std::string missing = folder.File("missing.q");
+    mkfifo(folder.File("fifo.q").c_str(), 0600);  // opening it for reading would block
+    std::filesystem::create_directory(folder.File("folder.q"));
 
     const std::pair<std::string, std::string_view> failures[] = {
         {missing, kCannotOpen},
-        {folder.Path("folder.q"), kCannotOpen},
-        {folder.Path("fifo.q"), kCannotOpen},
+        {folder.File("folder.q"), kCannotOpen},
+        {folder.File("fifo.q"), kCannotOpen},
         {unknown, kUnknownFormat},
         {folder.Write("empty.q", ""), kUnknownFormat},
     };
@@ -122,7 +122,7 @@ TEST(TestSourceLoadingTest, FailedOpenLeavesNothingHeld) {
 }
 
 TEST(TestSourceLoadingTest, HugeFileIsRefusedWithoutReadingIt) {
-    TemporaryFolder folder;
+    TempFolder folder;
     const std::string path = folder.Write("huge.q", "<ANSWER score=1>");
     std::filesystem::resize_file(path, 65u * 1024 * 1024);  // sparse: costs no disk
     TestSource source;
@@ -133,7 +133,7 @@ TEST(TestSourceLoadingTest, HugeFileIsRefusedWithoutReadingIt) {
 // Each three-byte question line of a version 1.0 file becomes some sixty bytes of markup, so
 // a crafted one of tens of megabytes would need gigabytes: it is refused before converting.
 TEST(TestSourceLoadingTest, OversizedLegacyFileIsRefused) {
-    TemporaryFolder folder;
+    TempFolder folder;
     const std::string lines = Repeat(")?\r\n", 20);
     const std::string limitSized =
         lines + std::string(TestSource::kMaxLegacyFileSize - lines.size(), 'x');
@@ -146,7 +146,7 @@ TEST(TestSourceLoadingTest, OversizedLegacyFileIsRefused) {
 
 TEST(TestSourceLoadingTest, UnreadableFileFailsToOpen) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    TemporaryFolder folder;
+    TempFolder folder;
     const std::string path = folder.Write("locked.q", "<ANSWER score=1>");
     std::filesystem::permissions(path, std::filesystem::perms::none);
     TestSource source;
@@ -155,7 +155,7 @@ TEST(TestSourceLoadingTest, UnreadableFileFailsToOpen) {
 }
 
 TEST(TestSourceLoadingTest, LegacyFileIsConvertedToMarkup) {
-    TemporaryFolder folder;
+    TempFolder folder;
     // CP866: "Тест" as title, a division with one question.
     std::string bytes = "\x92\xa5\xe1\xe2\r\n";
     for (int i = 0; i < 20; ++i) bytes += ")- filler\r\n";

@@ -6,8 +6,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "tests/support/TempFolder.h"
 
 namespace ardo {
 namespace {
@@ -18,21 +19,12 @@ using ::testing::IsEmpty;
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ardo-settings-XXXXXX");
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     std::string Write(const std::string& name, const std::string& content) {
-        const auto path = m_folder / name;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
+        return m_temp.Write(name, content);
     }
 
-    std::filesystem::path m_folder;
+    testing::TempFolder m_temp;
+    std::filesystem::path m_folder = m_temp.Path();
     std::ostringstream m_errors;
 };
 

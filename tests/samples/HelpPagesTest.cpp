@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "tests/assessment/support/TestFiles.h"
+#include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 
 namespace ardo {

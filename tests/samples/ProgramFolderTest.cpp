@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/assessment/support/TestFiles.h"
+#include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 
 namespace ardo {

@@ -23,8 +23,8 @@
 #include "assessment/ResultPageWriter.h"
 #include "assessment/TestPageWriter.h"
 #include "documents/TestSource.h"
-#include "tests/assessment/support/TestFiles.h"
 #include "tests/samples/support/SampleModel.h"
+#include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 
 namespace ardo {

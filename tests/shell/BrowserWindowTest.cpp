@@ -22,7 +22,7 @@
 #include "shell/CWebBrowser2.h"
 #include "shell/FileDialog.h"
 #include "shell/ResSchemeHandler.h"
-#include "tests/shell/support/ShellTest.h"
+#include "tests/support/qt/ShellTest.h"
 
 using namespace ardo;
 
@@ -34,14 +34,6 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
-}
-
-bool WaitUntilIdleAt(CWebBrowser2& browser, const QUrl& url) {
-    return QTest::qWaitFor([&] { return browser.url() == url && !browser.Busy(); }, kLoadTimeout);
-}
-
-QString BodyText(CWebBrowser2& browser) {
-    return RunJavaScript(browser.page(), QStringLiteral("document.body.innerText")).toString();
 }
 
 // Answers one HTTP request on the loopback interface after a delay, so that a page stays
@@ -126,7 +118,7 @@ void BrowserWindowTest::resSchemeResources() {
 void BrowserWindowTest::startsOnTheBlankPage() {
     BrowserDialog dialog("/opt/ardo/ardo");
     CWebBrowser2& browser = dialog.Browser();
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(WaitUntil(
         [&] { return browser.ReadyState() == CWebBrowser2::kComplete && !browser.Busy(); },
         kLoadTimeout));
     QCOMPARE(browser.url().scheme(), QStringLiteral("res"));
@@ -157,9 +149,9 @@ void BrowserWindowTest::filePagesLoadTheButtonImages() {
     const QString widths = QStringLiteral(
         "Array.from(document.images).map(i => i.id + '=' + (i.complete ? i.naturalWidth : -1))"
         ".join(' ')");
-    QVERIFY(QTest::qWaitFor(
-        [&] { return !RunJavaScript(browser.page(), widths).toString().contains("-1"); },
-        kLoadTimeout));
+    QVERIFY(
+        WaitUntil([&] { return !RunJavaScript(browser.page(), widths).toString().contains("-1"); },
+                  kLoadTimeout));
     const QStringList loaded = RunJavaScript(browser.page(), widths).toString().split(' ');
     QCOMPARE(loaded.size(), 4);
     for (int i = 0; i < 3; ++i) {
@@ -187,11 +179,11 @@ void BrowserWindowTest::navigationsReachTheHookAndCanBeCancelled() {
     browser.Navigate(
         std::string("http://ardo.invalid/QQQQQ?action=StartTest&name=\xC8\xE2 "
                     "\xE0&x=%26%2B%25+b"));
-    QVERIFY(QTest::qWaitFor([&] { return !seen.isEmpty(); }, kLoadTimeout));
+    QVERIFY(WaitUntil([&] { return !seen.isEmpty(); }, kLoadTimeout));
     QCOMPARE(seen.first(),
              QStringLiteral(
                  "http://ardo.invalid/QQQQQ?action=StartTest&name=%C8%E2%20%E0&x=%26%2B%25+b"));
-    QTest::qWait(300);
+    RunEventsFor(300);
     QCOMPARE(browser.url(), QUrl::fromLocalFile(page));
     QVERIFY(!browser.Busy());
     QCOMPARE(browser.ReadyState(), int(CWebBrowser2::kComplete));
@@ -200,9 +192,9 @@ void BrowserWindowTest::navigationsReachTheHookAndCanBeCancelled() {
     seen.clear();
     browser.page()->runJavaScript(
         QStringLiteral("location.href = 'http://ardo.invalid/QQQQQ?action=Continue'"));
-    QVERIFY(QTest::qWaitFor([&] { return !seen.isEmpty(); }, kLoadTimeout));
+    QVERIFY(WaitUntil([&] { return !seen.isEmpty(); }, kLoadTimeout));
     QCOMPARE(seen.first(), QStringLiteral("http://ardo.invalid/QQQQQ?action=Continue"));
-    QTest::qWait(300);
+    RunEventsFor(300);
     QCOMPARE(browser.url(), QUrl::fromLocalFile(page));
     QCOMPARE(BodyText(browser), QStringLiteral("start"));
 }
@@ -220,7 +212,7 @@ void BrowserWindowTest::engineOpensNoWindowAndIgnoresBackAndDrops() {
 
     browser.page()->triggerAction(QWebEnginePage::Back);
     browser.page()->triggerAction(QWebEnginePage::Reload);
-    QTest::qWait(300);
+    RunEventsFor(300);
     QCOMPARE(browser.url(), QUrl::fromLocalFile(second));
     QVERIFY(!browser.Busy());
     QCOMPARE(browser.contextMenuPolicy(), Qt::NoContextMenu);
@@ -232,7 +224,7 @@ void BrowserWindowTest::engineOpensNoWindowAndIgnoresBackAndDrops() {
                        "var a = document.createElement('a');"
                        "a.href = 'first.htm'; a.target = '_blank';"
                        "document.body.appendChild(a); a.click();"));
-    QTest::qWait(500);
+    RunEventsFor(500);
     QCOMPARE(QApplication::topLevelWidgets().size(), windows);
     QCOMPARE(browser.url(), QUrl::fromLocalFile(second));
 
@@ -247,7 +239,7 @@ void BrowserWindowTest::engineOpensNoWindowAndIgnoresBackAndDrops() {
     QVERIFY(!enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(surface, &drop);
-    QTest::qWait(500);
+    RunEventsFor(500);
     QCOMPARE(browser.url(), QUrl::fromLocalFile(second));
 }
 
@@ -274,11 +266,12 @@ void BrowserWindowTest::closeIsRefusedWhileATestRuns() {
     dialog.m_bTestRunning = true;
     if (by == CloseBy::EscapeInPage) {
         // The test-taker has clicked into the page: the key goes to the engine first.
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(WaitUntilActive(dialog));
         QWidget* surface = dialog.Browser().focusProxy();
         QVERIFY(surface);
         surface->setFocus();
-        QTRY_VERIFY(surface->hasFocus());
+        WaitUntil([&] { return surface->hasFocus(); });
+        QVERIFY(surface->hasFocus());
     }
     const auto closeWindow = [&] {
         switch (by) {
@@ -295,12 +288,13 @@ void BrowserWindowTest::closeIsRefusedWhileATestRuns() {
     };
 
     closeWindow();
-    QTRY_COMPARE(messages.All().size(), 1);
+    WaitUntil([&] { return messages.All().size() == 1; });
+    QCOMPARE(messages.All().size(), 1);
     QCOMPARE(messages.All()[0].caption, QStringLiteral("Внимание!!!"));
     QCOMPARE(messages.All()[0].text, QStringLiteral("Вы не можете прервать экзамен!!!\n"
                                                     "Нажмите кнопку \"Готово\" для завершения."));
     QCOMPARE(messages.All()[0].icon, QMessageBox::NoIcon);
-    QTest::qWait(100);
+    RunEventsFor(100);
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.m_bShown);
     QVERIFY(dialog.m_bTestRunning);
@@ -309,13 +303,13 @@ void BrowserWindowTest::closeIsRefusedWhileATestRuns() {
     // Once the answers are in, a close puts the window away and brings the main window back.
     dialog.m_bTestRunning = false;
     closeWindow();
-    QTRY_VERIFY(!dialog.isVisible());
+    WaitUntil([&] { return !dialog.isVisible(); });
+    QVERIFY(!dialog.isVisible());
     QCOMPARE(messages.All().size(), 1);
     QVERIFY(!dialog.m_bShown);
     QVERIFY(!mainWindow.isMinimized());
-    QVERIFY(QTest::qWaitFor(
-        [&] { return dialog.Browser().url().path().endsWith(QLatin1String("/137")); },
-        kLoadTimeout));
+    QVERIFY(WaitUntil([&] { return dialog.Browser().url().path().endsWith(QLatin1String("/137")); },
+                      kLoadTimeout));
 }
 
 void BrowserWindowTest::textSizeCycles() {
@@ -346,7 +340,7 @@ void BrowserWindowTest::textSizeCycles() {
 
     // The size stays for the next page, and the button does nothing while a page loads.
     browser.Navigate(QUrl::fromLocalFile(page + QStringLiteral("?again")));
-    QVERIFY(QTest::qWaitFor([&] { return browser.Busy(); }, kLoadTimeout));
+    QVERIFY(WaitUntil([&] { return browser.Busy(); }, kLoadTimeout));
     button->click();
     QCOMPARE(dialog.TextSizeLevel(), 3);
     QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(page + QStringLiteral("?again"))));
@@ -358,17 +352,17 @@ void BrowserWindowTest::showPageWaitsUntilTheControlIsIdle() {
     QVERIFY(server.isListening());
     BrowserDialog dialog("/opt/ardo/ardo");
     CWebBrowser2& browser = dialog.Browser();
-    QVERIFY(QTest::qWaitFor([&] { return !browser.Busy(); }, kLoadTimeout));
+    QVERIFY(WaitUntil([&] { return !browser.Busy(); }, kLoadTimeout));
     const QString first = m_dir.filePath(QStringLiteral("first page.htm"));
     const QString second = m_dir.filePath(QStringLiteral("second page.htm"));
     WriteFile(first, "<html><body>first</body></html>");
     WriteFile(second, "<html><body>second</body></html>");
 
     browser.Navigate(server.Url());
-    QVERIFY(QTest::qWaitFor([&] { return browser.Busy(); }, kLoadTimeout));
+    QVERIFY(WaitUntil([&] { return browser.Busy(); }, kLoadTimeout));
     dialog.m_strPagePath = QFile::encodeName(first).toStdString();
     dialog.PostShowPage();
-    QTest::qWait(300);
+    RunEventsFor(300);
     QVERIFY(browser.Busy());
     // What is shown is what the member names once the control is idle.
     dialog.m_strPagePath = QFile::encodeName(second).toStdString();
@@ -397,32 +391,35 @@ void BrowserWindowTest::showPageNamesPathsOfAnyLetters() {
     }
     dialog.m_strPagePath = raw;
     dialog.PostShowPage();
-    QVERIFY(QTest::qWaitFor(
-        [&] { return !browser.Busy() && BodyText(browser) == QStringLiteral("journal"); },
-        kLoadTimeout));
+    QVERIFY(
+        WaitUntil([&] { return !browser.Busy() && BodyText(browser) == QStringLiteral("journal"); },
+                  kLoadTimeout));
 }
 
 void BrowserWindowTest::minimisingHidesTheWindow() {
     BrowserDialog dialog("/opt/ardo/ardo");
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(WaitUntilExposed(dialog));
     dialog.showMinimized();
-    QVERIFY(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000));
+    QVERIFY(WaitUntil([&] { return !dialog.isVisible(); }, 5000));
 }
 
 void BrowserWindowTest::resizeRule() {
     BrowserDialog dialog("/opt/ardo/ardo");
     dialog.resize(500, 300);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTRY_COMPARE(dialog.Browser().geometry(), QRect(0, 26, 500, 274));
+    QVERIFY(WaitUntilExposed(dialog));
+    WaitUntil([&] { return dialog.Browser().geometry() == QRect(0, 26, 500, 274); });
+    QCOMPARE(dialog.Browser().geometry(), QRect(0, 26, 500, 274));
     // A client area too low for the strip leaves the control where it was.
     dialog.setMinimumSize(0, 0);
     dialog.resize(400, 20);
-    QTRY_COMPARE(dialog.height(), 20);
+    WaitUntil([&] { return dialog.height() == 20; });
+    QCOMPARE(dialog.height(), 20);
     QCOMPARE(dialog.Browser().geometry(), QRect(0, 26, 500, 274));
     dialog.resize(400, 26);
-    QTRY_COMPARE(dialog.Browser().geometry(), QRect(0, 26, 400, 0));
+    WaitUntil([&] { return dialog.Browser().geometry() == QRect(0, 26, 400, 0); });
+    QCOMPARE(dialog.Browser().geometry(), QRect(0, 26, 400, 0));
 }
 
 void BrowserWindowTest::bannerComesFromTheLogoFile() {
@@ -461,17 +458,14 @@ void BrowserWindowTest::saveAsWritesThePage() {
     FileDialog::QueueAnswer(saved);
     dialog.findChild<QToolButton*>(QStringLiteral("saveAsButton"))->click();
     QCOMPARE(FileDialog::QueuedAnswerCount(), 0);
-    const auto savedText = [&] {
-        QFile file(saved);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
-    QVERIFY(QTest::qWaitFor([&] { return savedText().contains(QStringLiteral("Оценка: 5")); },
-                            kLoadTimeout));
+    QVERIFY(WaitUntil(
+        [&] { return QString::fromUtf8(ReadBytes(saved)).contains(QStringLiteral("Оценка: 5")); },
+        kLoadTimeout));
 
     // Cancelling the dialog saves nothing.
     FileDialog::QueueAnswer(QString());
     dialog.SaveAs();
-    QTest::qWait(300);
+    RunEventsFor(300);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
              QStringList{QStringLiteral("сохранено.htm")});
 }
@@ -504,7 +498,7 @@ void BrowserWindowTest::printGoesThroughThePrintDialog() {
     });
     dialog.findChild<QToolButton*>(QStringLiteral("printButton"))->click();
     QVERIFY(asked);
-    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(pdf).size() > 0; }, kLoadTimeout));
+    QVERIFY(WaitUntil([&] { return QFileInfo(pdf).size() > 0; }, kLoadTimeout));
     QFile printed(pdf);
     QVERIFY(printed.open(QIODevice::ReadOnly));
     QVERIFY(printed.read(5) == "%PDF-");
@@ -515,7 +509,7 @@ void BrowserWindowTest::printGoesThroughThePrintDialog() {
         if (auto* printDialog = WaitForModal<QPrintDialog>()) printDialog->reject();
     });
     browser.ExecWB(CWebBrowser2::kPrint);
-    QTest::qWait(300);
+    RunEventsFor(300);
     QVERIFY(!QFileInfo::exists(pdf));
 }
 

@@ -14,7 +14,7 @@
 #include "platform/FileTypeRegistration.h"
 #include "shell/EncryptionDialog.h"
 #include "shell/TestingApp.h"
-#include "tests/shell/support/ShellTest.h"
+#include "tests/support/qt/ShellTest.h"
 
 using namespace ardo;
 
@@ -28,11 +28,6 @@ const QString kUsage = QStringLiteral(
     "/R\t-Зарегистрировать тип файлов\n"
     "/U\t-Отменить регистрацию тарволина");
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Every file under the folder with a digest of its content.
 QMap<QString, QByteArray> Snapshot(const QString& folder) {
     QMap<QString, QByteArray> files;
@@ -40,7 +35,7 @@ QMap<QString, QByteArray> Snapshot(const QString& folder) {
     while (it.hasNext()) {
         const QString path = it.next();
         files.insert(QDir(folder).relativeFilePath(path),
-                     QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Sha1));
+                     QCryptographicHash::hash(ReadBytes(path), QCryptographicHash::Sha1));
     }
     return files;
 }
@@ -128,18 +123,18 @@ void CommandLineTest::registerThenUnregister() {
     const QString desktop = QString::fromStdString(files.DesktopEntryPath());
     const QString icon = QString::fromStdString(files.IconPath());
     QVERIFY(mime.startsWith(home.path()));
-    const QString mimeText = QString::fromUtf8(ReadAll(mime));
+    const QString mimeText = QString::fromUtf8(ReadBytes(mime));
     QVERIFY(mimeText.contains(QStringLiteral("<comment>Файл теста</comment>")));
     QVERIFY(mimeText.contains(QStringLiteral("<glob pattern=\"*.q\"/>")));
     QVERIFY(mimeText.contains(QStringLiteral("<glob pattern=\"*.tst\"/>")));
-    const QString desktopText = QString::fromUtf8(ReadAll(desktop));
+    const QString desktopText = QString::fromUtf8(ReadBytes(desktop));
     QVERIFY2(desktopText.contains(
                  QStringLiteral("\nExec=\"%1\" %f\n").arg(QCoreApplication::applicationFilePath())),
              qPrintable(desktopText));
     QVERIFY(desktopText.contains(QStringLiteral("\nMimeType=application/x-ardo-test;\n")));
     QFile qrcIcon(QStringLiteral(":/images/test-file.svg"));
     QVERIFY(qrcIcon.open(QIODevice::ReadOnly));
-    QCOMPARE(ReadAll(icon), qrcIcon.readAll());
+    QCOMPARE(ReadBytes(icon), qrcIcon.readAll());
 
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
     if (!validator.isEmpty()) {

@@ -13,7 +13,7 @@
 #include "shell/FileDialog.h"
 #include "shell/NewPasswordDialog.h"
 #include "shell/PasswordDialog.h"
-#include "tests/shell/support/ShellTest.h"
+#include "tests/support/qt/ShellTest.h"
 #include "text/Cp1251.h"
 
 using namespace ardo;
@@ -25,11 +25,6 @@ const QByteArray kPlainTest =
     "<TITLE>\xD4\xE8\xE7\xE8\xEA\xE0</TITLE>\r\n"
     "<QUESTION>2 + 2 = ?\r\n<ANSWER score=\"1\">4\r\n<ANSWER score=\"0\">5\r\n";
 const QByteArray kEncodedMagic = "<Encoded Q-File>";
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -132,7 +127,7 @@ void EncryptionDialogTest::encryptsAndDecryptsInPlace() {
     QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Файл зашифрован.")});
     QCOMPARE(messages.All()[0].caption, QStringLiteral("Ardo"));
     QCOMPARE(messages.All()[0].icon, QMessageBox::Warning);
-    const QByteArray encoded = ReadAll(path);
+    const QByteArray encoded = ReadBytes(path);
     QVERIFY(encoded.startsWith(kEncodedMagic));
     QCOMPARE(encoded.size(), 16 + 21 + kPlainTest.size() + 2);
     QVERIFY(!encoded.contains("QUESTION"));
@@ -149,7 +144,7 @@ void EncryptionDialogTest::encryptsAndDecryptsInPlace() {
     action->click();
     QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Файл расшифрован.")});
     // Each loading appends a line break, and each saving keeps it.
-    QCOMPARE(ReadAll(path), kPlainTest + "\r\n\r\n");
+    QCOMPARE(ReadBytes(path), kPlainTest + "\r\n\r\n");
     QCOMPARE(Button(dialog, &action), kNoAction);
 }
 
@@ -170,7 +165,7 @@ void EncryptionDialogTest::encryptsIntoAnotherFile() {
     AnswerNewPassword(QStringLiteral("abc"), QStringLiteral("abc"));
     Click(dialog, "actionButton");
     QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Файл зашифрован.")});
-    QCOMPARE(ReadAll(source), kPlainTest);
+    QCOMPARE(ReadBytes(source), kPlainTest);
     TestSource decoded;
     QVERIFY(decoded.Open(QFile::encodeName(result).toStdString()));
     QVERIFY(decoded.IsEncoded());
@@ -181,7 +176,7 @@ void EncryptionDialogTest::wrongPasswordWritesNothing() {
     RecordedMessages messages;
     const QString path = m_dir.filePath(QStringLiteral("locked.q"));
     WriteEncoded(path, kPlainTest, "Secret");
-    const QByteArray before = ReadAll(path);
+    const QByteArray before = ReadBytes(path);
     EncryptionDialog dialog;
     ChooseSource(dialog, path);
     QPushButton* action = nullptr;
@@ -191,7 +186,7 @@ void EncryptionDialogTest::wrongPasswordWritesNothing() {
     AnswerPassword(QStringLiteral("secret"));
     action->click();
     QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Неверно введен пароль")});
-    QCOMPARE(ReadAll(path), before);
+    QCOMPARE(ReadBytes(path), before);
     // A failed step leaves the paths and the button as they were.
     QCOMPARE(dialog.SourcePath(), QFile::encodeName(path).toStdString());
     QVERIFY(action->isEnabled());
@@ -202,13 +197,13 @@ void EncryptionDialogTest::cancelledPasswordWritesNothing() {
     RecordedMessages messages;
     const QString path = m_dir.filePath(QStringLiteral("cancel.q"));
     WriteEncoded(path, kPlainTest, "Secret");
-    const QByteArray before = ReadAll(path);
+    const QByteArray before = ReadBytes(path);
     EncryptionDialog dialog;
     ChooseSource(dialog, path);
     AnswerPassword(QStringLiteral("Secret"), true);
     Click(dialog, "actionButton");
     QVERIFY(messages.All().isEmpty());
-    QCOMPARE(ReadAll(path), before);
+    QCOMPARE(ReadBytes(path), before);
 
     // Cancelling the file dialog changes nothing either.
     ChooseSource(dialog, QString());
@@ -259,7 +254,7 @@ void EncryptionDialogTest::resultThatCannotBeCreated() {
     AnswerNewPassword(QStringLiteral("abcd"), QStringLiteral("abcd"));
     Click(dialog, "actionButton");
     QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Не могу открыть выходной файл")});
-    QCOMPARE(ReadAll(source), kPlainTest);
+    QCOMPARE(ReadBytes(source), kPlainTest);
     QVERIFY(!dialog.SourcePath().empty());
 }
 

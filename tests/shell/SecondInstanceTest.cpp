@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "tests/shell/support/ShellTest.h"
+#include "tests/support/qt/ShellTest.h"
 #include "text/Cp1251.h"
 
 using namespace ardo;
@@ -118,7 +118,7 @@ bool SecondInstanceTest::StartFirst(const QStringList& arguments) {
     m_first->start(m_program, arguments);
     if (!m_first->waitForStarted()) return false;
     // The start dialog reports once its catalogue is read.
-    return QTest::qWaitFor([this] { return QFile::exists(StateFile()); }, kStartTimeout) &&
+    return WaitUntil([this] { return QFile::exists(StateFile()); }, kStartTimeout) &&
            m_first->state() == QProcess::Running;
 }
 
@@ -158,7 +158,7 @@ State SecondInstanceTest::ReadState() const {
 }
 
 bool SecondInstanceTest::WaitForState(const std::function<bool(const State&)>& done) const {
-    return QTest::qWaitFor([&] { return done(ReadState()); }, kHandOverTimeout);
+    return WaitUntil([&] { return done(ReadState()); }, kHandOverTimeout);
 }
 
 void SecondInstanceTest::uncataloguedTestIsAddedAndSelected() {
@@ -189,7 +189,7 @@ void SecondInstanceTest::secondStartWithoutPathChangesNothing() {
     QVERIFY(RunSecond({}));
     // A missing file is no test either: nothing is added or reported.
     QVERIFY(RunSecond({m_outside.filePath("missing.q")}));
-    QTest::qWait(500);
+    RunEventsFor(500);
     QVERIFY(report.open(QIODevice::ReadOnly));
     QCOMPARE(report.readAll(), before);
     QCOMPARE(m_first->state(), QProcess::Running);

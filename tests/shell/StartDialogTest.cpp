@@ -33,7 +33,7 @@
 #include "shell/ReceiverWindow.h"
 #include "shell/SplashDialog.h"
 #include "shell/StartDialog.h"
-#include "tests/shell/support/ShellTest.h"
+#include "tests/support/qt/ShellTest.h"
 #include "text/Cp1251.h"
 
 using namespace ardo;
@@ -72,11 +72,6 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 std::string Bytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
@@ -103,16 +98,12 @@ void Trigger(StartDialog& dialog, const char* action) {
 
 bool WaitForPage(CWebBrowser2& browser, const QString& path) {
     const QUrl url = QUrl::fromLocalFile(path);
-    return QTest::qWaitFor(
+    return WaitUntil(
         [&] {
             return browser.url() == url && !browser.Busy() &&
                    browser.ReadyState() == CWebBrowser2::kComplete;
         },
         kPageTimeout);
-}
-
-QString BodyText(CWebBrowser2& browser) {
-    return RunJavaScript(browser.page(), QStringLiteral("document.body.innerText")).toString();
 }
 
 // Clicks the page image whose source names the file, as the test-taker would.
@@ -135,13 +126,6 @@ void TypeText(QWidget* widget, const QString& text) {
         QApplication::sendEvent(widget, &press);
         QApplication::sendEvent(widget, &release);
     }
-}
-
-void SaveScreenshot(QWidget& widget, const QString& name) {
-    const QString folder = qEnvironmentVariable("ARDO_SCREENSHOTS");
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    QVERIFY(widget.grab().save(QDir(folder).filePath(name)));
 }
 
 }  // namespace
@@ -359,9 +343,10 @@ void StartDialogTest::typedNameIsNotCompletedFromTheList() {
     auto dialog = MakeDialog();
     QLineEdit* nameEdit = NameBox(*dialog)->lineEdit();
     dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    QVERIFY(WaitUntilActive(*dialog));
     nameEdit->setFocus();
-    QTRY_VERIFY(nameEdit->hasFocus());
+    WaitUntil([&] { return nameEdit->hasFocus(); });
+    QVERIFY(nameEdit->hasFocus());
     TypeText(nameEdit, QStringLiteral("Андреев"));
     QCOMPARE(NameBox(*dialog)->currentText(), QStringLiteral("Андреев"));
     QCOMPARE(nameEdit->text(), QStringLiteral("Андреев"));
@@ -450,7 +435,8 @@ void StartDialogTest::roadOfOneTest() {
     QVERIFY(!browserWindow.m_bMaximizeOnShow);
     QVERIFY(dialog->isMinimized());
     // The keys go to the page now, not to the start dialog behind it.
-    QTRY_COMPARE(QApplication::activeWindow(), &browserWindow);
+    WaitUntil([&] { return QApplication::activeWindow() == &browserWindow; });
+    QCOMPARE(QApplication::activeWindow(), &browserWindow);
     QVERIFY(dialog->m_strName.empty());
     QVERIFY(WaitForPage(browser, Path("algebra.q.htm")));
     QVERIFY(browserWindow.m_bTestRunning);
@@ -460,8 +446,10 @@ void StartDialogTest::roadOfOneTest() {
     // Restoring the start dialog while the page is out brings the browser window up.
     browserWindow.showMinimized();
     dialog->showNormal();
-    QTRY_VERIFY(dialog->isMinimized());
-    QTRY_VERIFY(browserWindow.isVisible());
+    WaitUntil([&] { return dialog->isMinimized(); });
+    QVERIFY(dialog->isMinimized());
+    WaitUntil([&] { return browserWindow.isVisible(); });
+    QVERIFY(browserWindow.isVisible());
     QVERIFY(!browserWindow.isMinimized());
 
     // The right answer of each question, then the page's own "Готово" image.
@@ -474,22 +462,26 @@ void StartDialogTest::roadOfOneTest() {
                                                      "  return n; })()"))
             .toInt() == 2);
     QVERIFY(ClickImage(browser, QStringLiteral("ready.gif")));
-    QTRY_VERIFY_WITH_TIMEOUT(!browserWindow.m_bTestRunning, kPageTimeout);
+    WaitUntil([&] { return !browserWindow.m_bTestRunning; }, kPageTimeout);
+    QVERIFY(!browserWindow.m_bTestRunning);
     QVERIFY(WaitForPage(browser, Path("algebra.q.htm")));
-    QTRY_VERIFY_WITH_TIMEOUT(BodyText(browser).contains(QStringLiteral("отлично")), kPageTimeout);
+    WaitUntil([&] { return BodyText(browser).contains(QStringLiteral("отлично")); }, kPageTimeout);
+    QVERIFY(BodyText(browser).contains(QStringLiteral("отлично")));
     const QString result = BodyText(browser);
     QVERIFY2(result.contains(QStringLiteral("Ёлкина Анна & Ко+")), qPrintable(result));
     QVERIFY2(result.contains(QStringLiteral("Алгебра")), qPrintable(result));
     SaveScreenshot(browserWindow, QStringLiteral("result-page.png"));
 
-    const QByteArray journal = ReadFile(Path("algebra-log.htm"));
+    const QByteArray journal = ReadBytes(Path("algebra-log.htm"));
     QVERIFY2(journal.contains(Cp(QStringLiteral("Ёлкина Анна &amp; Ко+"))) ||
                  journal.contains(Cp(QStringLiteral("Ёлкина Анна & Ко+"))),
              journal.constData());
 
     QVERIFY(ClickImage(browser, QStringLiteral("continue.gif")));
-    QTRY_VERIFY_WITH_TIMEOUT(browserWindow.isHidden(), kPageTimeout);
-    QTRY_VERIFY(!dialog->isMinimized());
+    WaitUntil([&] { return browserWindow.isHidden(); }, kPageTimeout);
+    QVERIFY(browserWindow.isHidden());
+    WaitUntil([&] { return !dialog->isMinimized(); });
+    QVERIFY(!dialog->isMinimized());
     QVERIFY(dialog->isVisible());
     QVERIFY(!browserWindow.m_bShown);
     // The name box is empty for the next test-taker.
@@ -498,7 +490,8 @@ void StartDialogTest::roadOfOneTest() {
 
     // The second time the window comes in its normal state, once the control has gone
     // back to its blank page: while it is busy the start button does nothing.
-    QTRY_VERIFY_WITH_TIMEOUT(!browser.Busy(), kPageTimeout);
+    WaitUntil([&] { return !browser.Busy(); }, kPageTimeout);
+    QVERIFY(!browser.Busy());
     Trigger(*dialog, "actionStart");
     QVERIFY(browserWindow.isVisible());
     QVERIFY(!browserWindow.isMaximized());
@@ -515,14 +508,21 @@ void StartDialogTest::journalWithAndWithoutLogTag() {
     QVERIFY(m_messages->All().isEmpty());
 
     browserWindow.close();
-    QTRY_VERIFY(!dialog->isMinimized());
+    WaitUntil([&] { return !dialog->isMinimized(); });
+    QVERIFY(!dialog->isMinimized());
     TestBox(*dialog)->setCurrentIndex(1);  // Биология, no LOG tag
     Trigger(*dialog, "actionJournal");
-    QTRY_COMPARE_WITH_TIMEOUT(m_messages->Texts(),
-                              QStringList{"Для выбранного теста файла журнала не существует"},
-                              kPageTimeout);
-    QTRY_VERIFY(browserWindow.isHidden());
-    QTRY_VERIFY(!dialog->isMinimized());
+    WaitUntil(
+        [&] {
+            return m_messages->Texts() ==
+                   QStringList{"Для выбранного теста файла журнала не существует"};
+        },
+        kPageTimeout);
+    QCOMPARE(m_messages->Texts(), QStringList{"Для выбранного теста файла журнала не существует"});
+    WaitUntil([&] { return browserWindow.isHidden(); });
+    QVERIFY(browserWindow.isHidden());
+    WaitUntil([&] { return !dialog->isMinimized(); });
+    QVERIFY(!dialog->isMinimized());
     QVERIFY(!browserWindow.m_bShown);
 }
 
@@ -591,9 +591,10 @@ void StartDialogTest::handOverOfALaterStart() {
     QVERIFY(socket.waitForConnected(5000));
     socket.write(QFile::encodeName(Path("algebra.q")));
     socket.flush();
-    QTest::qWait(50);
+    RunEventsFor(50);
     socket.write(QByteArray(1, '\0'));
-    QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
+    WaitUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; });
+    QCOMPARE(socket.state(), QLocalSocket::UnconnectedState);
     QCOMPARE(TestBox(*dialog)->currentText(), QStringLiteral("Алгебра"));
     QCOMPARE(TestBox(*dialog)->count(), 5);
     QVERIFY(m_messages->All().isEmpty());
@@ -649,8 +650,9 @@ void StartDialogTest::aboutAndHelp() {
     QVERIFY(help);
     QVERIFY(help->isVisible());
     QVERIFY(help->isMaximized());
-    QTRY_COMPARE_WITH_TIMEOUT(help->View()->url(), QUrl::fromLocalFile(Path("help/index.htm")),
-                              kPageTimeout);
+    WaitUntil([&] { return help->View()->url() == QUrl::fromLocalFile(Path("help/index.htm")); },
+              kPageTimeout);
+    QCOMPARE(help->View()->url(), QUrl::fromLocalFile(Path("help/index.htm")));
     QVERIFY(m_messages->All().isEmpty());
 
     // Without its pages the help says so.
@@ -691,11 +693,11 @@ void StartDialogTest::mainLoopLeavesTheBrowserWindowUsable() {
     WhenIdle([&] {
         startDialogUp = dialog.isVisible();
         browserWindow.show();
-        if (QTest::qWaitForWindowExposed(&browserWindow) &&
-            QTest::qWaitFor([&] { return !browserWindow.Browser().Busy(); }, kPageTimeout)) {
+        if (WaitUntilExposed(browserWindow) &&
+            WaitUntil([&] { return !browserWindow.Browser().Busy(); }, kPageTimeout)) {
             const QPoint centre = zoom->mapTo(&browserWindow, zoom->rect().center());
             QTest::mouseClick(browserWindow.windowHandle(), Qt::LeftButton, {}, centre);
-            QTest::qWait(50);
+            RunEventsFor(50);
             levelAfterClick = browserWindow.TextSizeLevel();
         }
         dialog.ExitProgram();

@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 
 #include "assessment/PageText.h"
-#include "catalogue/StartRequest.h"
 #include "shell/BrowserDialog.h"
 #include "shell/CWebBrowser2.h"
-#include "tests/shell/support/ShellTest.h"
+#include "tests/support/qt/BrowserWindowFixture.h"
+#include "tests/support/qt/ShellTest.h"
 #include "text/Cp1251.h"
 
 using namespace ardo;
@@ -31,25 +31,6 @@ const char kTestMarkup[] =
     "<QUESTION>Формула воды<ANSWER score=\"1\">H2O<ANSWER score=\"0\">CO2\r\n"
     "<QUESTION>Единица силы<ANSWER score=\"1\">ньютон<ANSWER score=\"0\">ватт\r\n"
     "</DIVISION>\r\n</body></html>\r\n";
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString BodyText(CWebBrowser2& browser) {
-    return RunJavaScript(browser.page(),
-                         QStringLiteral("document.body ? document.body.innerText : ''"))
-        .toString();
-}
-
-// With ARDO_SCREENSHOT_DIR set, the window as it looks now goes there.
-void SaveScreenshot(QWidget& window, const QString& name) {
-    const QString folder = qEnvironmentVariable("ARDO_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
-    QTest::qWait(500);  // let the engine paint the page
-    window.grab().save(folder + u'/' + name);
-}
 
 }  // namespace
 
@@ -73,26 +54,17 @@ void TestRoadTest::oneTestFromStartToContinue() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::fromStdString(Utf8ToCp1251(kTestMarkup)));
     }
-    const std::string testPathBytes = QFile::encodeName(testPath).toStdString();
     const QString pagePath = testPath + QStringLiteral(".htm");
     const QString journalPath = folder + QStringLiteral("/class journal.htm");
     const std::string name = Utf8ToCp1251("Щукина-Иванова Ёлка & Ко+");
 
-    QWidget mainWindow;
-    mainWindow.showMinimized();
-    BrowserDialog dialog(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
-    dialog.SetMainWindow(&mainWindow);
-    CWebBrowser2& browser = dialog.Browser();
-    QVERIFY(WaitForBlankPage(browser, kLoadTimeout));
+    BrowserWindowFixture window;
+    BrowserDialog& dialog = window.Dialog();
+    CWebBrowser2& browser = window.Browser();
+    QVERIFY(window.Open());
 
     // The start dialog's request.
-    dialog.resize(800, 600);
-    dialog.show();
-    dialog.m_bShown = true;
-    browser.Navigate(BuildStartTestRequest(testPathBytes, name));
-    QVERIFY(QTest::qWaitFor(
-        [&] { return browser.url() == QUrl::fromLocalFile(pagePath) && !browser.Busy(); },
-        kLoadTimeout));
+    QVERIFY(window.StartTest(testPath, name));
     QVERIFY(dialog.m_bTestRunning);
     QVERIFY(BodyText(browser).contains(QStringLiteral("Формула воды")));
 
@@ -102,7 +74,7 @@ void TestRoadTest::oneTestFromStartToContinue() {
     QVERIFY(RunJavaScript(browser.page(), readyImage + QStringLiteral(".src"))
                 .toString()
                 .endsWith(QLatin1String("/GIF/ready.gif")));
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(WaitUntil(
         [&] {
             return RunJavaScript(browser.page(), readyImage + QStringLiteral(".naturalWidth"))
                        .toInt() > 0;
@@ -128,8 +100,8 @@ void TestRoadTest::oneTestFromStartToContinue() {
                                readyImage + QStringLiteral(".click(); 'sent'"))
                  .toString(),
              QStringLiteral("sent"));
-    QVERIFY(QTest::qWaitFor(
-        [&] { return BodyText(browser).contains(QStringLiteral("Статистика")); }, kLoadTimeout));
+    QVERIFY(WaitUntil([&] { return BodyText(browser).contains(QStringLiteral("Статистика")); },
+                      kLoadTimeout));
     QVERIFY(!dialog.m_bTestRunning);
     QCOMPARE(browser.url(), QUrl::fromLocalFile(pagePath));
 
@@ -144,7 +116,7 @@ void TestRoadTest::oneTestFromStartToContinue() {
 
     // The journal beside the test has the record, with the name's own bytes (escaped for
     // HTML, as every value from outside the test is).
-    const QByteArray journal = ReadAll(journalPath);
+    const QByteArray journal = ReadBytes(journalPath);
     QVERIFY2(journal.contains(QByteArray::fromStdString(HtmlEscape(name))), journal.constData());
     QVERIFY(journal.contains(QByteArray::fromStdString(Utf8ToCp1251("Физика и химия"))));
     QVERIFY(journal.contains(QByteArray::fromStdString(Utf8ToCp1251("Хорошо"))));
@@ -156,9 +128,9 @@ void TestRoadTest::oneTestFromStartToContinue() {
                           QStringLiteral("document.querySelector('img[src$=\"/GIF/continue.gif\"]')"
                                          ".click(); 'sent'"))
                 .isValid());
-    QVERIFY(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kLoadTimeout));
+    QVERIFY(WaitUntil([&] { return !dialog.isVisible(); }, kLoadTimeout));
     QVERIFY(!dialog.m_bShown);
-    QVERIFY(!mainWindow.isMinimized());
+    QVERIFY(!window.MainWindow().isMinimized());
     QVERIFY(WaitForBlankPage(browser, kLoadTimeout));
     QCOMPARE(messages.All().size(), 1);
 }
@@ -174,29 +146,21 @@ void TestRoadTest::resultPageOpensAtItsTop() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::fromStdString(Utf8ToCp1251(kTestMarkup)));
     }
-    const QUrl pageUrl = QUrl::fromLocalFile(testPath + QStringLiteral(".htm"));
 
-    QWidget mainWindow;
-    BrowserDialog dialog(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
-    dialog.SetMainWindow(&mainWindow);
-    CWebBrowser2& browser = dialog.Browser();
-    QVERIFY(WaitForBlankPage(browser, kLoadTimeout));
-    dialog.resize(400, 250);
-    dialog.show();
-    dialog.m_bShown = true;
-    browser.Navigate(BuildStartTestRequest(QFile::encodeName(testPath).toStdString(), "Pupil"));
-    QVERIFY(
-        QTest::qWaitFor([&] { return browser.url() == pageUrl && !browser.Busy(); }, kLoadTimeout));
+    BrowserWindowFixture window;
+    CWebBrowser2& browser = window.Browser();
+    QVERIFY(window.Open(QSize(400, 250)));
+    QVERIFY(window.StartTest(testPath, "Pupil"));
 
     // The test-taker scrolls to the submit button at the end and presses it.
     const QString scrollY = QStringLiteral("window.scrollY");
     RunJavaScript(browser.page(), QStringLiteral("window.scrollTo(0, document.body.scrollHeight)"));
-    QVERIFY(QTest::qWaitFor([&] { return RunJavaScript(browser.page(), scrollY).toInt() > 0; },
-                            kLoadTimeout));
+    QVERIFY(WaitUntil([&] { return RunJavaScript(browser.page(), scrollY).toInt() > 0; },
+                      kLoadTimeout));
     RunJavaScript(browser.page(), QStringLiteral("SendResault(); 'sent'"));
-    QVERIFY(QTest::qWaitFor(
-        [&] { return BodyText(browser).contains(QStringLiteral("Статистика")); }, kLoadTimeout));
-    QTest::qWait(500);  // any restored place would be taken by now
+    QVERIFY(WaitUntil([&] { return BodyText(browser).contains(QStringLiteral("Статистика")); },
+                      kLoadTimeout));
+    RunEventsFor(500);  // any restored place would be taken by now
     QCOMPARE(RunJavaScript(browser.page(), scrollY).toInt(), 0);
 }
 

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "catalogue/StartRequest.h"
 #include "shell/BrowserDialog.h"
 #include "shell/CWebBrowser2.h"
-#include "tests/shell/support/ShellTest.h"
+#include "tests/support/qt/BrowserWindowFixture.h"
+#include "tests/support/qt/ShellTest.h"
 #include "text/Cp1251.h"
 
 using namespace ardo;
@@ -26,10 +26,6 @@ QString ElementText(CWebBrowser2& browser, const QString& selector) {
                                         "return e ? e.innerText : '';})()")
                              .arg(selector))
         .toString();
-}
-
-QString BodyText(CWebBrowser2& browser) {
-    return ElementText(browser, QStringLiteral("body"));
 }
 
 }  // namespace
@@ -61,44 +57,34 @@ void TimeLimitTest::timeRunsOutAlertsAndSendsTheAnswers() {
     });
     boxCloser.start(200);
 
-    QWidget mainWindow;
-    mainWindow.showMinimized();
-    BrowserDialog dialog(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
-    dialog.SetMainWindow(&mainWindow);
-    CWebBrowser2& browser = dialog.Browser();
-    QVERIFY(WaitForBlankPage(browser, kLoadTimeout));
-    dialog.resize(800, 600);
-    dialog.show();
-    dialog.m_bShown = true;
-
-    browser.Navigate(BuildStartTestRequest(QFile::encodeName(testPath).toStdString(),
-                                           Utf8ToCp1251("Ёлкина Анна")));
-    const QUrl pageUrl = QUrl::fromLocalFile(testPath + QStringLiteral(".htm"));
-    QVERIFY(
-        QTest::qWaitFor([&] { return browser.url() == pageUrl && !browser.Busy(); }, kLoadTimeout));
+    BrowserWindowFixture window;
+    BrowserDialog& dialog = window.Dialog();
+    CWebBrowser2& browser = window.Browser();
+    QVERIFY(window.Open());
+    QVERIFY(window.StartTest(testPath, Utf8ToCp1251("Ёлкина Анна")));
     QVERIFY(dialog.m_bTestRunning);
 
     // The 45 minutes of the file count down on the page.
     const QString clock = QStringLiteral("#TimeStamp");
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(WaitUntil(
         [&] { return ElementText(browser, clock).startsWith(QStringLiteral("Время: 00:44:")); },
         kLoadTimeout));
     const QString before = ElementText(browser, clock);
-    QVERIFY(QTest::qWaitFor([&] { return ElementText(browser, clock) != before; }, 3000));
+    QVERIFY(WaitUntil([&] { return ElementText(browser, clock) != before; }, 3000));
     QVERIFY2(ElementText(browser, clock) < before, qPrintable(ElementText(browser, clock)));
 
     // Two seconds left.
     QVERIFY(RunJavaScript(browser.page(), QStringLiteral("Time = 2; 'set'")).isValid());
-    QVERIFY(QTest::qWaitFor(
-        [&] { return messages.Texts().contains(QStringLiteral("Ваше время истекло")); },
-        kLoadTimeout));
+    QVERIFY(
+        WaitUntil([&] { return messages.Texts().contains(QStringLiteral("Ваше время истекло")); },
+                  kLoadTimeout));
     QCOMPARE(foreignBoxes, 0);
     QCOMPARE(messages.All().size(), 1);
     QCOMPARE(messages.All()[0].caption, dialog.windowTitle());
     QVERIFY(!messages.All()[0].caption.contains(QLatin1String("file:")));
 
-    QVERIFY(QTest::qWaitFor(
-        [&] { return BodyText(browser).contains(QStringLiteral("Статистика")); }, kLoadTimeout));
+    QVERIFY(WaitUntil([&] { return BodyText(browser).contains(QStringLiteral("Статистика")); },
+                      kLoadTimeout));
     QVERIFY(!dialog.m_bTestRunning);
     QVERIFY2(BodyText(browser).contains(QStringLiteral("Ёлкина Анна")),
              qPrintable(BodyText(browser)));

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "documents/TestSource.h"
+#include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 
 namespace ardo {
@@ -80,31 +80,20 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& in
     return run;
 }
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::ReadBytes;
 
 std::string Fixture(const std::string& name) {
-    return std::string(ARDO_FIXTURES) + "/documents/" + name;
+    return testing::FixturePath("documents/" + name);
 }
 
 class DocumentCommandsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ardo-tool-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
-    std::string Path(const std::string& name) const { return (m_folder / name).string(); }
+    std::string Path(const std::string& name) const { return m_folder.File(name); }
     std::string Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-        return Path(name);
+        return m_folder.Write(name, bytes);
     }
 
-    fs::path m_folder;
+    testing::TempFolder m_folder;
 };
 
 const std::string kPlain = "<title>Тест</title>\r\n<question>Q<answer score=1>A";
@@ -196,7 +185,7 @@ TEST_F(DocumentCommandsTest, EncryptThenDecryptInPlace) {
     EXPECT_EQ(decrypt.err, "Файл расшифрован.\n");
     EXPECT_EQ(ReadBytes(path), plain + "\r\n\r\n");  // each pass adds the CR LF of loading
     // Nothing is left beside the result.
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.Path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(DocumentCommandsTest, EncryptingALegacyFileStoresItsMarkup) {
@@ -275,7 +264,7 @@ TEST_F(DocumentCommandsTest, EachRefusalLeavesTheFilesAlone) {
          "abc\n",
          "Не могу открыть выходной файл\n"},
         {"result is a folder",
-         {"decrypt", "--password-stdin", Path("enc.q"), m_folder.string()},
+         {"decrypt", "--password-stdin", Path("enc.q"), m_folder.Path()},
          "Secret\n",
          "Не могу открыть выходной файл\n"},
         {"no password given",

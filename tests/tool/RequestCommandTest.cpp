@@ -5,9 +5,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct ToolOutput {
     std::string err;
 };
 
-std::string Read(const std::string& path);
+using ardo::testing::ReadBytes;
 
 // Runs ardo-tool with the arguments (each one quoted for the shell), the given line on its
 // standard input, and collects its standard output and error.
@@ -37,34 +37,21 @@ ToolOutput Tool(const std::string& arguments, const std::string& inputLine = "")
     for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = Read(errors);
+    run.err = ReadBytes(errors);
     fs::remove(errors);
     return run;
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class RequestCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("TZ", "UTC", 1);
-        std::string pattern = (fs::temp_directory_path() / "ardo-tool-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        setenv("ARDO_DEBUG_TRACE", (m_folder + "/trace.txt").c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
-    std::string Copy(const std::string& fixture) {
-        const std::string target = m_folder + "/" + fs::path(fixture).filename().string();
-        fs::copy_file(std::string(ARDO_FIXTURES) + "/" + fixture, target);
-        return target;
+        setenv("ARDO_DEBUG_TRACE", m_folder.File("trace.txt").c_str(), 1);
     }
 
-    std::string m_folder;
+    std::string Copy(const std::string& fixture) { return CopyFixture(m_folder, fixture); }
+
+    ardo::testing::TempFolder m_folder;
 };
 
 TEST_F(RequestCommandTest, StartTestPrintsTheShownPageAndTheFlags) {
@@ -77,19 +64,19 @@ TEST_F(RequestCommandTest, StartTestPrintsTheShownPageAndTheFlags) {
                            ".htm\nm_bTestRunning=true\nm_bShown=true\n");
 
     // --now pins the date on the page and the draw: the same second gives the same page.
-    const std::string page = Read(test + ".htm");
+    const std::string page = ReadBytes(test + ".htm");
     EXPECT_NE(page.find("07/03/2004 09:05"), std::string::npos);
     EXPECT_NE(page.find("src=\"res:///opt/x/ardo/GIF/ready.gif\""), std::string::npos);
     Tool("request --now 1078650300 --module /opt/x/ardo 'action=StartTest&file=" + test +
          "&name=Ann'");
-    EXPECT_EQ(Read(test + ".htm"), page);
+    EXPECT_EQ(ReadBytes(test + ".htm"), page);
 }
 
 TEST_F(RequestCommandTest, TheModulePathDefaultsToTheProgramBesideTheTool) {
     const std::string test = Copy("assessment/draw.q");
     Tool("request 'action=StartTest&file=" + test + "'");
     const std::string program = (fs::path(ARDO_TOOL).parent_path() / "ardo").string();
-    EXPECT_NE(Read(test + ".htm").find("src=\"res://" + program + "/GIF/ready.gif\""),
+    EXPECT_NE(ReadBytes(test + ".htm").find("src=\"res://" + program + "/GIF/ready.gif\""),
               std::string::npos);
 }
 
@@ -136,14 +123,14 @@ TEST_F(RequestCommandTest, RejectsBadUsage) {
 // The question list of an encoded test is its answer key: as in the program, only its
 // password opens it. Taking the test needs none.
 TEST_F(RequestCommandTest, QuestionListOfAnEncodedTestWantsItsPassword) {
-    const std::string test = m_folder + "/history-russia.q";
+    const std::string test = m_folder.File("history-russia.q");
     fs::copy_file(std::string(ARDO_FIXTURES) + "/../../samples/history-russia.q", test);
     const std::string list = "request --password-stdin 'action=GetList&type=2&file=" + test + "'";
 
     EXPECT_EQ(Tool(list, "Istoriya").status, 1);
     EXPECT_FALSE(fs::exists(test + ".htm"));
     EXPECT_EQ(Tool(list, "istoriya").status, 0);
-    EXPECT_NE(Read(test + ".htm").find("checked"), std::string::npos);
+    EXPECT_NE(ReadBytes(test + ".htm").find("checked"), std::string::npos);
 
     fs::remove(test + ".htm");
     EXPECT_EQ(Tool("request 'action=StartTest&name=Ann&file=" + test + "'").status, 0);
