@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/TestFiles.h"
+
 namespace ardo {
 namespace {
 
@@ -15,31 +17,23 @@ namespace fs = std::filesystem;
 class UserTestFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/ardo-own-folder-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
         Write(m_root / "samples/physics.q", "physics");
         Write(m_root / "samples/images/button.png", "png");
     }
-    void TearDown() override { fs::remove_all(m_root); }
 
     static void Write(const fs::path& path, const std::string& bytes) {
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    static std::string Read(const fs::path& path) {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    static std::string Read(const fs::path& path) { return testing::ReadBytes(path.string()); }
 
     UserTestFolder Folder() const {
         return UserTestFolder((m_root / "home/Тесты Ardo").string(),
                               (m_root / "state/ardo/samples-copied").string());
     }
 
-    fs::path m_root;
+    testing::TempFolder m_folder;
+    fs::path m_root = m_folder.Path();
 };
 
 TEST_F(UserTestFolderTest, FirstStartCopiesTheSamplesOnce) {

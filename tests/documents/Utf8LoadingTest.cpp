@@ -4,14 +4,14 @@
 #include <string>
 
 #include "documents/TestSource.h"
-#include "tests/documents/support/TemporaryFolder.h"
+#include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 
 namespace ardo {
 namespace {
 
 using testing::ReadBytes;
-using testing::TemporaryFolder;
+using testing::TempFolder;
 
 const std::string kUtf8Test =
     "\xEF\xBB\xBF<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
@@ -20,7 +20,7 @@ const std::string kUtf8Test =
     "<division><question>√4 = ?<answer score=1>2<answer score=0>±2</division></body></html>";
 
 TEST(Utf8LoadingTest, Utf8TestIsHeldAsWindows1251WithReferences) {
-    TemporaryFolder folder;
+    TempFolder folder;
     const std::string path = folder.Write("algebra.q", kUtf8Test);
     TestSource source;
     ASSERT_TRUE(source.Open(path));
@@ -46,7 +46,7 @@ TEST(Utf8LoadingTest, Utf8TestIsHeldAsWindows1251WithReferences) {
 TEST(Utf8LoadingTest, Windows1251TestIsHeldAsStored) {
     const std::string bytes =
         Utf8ToCp1251("<title>Физика</title><meta charset=utf-8><answer score=1>Да");
-    TemporaryFolder folder;
+    TempFolder folder;
     TestSource source;
     ASSERT_TRUE(source.Open(folder.Write("physics.q", bytes)));
     EXPECT_FALSE(source.WasUtf8());
@@ -60,7 +60,7 @@ TEST(Utf8LoadingTest, EncodedUtf8TestIsConvertedAfterDecoding) {
     std::ostringstream encoded;
     ASSERT_EQ(plain.Save(encoded, true, "secret"), 0);
 
-    TemporaryFolder folder;
+    TempFolder folder;
     TestSource source;
     ASSERT_TRUE(source.Open(folder.Write("algebra.q", encoded.str())));
     EXPECT_TRUE(source.IsEncoded());

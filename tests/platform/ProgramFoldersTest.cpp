@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/TempFolder.h"
+
 namespace ardo {
 namespace {
 
@@ -13,20 +15,13 @@ namespace fs = std::filesystem;
 
 class ProgramFoldersTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/ardo-program-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-    }
-    void TearDown() override {
-        unsetenv("ARDO_SYSTEM_CONFIG");
-        fs::remove_all(m_root);
-    }
+    void TearDown() override { unsetenv("ARDO_SYSTEM_CONFIG"); }
     void Touch(const fs::path& path) {
         fs::create_directories(path.parent_path());
         std::ofstream(path) << "x";
     }
-    fs::path m_root;
+    testing::TempFolder m_folder;
+    fs::path m_root = m_folder.Path();
 };
 
 TEST_F(ProgramFoldersTest, APortableFolderKeepsItsOwnFiles) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "results/ResultServer.h"
-#include "support/PostgresServer.h"
+#include "tests/results/support/PostgresServer.h"
 
 namespace ardo {
 namespace {

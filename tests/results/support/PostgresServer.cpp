@@ -1,4 +1,4 @@
-#include "support/PostgresServer.h"
+#include "tests/results/support/PostgresServer.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "tests/support/TestFiles.h"
 
 extern char** environ;
 
@@ -21,13 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSystemUser = "postgres";
 constexpr const char* kRunUser = "/usr/sbin/runuser";
-
-std::string ReadLog(const std::string& path) {
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 }  // namespace
 
@@ -50,12 +43,6 @@ PostgresServer::PostgresServer() : m_binaries(BinaryFolder()) {
         m_error = "PostgreSQL is not installed";
         return;
     }
-    std::string pattern = (fs::temp_directory_path() / "ardo-pg-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        m_error = "cannot create a temporary folder";
-        return;
-    }
-    m_folder = pattern;
     if (geteuid() == 0) {
         const passwd* user = getpwnam(kSystemUser);
         if (user == nullptr || chown(m_folder.c_str(), user->pw_uid, user->pw_gid) != 0) {
@@ -72,10 +59,6 @@ PostgresServer::PostgresServer() : m_binaries(BinaryFolder()) {
 
 PostgresServer::~PostgresServer() {
     Stop();
-    if (!m_folder.empty()) {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
 }
 
 bool PostgresServer::Start() {
@@ -114,8 +97,8 @@ bool PostgresServer::Run(const std::vector<std::string>& command) {
     int status = 0;
     if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0) {
-        m_error = "\"" + command.front() + "\" failed:\n" + ReadLog(log) +
-                  ReadLog(m_folder + "/server.log");
+        m_error = "\"" + command.front() + "\" failed:\n" + ardo::testing::ReadBytes(log) +
+                  ardo::testing::ReadBytes(m_folder + "/server.log");
         return false;
     }
     return true;

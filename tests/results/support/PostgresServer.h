@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace ardo::test {
 
 // A private PostgreSQL server for one test: a fresh cluster in a temporary folder, reached
@@ -33,7 +35,8 @@ private:
     bool Run(const std::vector<std::string>& command);
 
     std::string m_binaries;
-    std::string m_folder;
+    ardo::testing::TempFolder m_temp;
+    std::string m_folder = m_temp.Path();
     std::string m_connectionString;
     std::string m_error;
     bool m_running = false;
