@@ -11,8 +11,8 @@
 #include "assessment/ActionDispatcher.h"
 #include "assessment/PageText.h"
 #include "platform/FilePaths.h"
-#include "tests/assessment/support/RecordingHost.h"
-#include "tests/assessment/support/TestFiles.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/TestFiles.h"
 
 namespace ardo {
 namespace {
