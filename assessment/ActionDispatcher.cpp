@@ -1,6 +1,7 @@
 #include "assessment/ActionDispatcher.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -111,7 +112,17 @@ std::string TestFolder(const std::string& testPath) {
     return (error ? fs::path(testPath) : full).lexically_normal().parent_path().string();
 }
 
-std::string TemporaryFolder() {
+// The folder of the private page: the user's runtime folder, which only the user can
+// enter and which is emptied at logout, or the system's temporary folder without one.
+std::string PrivatePageFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/') {
+        const std::string folder = std::string(runtime) + "/ardo";
+        if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
+            std::error_code error;
+            if (fs::is_directory(folder, error)) return folder;
+        }
+    }
     std::error_code error;
     const fs::path folder = fs::temp_directory_path(error);
     return error ? std::string("/tmp") : folder.string();
@@ -283,7 +294,7 @@ bool ActionDispatcher::IsRunningTestPage(const std::string& testPath) const {
 const std::string& ActionDispatcher::PrivatePagePath() {
     if (m_privatePagePath.empty()) {
         // mkstemps creates the file for this user alone, under a name nobody can take first.
-        std::string pattern = TemporaryFolder() + "/ardo-page-XXXXXX.htm";
+        std::string pattern = PrivatePageFolder() + "/ardo-page-XXXXXX.htm";
         const int fd = ::mkstemps(pattern.data(), 4);
         if (fd >= 0) {
             ::close(fd);

@@ -280,6 +280,33 @@ TEST_F(ActionDispatcherTest, AFileThatIsNoTestGetsANoticeAndNoPageFile) {
               (std::vector<std::string>{"folder.q", "notatest.q", "quiz.q", "trace.txt"}));
 }
 
+TEST_F(ActionDispatcherTest, APageThatCannotGoBesideItsTestGoesToTheRuntimeFolder) {
+    // A test in a folder with a blank and a "#": its page file's place is taken by a
+    // folder, as a read-only folder would refuse it.
+    std::filesystem::create_directory(m_folder.File("class #1"));
+    const std::string test = m_folder.File("class #1/quiz.q");
+    std::filesystem::copy_file(m_quiz, test);
+    std::filesystem::create_directory(test + ".htm");
+    const std::string runtime = m_folder.File("runtime");
+    std::filesystem::create_directory(runtime);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+    ActionDispatcher dispatcher(m_host, "/opt/ardo/ardo");
+    bool cancel = false;
+    dispatcher.BeforeNavigate2(std::string(kSentinelUrl) + "?" + For("StartTest", test), cancel);
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(m_host.m_strPagePath.rfind(runtime + "/ardo/ardo-page-", 0), 0u)
+        << m_host.m_strPagePath;
+    EXPECT_EQ(
+        std::filesystem::status(runtime + "/ardo").permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_all);
+    // The page still finds what the test names relative to itself.
+    const std::string page = Shown();
+    const std::string base = "<base href=\"file://" + m_folder.Path() + "/class%20%231/\">";
+    EXPECT_NE(page.find(base), std::string::npos) << page.substr(0, 300);
+    EXPECT_NE(page.find("<FORM"), std::string::npos);
+}
+
 TEST_F(ActionDispatcherTest, TheNoticeNamesThePathEscapedAndGoesWithTheDispatcher) {
     std::string noticePath;
     {

@@ -1,5 +1,5 @@
 # cmake -DBUILD_DIR=... -DAPP_DIR=... -DPREFIX=... -DCOMPONENT=... -P CheckInstall.cmake
-# Installs the data component into PREFIX and fails unless <PREFIX>/ardo holds the same
+# Installs the data component into PREFIX and fails unless <PREFIX>/share/ardo holds the same
 # data files, with the same bytes, as the program folder APP_DIR of the build.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(
@@ -9,7 +9,7 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
-set(installed_dir ${PREFIX}/ardo)
+set(installed_dir ${PREFIX}/share/ardo)
 file(GLOB_RECURSE installed RELATIVE ${installed_dir} ${installed_dir}/*)
 if(NOT installed)
     message(FATAL_ERROR "nothing was installed under ${installed_dir}")

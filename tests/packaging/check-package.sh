@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# check-package.sh PACKAGE_DIR APP_DIR
+# Unpacks the package built into PACKAGE_DIR into a scratch root and checks it: its control
+# fields, that its files lie where the installed program and the desktop look for them,
+# that /usr/share/ardo holds the same files as the build's program folder APP_DIR, and
+# that the unpacked ardo-tool reads a sample. Exits 77 (skipped) without dpkg-deb.
+set -euo pipefail
+package_dir=$1
+app_dir=$2
+
+if ! command -v dpkg-deb >/dev/null; then
+    echo "dpkg-deb is not installed: the package is not checked"
+    exit 77
+fi
+shopt -s nullglob
+packages=("$package_dir"/ardo_*_*.deb)
+if [ ${#packages[@]} -ne 1 ]; then
+    echo "expected one ardo_<version>_<arch>.deb in $package_dir, found ${#packages[@]}"
+    exit 1
+fi
+deb=${packages[0]}
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# The name carries the version and the architecture dpkg builds for.
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(basename "$deb")" = "ardo_${version}_$(dpkg --print-architecture).deb" ] ||
+    fail "file name $(basename "$deb")"
+[ "$(dpkg-deb -f "$deb" Section)" = education ] || fail "section is not education"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libqt6webenginewidgets6 libqt6widgets6 libinih1 libc6; do
+    [[ $depends == *"$library "* ]] || fail "Depends lacks $library: $depends"
+done
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/ardo/ardo.conf ||
+    fail "/etc/ardo/ardo.conf is not a conffile"
+
+dpkg-deb -x "$deb" "$root"
+required=(
+    usr/bin/ardo usr/bin/ardo-tool
+    usr/share/ardo/names.lst usr/share/ardo/logo/lgb usr/share/ardo/logo/lgt
+    usr/share/ardo/logo/sub usr/share/ardo/help/index.htm usr/share/ardo/samples/fractions-5.q
+    usr/share/applications/ru.ardo.Ardo.desktop
+    usr/share/metainfo/ru.ardo.Ardo.metainfo.xml
+    usr/share/mime/packages/ardo.xml
+    usr/share/icons/hicolor/scalable/apps/ru.ardo.Ardo.svg
+    usr/share/icons/hicolor/scalable/mimetypes/application-x-ardo-test.svg
+    usr/share/man/man1/ardo.1.gz usr/share/man/man1/ardo-tool.1.gz
+    usr/share/man/ru/man1/ardo.1.gz usr/share/man/ru/man1/ardo-tool.1.gz
+    usr/share/doc/ardo/copyright usr/share/doc/ardo/changelog.gz
+    etc/ardo/ardo.conf
+)
+for file in "${required[@]}"; do
+    [ -f "$root/$file" ] || fail "$file is missing"
+done
+[ -x "$root/usr/bin/ardo" ] && [ -x "$root/usr/bin/ardo-tool" ] || fail "programs not executable"
+
+# Nothing lies outside the places above.
+while IFS= read -r file; do
+    case $file in
+        usr/bin/ardo | usr/bin/ardo-tool | etc/ardo/* | usr/share/ardo/* | \
+            usr/share/applications/* | usr/share/metainfo/* | usr/share/mime/packages/* | \
+            usr/share/icons/hicolor/* | usr/share/man/* | usr/share/doc/ardo/*) ;;
+        *) fail "unexpected file $file" ;;
+    esac
+done < <(cd "$root" && find . -type f -printf '%P\n')
+
+# /usr/share/ardo is the program folder without its executables and the pages and journals
+# that running the samples leaves behind.
+listing() {
+    (cd "$1" && find names.lst logo help samples -type f | grep -Ev '(\.q|\.tst)\.htm$|journal\.htm$|/log\.htm$' | sort)
+}
+if ! diff <(listing "$app_dir") <(listing "$root/usr/share/ardo") >/dev/null; then
+    fail "/usr/share/ardo differs from the program folder:"
+    diff <(listing "$app_dir") <(listing "$root/usr/share/ardo") || true
+fi
+while IFS= read -r file; do
+    cmp -s "$app_dir/$file" "$root/usr/share/ardo/$file" || fail "$file differs"
+done < <(listing "$root/usr/share/ardo")
+
+# The unpacked tool runs and reads a sample as the build's own does.
+expected=$("$app_dir/ardo-tool" title "$app_dir/samples/fractions-5.q")
+actual=$("$root/usr/bin/ardo-tool" title "$root/usr/share/ardo/samples/fractions-5.q") ||
+    fail "the unpacked ardo-tool failed"
+[ -n "$actual" ] && [ "$actual" = "$expected" ] || fail "title: '$actual', expected '$expected'"
+
+# The desktop files pass the desktop's own checks where they are installed.
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$root/usr/share/applications/ru.ardo.Ardo.desktop" ||
+        fail "desktop-file-validate"
+fi
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$root/usr/share/metainfo/ru.ardo.Ardo.metainfo.xml" >/dev/null ||
+        fail "appstreamcli validate"
+fi
+
+if [ $failures -ne 0 ]; then
+    echo "$failures problems in $(basename "$deb")"
+    exit 1
+fi
+echo "$(basename "$deb"): $(cd "$root" && find . -type f | wc -l) files, layout as expected"

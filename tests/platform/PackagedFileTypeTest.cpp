@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/FileTypeRegistration.h"
+
+namespace ardo {
+namespace {
+
+std::string ReadPackagingFile(const std::string& name) {
+    std::ifstream file(std::string(ARDO_FIXTURES) + "/../../packaging/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The package declares the test file type for every user; "/R" declares it for one. Both
+// must say the same, or a user who registers would see the files change their name or icon.
+TEST(PackagedFileTypeTest, ThePackageDeclaresTheTypeAsRegistrationDoes) {
+    EXPECT_EQ(ReadPackagingFile("ardo-mime.xml"), FileTypeRegistration::MimePackage());
+    const std::string entry = ReadPackagingFile("ru.ardo.Ardo.desktop");
+    EXPECT_NE(entry.find(std::string("\nMimeType=") + FileTypeRegistration::kMimeType + ";\n"),
+              std::string::npos)
+        << entry;
+}
+
+}  // namespace
+}  // namespace ardo
