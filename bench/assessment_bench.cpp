@@ -1,9 +1,10 @@
 // Assessment: the StartTest and Ready requests through the dispatcher for generated tests of
-// 100, 1,000 and 10,000 questions, all asked and all answered, and one journal record
-// appended to journals of 10 and of 100,000 records.
+// 1,000, 10,000 and 100,000 questions, all asked and all answered, and one journal record
+// appended to journals of 10 and of 100,000 records. Below 1,000 questions the fixed costs
+// of a request (opening the test, writing the page file) hide how the cost grows.
 //
-// Targets: per_question of the 10,000-question runs within 1.5 times that of the
-// 100-question runs; BM_AppendJournalRecord/100000 within 1.5 times
+// Targets: per_question of the 100,000-question runs within 1.1 times that of the
+// 1,000-question runs; BM_AppendJournalRecord/100000 within 1.5 times
 // BM_AppendJournalRecord/10.
 
 #include <benchmark/benchmark.h>
@@ -142,8 +143,8 @@ void BM_Ready(benchmark::State& state) {
 
 // per_question divides the CPU time, which holds the kernel's share of writing the page
 // file; the real time also holds waits for the disk, which vary with the machine's load.
-BENCHMARK(BM_StartTest)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Ready)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartTest)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ready)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // A journal of the given number of records, as that many Ready requests would leave it.
 std::string PreparedJournal(const std::string& record, int records) {

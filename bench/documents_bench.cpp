@@ -1,10 +1,13 @@
 // Test documents: opening tests against reading the same bytes, the cipher against a memory
-// copy, and loading and scanning one large test.
+// copy and against the plainest loop of its formula, and loading and scanning one large test.
 //
-// Compare BM_OpenTestTree with BM_ReadTestTree (target: under 1.5 times) and BM_Encipher
-// with BM_CopyMemory.
+// Targets: BM_OpenTestTree under 1.5 times BM_ReadTestTree (a raw open, read and close);
+// BM_Decipher within 2 times BM_CopyMemory; BM_Encipher within 1.2 times
+// BM_EncipherByteLoop, the byte-serial limit of the running XOR on the machine.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -82,15 +85,26 @@ const TestTree& Tree() {
     return tree;
 }
 
+// The file's bytes by the plainest system calls: the floor any reader of whole files meets.
+std::size_t ReadRaw(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat info {};
+    std::size_t got = 0;
+    if (::fstat(fd, &info) == 0) {
+        std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+        const ssize_t n = ::read(fd, bytes.data(), bytes.size());
+        got = n > 0 ? static_cast<std::size_t>(n) : 0;
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    ::close(fd);
+    return got;
+}
+
 void BM_ReadTestTree(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t bytes = 0;
-        for (const std::string& path : Tree().Paths()) {
-            std::string text(fs::file_size(path), '\0');
-            std::ifstream in(path, std::ios::binary);
-            in.read(text.data(), static_cast<std::streamsize>(text.size()));
-            bytes += static_cast<std::size_t>(in.gcount());
-        }
+        for (const std::string& path : Tree().Paths()) bytes += ReadRaw(path);
         benchmark::DoNotOptimize(bytes);
     }
 }
@@ -110,6 +124,10 @@ BENCHMARK(BM_OpenTestTree)->Unit(benchmark::kMillisecond);
 
 constexpr std::size_t kCipherBytes = 10 * 1024 * 1024;
 
+void CountBytes(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kCipherBytes));
+}
+
 void BM_CopyMemory(benchmark::State& state) {
     const std::string text(kCipherBytes, 'x');
     std::string copy(kCipherBytes, '\0');
@@ -118,25 +136,101 @@ void BM_CopyMemory(benchmark::State& state) {
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kCipherBytes));
+    CountBytes(state);
 }
 BENCHMARK(BM_CopyMemory)->Unit(benchmark::kMillisecond);
 
-void BM_Encipher(benchmark::State& state) {
+// Test text as the cipher meets it: markup bytes, all below 128.
+std::string PlainText() {
     std::string text(kCipherBytes, '\0');
-    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>("<answer>"[i % 8]);
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = "<answer score=\"1\">"[i % 18];
+    return text;
+}
+
+std::string CipherText() {
+    const std::string text = PlainText();
+    std::string encoded(text.size(), '\0');
+    ardo::FileCipher(TestSource::FileKey()).Encipher(text.data(), encoded.data(), text.size());
+    return encoded;
+}
+
+void BM_Encipher(benchmark::State& state) {
+    const std::string text = PlainText();
     std::string encoded(kCipherBytes, '\0');
     for (auto _ : state) {
         ardo::FileCipher cipher(TestSource::FileKey());
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            encoded[i] = static_cast<char>(cipher.Encipher(static_cast<unsigned char>(text[i])));
+        cipher.Encipher(text.data(), encoded.data(), text.size());
+        benchmark::DoNotOptimize(encoded.data());
+        benchmark::ClobberMemory();
+    }
+    CountBytes(state);
+}
+BENCHMARK(BM_Encipher)->Unit(benchmark::kMillisecond);
+
+// The running XOR one byte after the other, with everything in registers: each byte waits
+// for the one before it, which bounds any byte-at-a-time encoder.
+void BM_EncipherByteLoop(benchmark::State& state) {
+    const std::string text = PlainText();
+    std::string encoded(kCipherBytes, '\0');
+    const std::string_view key = TestSource::FileKey();
+    for (auto _ : state) {
+        const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+        auto* out = reinterpret_cast<unsigned char*>(encoded.data());
+        const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.data());
+        unsigned char running = 0;
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < kCipherBytes; ++i) {
+            running ^= in[i];
+            out[i] = running ^ keyBytes[k];
+            if (++k == key.size()) k = 0;
         }
         benchmark::DoNotOptimize(encoded.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kCipherBytes));
+    if (encoded != CipherText()) state.SkipWithError("the loop does not encipher as the cipher");
+    CountBytes(state);
 }
-BENCHMARK(BM_Encipher)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncipherByteLoop)->Unit(benchmark::kMillisecond);
+
+void BM_Decipher(benchmark::State& state) {
+    const std::string encoded = CipherText();
+    std::string text(kCipherBytes, '\0');
+    for (auto _ : state) {
+        ardo::FileCipher cipher(TestSource::FileKey());
+        cipher.Decipher(encoded.data(), text.data(), encoded.size());
+        benchmark::DoNotOptimize(text.data());
+        benchmark::ClobberMemory();
+    }
+    if (text != PlainText()) state.SkipWithError("the cipher does not decipher its own text");
+    CountBytes(state);
+}
+BENCHMARK(BM_Decipher)->Unit(benchmark::kMillisecond);
+
+// Deciphering without the running state: plain byte i is cipher bytes i and i - 1, each
+// with its key byte, XORed together.
+void BM_DecipherByteLoop(benchmark::State& state) {
+    const std::string encoded = CipherText();
+    std::string text(kCipherBytes, '\0');
+    const std::string_view key = TestSource::FileKey();
+    for (auto _ : state) {
+        const auto* in = reinterpret_cast<const unsigned char*>(encoded.data());
+        auto* out = reinterpret_cast<unsigned char*>(text.data());
+        const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.data());
+        unsigned char previous = 0;
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < kCipherBytes; ++i) {
+            const unsigned char running = in[i] ^ keyBytes[k];
+            out[i] = running ^ previous;
+            previous = running;
+            if (++k == key.size()) k = 0;
+        }
+        benchmark::DoNotOptimize(text.data());
+        benchmark::ClobberMemory();
+    }
+    if (text != PlainText()) state.SkipWithError("the loop does not decipher as the cipher");
+    CountBytes(state);
+}
+BENCHMARK(BM_DecipherByteLoop)->Unit(benchmark::kMillisecond);
 
 // A test of about 2 MB (some 4,000 questions), read and walked tag by tag as the page
 // generators walk it.

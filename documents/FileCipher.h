@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace ardo {
@@ -32,6 +33,11 @@ public:
         return plain;
     }
 
+    // The same, over size bytes from in to out, which must not overlap; the stream goes on
+    // from where the last call left it.
+    void Encipher(const char* in, char* out, std::size_t size);
+    void Decipher(const char* in, char* out, std::size_t size);
+
 private:
     unsigned char NextKeyByte() {
         const auto byte = static_cast<unsigned char>(m_key[m_keyIndex]);
@@ -39,8 +45,19 @@ private:
         return byte;
     }
 
+    // The key from the current offset on, repeated to a whole number of keys that is also
+    // a whole number of machine words, so that a block of it lines up with any block of
+    // the stream. With mixPrevious, each byte is XORed with the key byte before it.
+    std::string KeyBlock(bool mixPrevious) const;
+    // Moves the stream offset on by size bytes.
+    void Advance(std::size_t size) {
+        m_keyIndex = (m_keyIndex + size % m_key.size()) % m_key.size();
+    }
+
     std::string_view m_key;
     std::size_t m_keyIndex = 0;  // the stream offset modulo the key's length
+    // The running XOR of the plain bytes so far, which is also the last cipher byte XOR its
+    // key byte.
     unsigned char m_state = 0;
 };
 

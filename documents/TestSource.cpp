@@ -304,14 +304,11 @@ void TestSource::HoldMarkup(std::string bytes) {
 void TestSource::ReadEncoded(const std::string& bytes) {
     if (bytes.size() < kMinEncodedFileSize) return;  // DetectFormat has ruled that out
     FileCipher cipher(FileKey());
-    std::size_t offset = kEncodedMagic.size();
-    for (char& byte : m_passwordBlock) {
-        byte = static_cast<char>(cipher.Decipher(static_cast<unsigned char>(bytes[offset++])));
-    }
-    std::string body(bytes.size() - offset, '\0');
-    for (char& byte : body) {
-        byte = static_cast<char>(cipher.Decipher(static_cast<unsigned char>(bytes[offset++])));
-    }
+    const char* in = bytes.data() + kEncodedMagic.size();
+    cipher.Decipher(in, m_passwordBlock.data(), m_passwordBlock.size());
+    in += m_passwordBlock.size();
+    std::string body(static_cast<std::size_t>(bytes.data() + bytes.size() - in), '\0');
+    cipher.Decipher(in, body.data(), body.size());
     HoldMarkup(std::move(body));
 }
 
@@ -339,13 +336,12 @@ int TestSource::Save(std::ostream& out, bool encode, const std::string& password
         block[i] = static_cast<unsigned char>(std::rand() % 255);
     }
 
-    std::string encoded(kEncodedMagic);
-    encoded.reserve(kEncodedMagic.size() + block.size() + body.size());
+    std::string encoded(kEncodedMagic.size() + block.size() + body.size(), '\0');
+    std::copy(kEncodedMagic.begin(), kEncodedMagic.end(), encoded.begin());
+    char* cipherText = encoded.data() + kEncodedMagic.size();
     FileCipher cipher(FileKey());
-    for (const unsigned char byte : block) encoded += static_cast<char>(cipher.Encipher(byte));
-    for (const char byte : body) {
-        encoded += static_cast<char>(cipher.Encipher(static_cast<unsigned char>(byte)));
-    }
+    cipher.Encipher(reinterpret_cast<const char*>(block.data()), cipherText, block.size());
+    cipher.Encipher(body.data(), cipherText + block.size(), body.size());
     out.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
     return 0;
 }

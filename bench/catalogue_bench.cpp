@@ -1,0 +1,114 @@
+// The start dialog's catalogue scan over folders of 1,000, 10,000 and 30,000 small tests,
+// against a raw open, read and close of the same files.
+//
+// Target: BM_ScanCatalogue within 1.5 times BM_ReadCatalogueFiles at every size, so that the
+// scan grows no faster than reading the files does (apart from the sort, n log n).
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "catalogue/TestCatalogue.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTestsPerFolder = 100;
+
+// A small test whose title does not follow the order the files are written in, so that
+// the catalogue has real sorting to do.
+std::string SmallTest(int n) {
+    const unsigned scrambled = static_cast<unsigned>(n) * 2654435761u;
+    std::string text = "<html><head><title>Test " + std::to_string(scrambled % 100000) + " (" +
+                       std::to_string(n) + ")</title></head><body>\r\n<division>\r\n";
+    for (int q = 0; q < 5; ++q) {
+        text += "<question>What is " + std::to_string(q) + " + 1?\r\n<answer score=\"1\">" +
+                std::to_string(q + 1) + "<answer score=\"0\">" + std::to_string(q) + "\r\n";
+    }
+    return text + "</division><insert item=\"submitbutton\"></body></html>\r\n";
+}
+
+// count small tests in folders of a hundred, written once per run and size.
+class TestFolder {
+public:
+    explicit TestFolder(int count) {
+        std::string pattern = (fs::temp_directory_path() / "ardo-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        m_root = pattern;
+        for (int n = 0; n < count; ++n) {
+            const fs::path folder = m_root / ("part" + std::to_string(n / kTestsPerFolder));
+            if (n % kTestsPerFolder == 0) fs::create_directory(folder);
+            const fs::path path = folder / ("test" + std::to_string(n) + ".q");
+            std::ofstream(path, std::ios::binary) << SmallTest(n);
+            m_paths.push_back(path.string());
+        }
+    }
+    ~TestFolder() {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+    std::string Root() const { return m_root.string(); }
+    const std::vector<std::string>& Paths() const { return m_paths; }
+
+private:
+    fs::path m_root;
+    std::vector<std::string> m_paths;
+};
+
+const TestFolder& Folder(int count) {
+    static std::map<int, TestFolder> folders;
+    return folders.try_emplace(count, count).first->second;
+}
+
+void BM_ReadCatalogueFiles(benchmark::State& state) {
+    const TestFolder& folder = Folder(static_cast<int>(state.range(0)));
+    std::string bytes;
+    for (auto _ : state) {
+        std::size_t total = 0;
+        for (const std::string& path : folder.Paths()) {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            struct stat info {};
+            if (::fstat(fd, &info) == 0) {
+                bytes.assign(static_cast<std::size_t>(info.st_size), '\0');
+                const ssize_t got = ::read(fd, bytes.data(), bytes.size());
+                if (got > 0) total += static_cast<std::size_t>(got);
+            }
+            ::close(fd);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["per_file"] = benchmark::Counter(
+        static_cast<double>(folder.Paths().size()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ScanCatalogue(benchmark::State& state) {
+    const TestFolder& folder = Folder(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        ardo::TestCatalogue catalogue;
+        const int count = catalogue.ScanForTests(folder.Root(), 0);
+        if (count != static_cast<int>(folder.Paths().size())) {
+            state.SkipWithError("the scan missed tests");
+            break;
+        }
+        benchmark::DoNotOptimize(catalogue.At(0));
+    }
+    state.counters["per_file"] = benchmark::Counter(
+        static_cast<double>(folder.Paths().size()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_ReadCatalogueFiles)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanCatalogue)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
