@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -24,11 +26,16 @@ bool ReadTitleFromTest(const std::string& path, std::string& title) {
     return true;
 }
 
-bool HasExtension(const fs::path& file, std::string_view extension) {
-    const std::string name = file.extension().string();
-    if (name.size() != extension.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
+// Whether the file name ends in the extension, in any ASCII letter case. As for
+// std::filesystem, the extension begins at the name's last "." unless that is its first
+// character.
+bool HasExtension(std::string_view name, std::string_view extension) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || name.size() - dot != extension.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        char c = name[dot + i];
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         if (c != extension[i]) return false;
     }
@@ -50,14 +57,16 @@ FolderListing ListFolder(const std::string& folder) {
     std::error_code error;
     fs::directory_iterator it(folder, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        const fs::path& path = it->path();
+        const std::string& path = it->path().native();
+        const std::string_view name =
+            std::string_view(path).substr(path.rfind('/') + 1);  // npos + 1 is 0
         std::error_code statError;
         if (it->is_directory(statError)) {
-            if (path.filename().string().starts_with('.')) continue;
-            listing.folders.push_back(path.string());
+            if (name.starts_with('.')) continue;
+            listing.folders.push_back(path);
         } else if (it->is_regular_file(statError)) {
-            if (HasExtension(path, ".q")) qFiles.push_back(path.string());
-            if (HasExtension(path, ".tst")) tstFiles.push_back(path.string());
+            if (HasExtension(name, ".q")) qFiles.push_back(path);
+            if (HasExtension(name, ".tst")) tstFiles.push_back(path);
         }
     }
     std::sort(qFiles.begin(), qFiles.end());
@@ -88,11 +97,25 @@ std::string AbsoluteFolder(const std::string& folder) {
 
 // Sort weight of a Windows-1251 byte: letters of either case weigh the same, "Ё" and "ё"
 // fall between "Е" and "Ж".
-int SortWeight(unsigned char c) {
+constexpr int SortWeightOf(unsigned char c) {
     if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
     if (c >= 0xC0 && c <= 0xDF) c = static_cast<unsigned char>(c + 0x20);
     if (c == 0xA8 || c == 0xB8) return 0xE5 * 2 + 1;
     return c * 2;
+}
+
+// The weights of all 256 bytes, looked up by every comparison of the sort.
+constexpr auto kSortWeights = [] {
+    std::array<std::uint16_t, 256> weights{};
+    for (int c = 0; c < 256; ++c) {
+        weights[static_cast<std::size_t>(c)] =
+            static_cast<std::uint16_t>(SortWeightOf(static_cast<unsigned char>(c)));
+    }
+    return weights;
+}();
+
+int SortWeight(char c) {
+    return kSortWeights[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
@@ -117,8 +140,8 @@ std::string_view TestCatalogue::StripLeadingSpace(std::string_view text) {
 bool TestCatalogue::TitleLess(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const int wa = SortWeight(static_cast<unsigned char>(a[i]));
-        const int wb = SortWeight(static_cast<unsigned char>(b[i]));
+        const int wa = SortWeight(a[i]);
+        const int wb = SortWeight(b[i]);
         if (wa != wb) return wa < wb;
     }
     return a.size() < b.size();
@@ -126,7 +149,19 @@ bool TestCatalogue::TitleLess(std::string_view a, std::string_view b) {
 
 int TestCatalogue::ScanForTests(const std::string& folder, int count) {
     std::set<FileId> visited;
-    return Scan(AbsoluteFolder(folder), count, visited);
+    const std::size_t listed = m_entries.size();
+    count = Scan(AbsoluteFolder(folder), count, visited);
+    SortScannedEntries(listed);
+    return count;
+}
+
+void TestCatalogue::SortScannedEntries(std::size_t listed) {
+    // The scan appends entries in the order it meets them; sorting them once and merging
+    // them after the entries listed before gives the order that adding them one by one
+    // gives, equal titles included, without moving the whole list for every test.
+    const auto scanned = m_entries.begin() + static_cast<std::ptrdiff_t>(listed);
+    std::stable_sort(scanned, m_entries.end(), EntryLess);
+    std::inplace_merge(m_entries.begin(), scanned, m_entries.end(), EntryLess);
 }
 
 int TestCatalogue::Scan(const std::string& folder, int count, std::set<FileId>& visited) {
@@ -134,8 +169,13 @@ int TestCatalogue::Scan(const std::string& folder, int count, std::set<FileId>& 
     const FolderListing listing = ListFolder(folder);
     for (const std::string& path : listing.tests) {
         std::string title;
-        if (!IsListed(path) && m_readTitle(path, title)) {
-            AddTest(title, path);
+        // Each file once, however many paths lead to it.
+        struct stat info {};
+        const bool known = ::stat(path.c_str(), &info) == 0;
+        const FileId id{info.st_dev, info.st_ino};
+        if ((!known || !m_listedFiles.contains(id)) && m_readTitle(path, title)) {
+            AppendTest(title, path);
+            if (known) m_listedFiles.insert(id);
             ++count;
         }
         if (m_progressStep) m_progressStep();
@@ -147,6 +187,7 @@ int TestCatalogue::Scan(const std::string& folder, int count, std::set<FileId>& 
 int TestCatalogue::ScanFolders(const std::vector<std::string>& folders,
                                std::vector<std::string>& unavailable) {
     std::set<FileId> visited;
+    const std::size_t listed = m_entries.size();
     int count = 0;
     for (const std::string& folder : folders) {
         if (!IsAvailableFolder(folder)) {
@@ -155,6 +196,7 @@ int TestCatalogue::ScanFolders(const std::vector<std::string>& folders,
         }
         count = Scan(AbsoluteFolder(folder), count, visited);
     }
+    SortScannedEntries(listed);
     return count;
 }
 
@@ -187,17 +229,24 @@ int TestCatalogue::CountIn(const std::string& folder, int count, std::set<FileId
 }
 
 int TestCatalogue::AddTest(std::string_view title, const std::string& path) {
-    Entry entry{std::string(StripLeadingSpace(title)), static_cast<int>(m_paths.size())};
-    m_paths.push_back(path);
-    // After the entries with an equal title, so that equal titles keep the order they
-    // were added in.
-    const auto place = std::upper_bound(
-        m_entries.begin(), m_entries.end(), entry,
-        [](const Entry& a, const Entry& b) { return TitleLess(a.title, b.title); });
-    const auto inserted = m_entries.insert(place, std::move(entry));
+    AppendTest(title, path);
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) m_listedFiles.insert({info.st_dev, info.st_ino});
-    return static_cast<int>(inserted - m_entries.begin());
+    // After the entries with an equal title, so that equal titles keep the order they
+    // were added in.
+    const auto place =
+        std::upper_bound(m_entries.begin(), m_entries.end() - 1, m_entries.back(), EntryLess);
+    std::rotate(place, m_entries.end() - 1, m_entries.end());
+    return static_cast<int>(place - m_entries.begin());
+}
+
+void TestCatalogue::AppendTest(std::string_view title, const std::string& path) {
+    m_entries.push_back({std::string(StripLeadingSpace(title)), static_cast<int>(m_paths.size())});
+    m_paths.push_back(path);
+}
+
+bool TestCatalogue::EntryLess(const Entry& a, const Entry& b) {
+    return TitleLess(a.title, b.title);
 }
 
 int TestCatalogue::Find(const std::string& path) const {
@@ -211,11 +260,6 @@ int TestCatalogue::Find(const std::string& path) const {
         }
     }
     return -1;
-}
-
-bool TestCatalogue::IsListed(const std::string& path) const {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && m_listedFiles.count({info.st_dev, info.st_ino});
 }
 
 int TestCatalogue::SelectOrAddTest(const std::string& path, bool keepUnreadable) {

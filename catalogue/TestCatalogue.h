@@ -75,9 +75,12 @@ private:
     using FileId = std::pair<unsigned long long, unsigned long long>;  // device, inode
 
     int Scan(const std::string& folder, int count, std::set<FileId>& visited);
+    // Adds an entry at the end of the list, out of order until the scan sorts the list.
+    void AppendTest(std::string_view title, const std::string& path);
+    static bool EntryLess(const Entry& a, const Entry& b);
+    // Puts the entries from position listed on in their places among those before.
+    void SortScannedEntries(std::size_t listed);
     int CountIn(const std::string& folder, int count, std::set<FileId>& visited) const;
-
-    bool IsListed(const std::string& path) const;
 
     TitleReader m_readTitle;
     std::function<void()> m_progressStep;

@@ -1,9 +1,12 @@
 #include "documents/TestSource.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
 
 #include "documents/Ascii.h"
@@ -37,6 +40,7 @@ constexpr std::uintmax_t kMaxTestFileSize = TestSource::kMaxFileSize;
 constexpr int kLegacyLineBreakLimit = 99;
 constexpr int kLegacyMinControlLines = 20;
 constexpr std::size_t kMarkupProbeSize = 5119;
+constexpr std::size_t kQuickCountLimit = 64 * 1024;
 
 // The tag table; the index is what TagKind returns.
 constexpr std::array<std::string_view, 18> kTagNames = {
@@ -57,20 +61,33 @@ void Rewind(std::istream& file) {
 
 enum class ReadResult { Read, CannotOpen, TooLarge };
 
-// Reads a regular file whole, in one read. Only a regular file is read: a directory cannot
-// be, and opening a FIFO or a device could block for ever.
+// Reads a regular file whole, with room for the line break that loading adds. Only a
+// regular file is read: a directory cannot be, and reading a FIFO or a device could block
+// for ever, so the file is opened without waiting and looked at before any read.
 ReadResult ReadWholeFile(const std::string& path, std::string& bytes) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);  // fails unless regular
-    if (error) return ReadResult::CannotOpen;
-    if (size > kMaxTestFileSize) return ReadResult::TooLarge;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return ReadResult::CannotOpen;
-    bytes.resize(static_cast<std::size_t>(size));
-    const std::streamsize got =
-        file.rdbuf()->sgetn(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
-    return ReadResult::Read;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return ReadResult::CannotOpen;
+    ReadResult result = ReadResult::Read;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result = ReadResult::CannotOpen;
+    } else if (static_cast<std::uintmax_t>(info.st_size) > kMaxTestFileSize) {
+        result = ReadResult::TooLarge;
+    } else {
+        const auto size = static_cast<std::size_t>(info.st_size);
+        bytes.reserve(size + 2);
+        bytes.resize(size);
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
+    return result;
 }
 
 std::uintmax_t StreamSize(std::istream& file) {
@@ -92,6 +109,14 @@ int CountControlLines(std::string_view bytes) {
         if (atLineStart) ++lineBreaks;
     }
     return lines;
+}
+
+// False when the bytes cannot hold enough control lines: a markup test has few ")" at all,
+// and counting them runs much faster than walking the lines. Beyond kQuickCountLimit bytes
+// the lines are walked anyway, so as not to count through a whole large file.
+bool MayBeLegacy(std::string_view bytes) {
+    if (bytes.size() > kQuickCountLimit) return true;
+    return std::count(bytes.begin(), bytes.end(), ')') >= kLegacyMinControlLines;
 }
 
 // True when the first 5,119 bytes hold "<ANSWER" or "<INSERT", in any ASCII letter case.
@@ -116,7 +141,9 @@ TestFileFormat DetectFormatOf(std::string_view prefix, std::uintmax_t fileSize) 
     if (prefix.starts_with(kEncodedMagic)) {
         return fileSize >= kMinEncodedFileSize ? TestFileFormat::Encoded : TestFileFormat::Unknown;
     }
-    if (CountControlLines(prefix) >= kLegacyMinControlLines) return TestFileFormat::Legacy;
+    if (MayBeLegacy(prefix) && CountControlLines(prefix) >= kLegacyMinControlLines) {
+        return TestFileFormat::Legacy;
+    }
     if (HasMarkupTags(prefix)) return TestFileFormat::Plain;
     return TestFileFormat::Unknown;
 }
@@ -307,7 +334,9 @@ void TestSource::ReadEncoded(const std::string& bytes) {
     const char* in = bytes.data() + kEncodedMagic.size();
     cipher.Decipher(in, m_passwordBlock.data(), m_passwordBlock.size());
     in += m_passwordBlock.size();
-    std::string body(static_cast<std::size_t>(bytes.data() + bytes.size() - in), '\0');
+    std::string body;
+    body.reserve(bytes.size() + 2);  // and the line break that loading adds
+    body.resize(static_cast<std::size_t>(bytes.data() + bytes.size() - in));
     cipher.Decipher(in, body.data(), body.size());
     HoldMarkup(std::move(body));
 }
