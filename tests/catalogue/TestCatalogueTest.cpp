@@ -91,6 +91,28 @@ TEST_F(TestCatalogueTest, ScanOfTheCurrentDirectoryStoresFullPaths) {
     EXPECT_EQ(catalogue.PathAt(0), (m_root / "t.q").string());
 }
 
+// A scan into a catalogue that already lists tests: an entry listed before keeps its place
+// ahead of a scanned one of the same title, and a test added later goes after both. A
+// file named only ".tst" has no extension and is left out.
+TEST_F(TestCatalogueTest, ScanAfterEarlierEntriesKeepsTheOrderOfAdding) {
+    Write("second/b.q", PlainTest("Физика"));
+    Write("second/a.q", PlainTest("Алгебра"));
+    Write("second/.tst", PlainTest("Без имени"));
+    TestCatalogue catalogue;
+    catalogue.AddTest(Cp("Физика"), "/first/physics.q");
+    catalogue.AddTest(Cp("Химия"), "/first/chemistry.q");
+
+    EXPECT_EQ(catalogue.ScanForTests((m_root / "second").string(), 2), 4);
+    EXPECT_EQ(catalogue.AddTest(Cp("Физика"), "/third/physics.q"), 3);
+
+    EXPECT_EQ(Titles(catalogue),
+              (std::vector<std::string>{Cp("Алгебра"), Cp("Физика"), Cp("Физика"), Cp("Физика"),
+                                        Cp("Химия")}));
+    EXPECT_EQ(catalogue.PathAt(1), "/first/physics.q");
+    EXPECT_EQ(catalogue.PathAt(2), (m_root / "second/b.q").string());
+    EXPECT_EQ(catalogue.PathAt(3), "/third/physics.q");
+}
+
 TEST_F(TestCatalogueTest, MissingFolderGivesNothing) {
     TestCatalogue catalogue;
     EXPECT_EQ(catalogue.CountTestFiles((m_root / "none").string(), 2), 2);
