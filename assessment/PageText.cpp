@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
+#include <string>
 
 #include "assessment/Clock.h"
 
@@ -14,18 +14,23 @@ void WriteText(std::ostream& out, std::string_view text) {
 }
 
 void WriteFormatted(std::ostream& out, const char* format, ...) {
+    // Page fragments are short: one formatting into the stack buffer, and a second one only
+    // for a fragment that does not fit (a long colour value from a test).
+    char buffer[512];
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length > 0) {
-        std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        out.write(buffer.data(), length);
-    }
+    va_list retry;
+    va_copy(retry, args);
+    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
+        out.write(buffer, length);
+    } else if (length > 0) {
+        std::string large(static_cast<std::size_t>(length) + 1, '\0');
+        std::vsnprintf(large.data(), large.size(), format, retry);
+        out.write(large.data(), length);
+    }
+    va_end(retry);
 }
 
 void WriteDateTime(std::ostream& out) {

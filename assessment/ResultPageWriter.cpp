@@ -81,67 +81,19 @@ std::int32_t Wrap(std::int64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
-std::string AnswerFieldName(int k, int a) {
-    return "Q" + std::to_string(k) + "A" + std::to_string(a);
-}
-
 bool IsQuestionEndKind(int kind) {
     return kind == kTagDivision || kind == kTagDivisionEnd || kind == kTagQuestion;
 }
 
 }  // namespace
 
-ResultPageWriter::SubmittedFields::SubmittedFields(const std::string& query) : m_fields(query) {
-    const std::string& text = m_fields.Text();
-    // The fields start at the text's start and after every "&" that is not its last
-    // character. A field's name is what decodes before the first "=" or the field's end,
-    // which is exactly what FieldString compares a wanted name with.
-    std::size_t fieldStart = 0;
-    while (!text.empty()) {
-        std::string name;
-        std::size_t position = fieldStart;
-        std::size_t next = position;
-        unsigned char c = m_fields.DecodeChar(position, &next);
-        while (c != 0 && c != '=') {
-            name += static_cast<char>(c);
-            position = next;
-            c = m_fields.DecodeChar(position, &next);
-        }
-        m_valueStarts.emplace(std::move(name), c == '=' ? next : std::string::npos);
-        const std::size_t ampersand = text.find('&', fieldStart);
-        if (ampersand == std::string::npos || ampersand + 1 >= text.size()) break;
-        fieldStart = ampersand + 1;
-    }
-}
-
-bool ResultPageWriter::SubmittedFields::Has(const std::string& name) const {
-    return m_valueStarts.contains(name);
-}
-
-std::string ResultPageWriter::SubmittedFields::Value(const std::string& name) const {
-    std::string value;
-    const auto found = m_valueStarts.find(name);
-    if (found == m_valueStarts.end() || found->second == std::string::npos) return value;
-    std::size_t position = found->second;
-    for (;;) {
-        std::size_t next = position;
-        const unsigned char c = m_fields.DecodeChar(position, &next);
-        if (c == 0) break;
-        value += static_cast<char>(c);
-        position = next;
-    }
-    return value;
-}
-
-int ResultPageWriter::SubmittedFields::Int(const std::string& name) const {
-    return ParseAtoi(Value(name));
-}
-
 ResultPageWriter::ResultPageWriter(TestSource& source, std::string modulePath)
     : m_source(source), m_strModulePath(std::move(modulePath)) {}
 
 Journal::Outcome ResultPageWriter::WriteResultPage(std::ostream& out, const std::string& query) {
     const FieldString fields(query);
+    // Decoded once for every pass over the answers that the page makes.
+    const SubmittedFields answers(query);
     Journal::Outcome journal = Journal::Outcome::NotAsked;
     if (fields.HasField("log")) journal = Journal::AppendJournalRecord(m_source, query);
 
@@ -152,27 +104,26 @@ Journal::Outcome ResultPageWriter::WriteResultPage(std::ostream& out, const std:
     if (!res.empty() && TestNamesFile(m_source, "res", res)) {
         TestSource page;
         if (page.Open(PathFromTestName(fields.FieldValue("file"), res)) && !page.IsEncoded()) {
-            WriteTemplatePage(out, query, page);
+            WriteTemplatePage(out, answers, page);
             return journal;
         }
     }
-    WriteDefaultPage(out, query);
+    WriteDefaultPage(out, answers);
     return journal;
 }
 
-void ResultPageWriter::WriteDefaultPage(std::ostream& out, const std::string& query) {
-    const FieldString fields(query);
+void ResultPageWriter::WriteDefaultPage(std::ostream& out, const SubmittedFields& fields) {
     WriteText(out, kPageStart);
     WriteText(out, m_source.TestTitle());
     WriteText(out, kPageName);
-    WriteText(out, HtmlEscape(fields.FieldValue("name")));
+    WriteText(out, HtmlEscape(fields.Value("name")));
     WriteText(out, kPageHeadEnd);
     WriteText(out, kStatisticsHeading);
-    EvaluateAnswers(out, query, EvaluationMode::Statistics);
+    EvaluateAnswers(out, fields, EvaluationMode::Statistics);
     WriteText(out, kMarkHeading);
-    EvaluateAnswers(out, query, EvaluationMode::Mark);
+    EvaluateAnswers(out, fields, EvaluationMode::Mark);
     WriteText(out, kErrorsHeading);
-    EvaluateAnswers(out, query, EvaluationMode::Errors);
+    EvaluateAnswers(out, fields, EvaluationMode::Errors);
     WriteContinueButton(out);
 }
 
@@ -184,7 +135,7 @@ void ResultPageWriter::WriteContinueButton(std::ostream& out) const {
     WriteText(out, "/GIF/continue.gif\"></a></body></html>");
 }
 
-void ResultPageWriter::WriteTemplatePage(std::ostream& out, const std::string& query,
+void ResultPageWriter::WriteTemplatePage(std::ostream& out, const SubmittedFields& fields,
                                          TestSource& page) {
     // Only real tags are looked at: starting each search at a "<" keeps a word "insert" in
     // the template's text from being taken for a tag.
@@ -194,7 +145,7 @@ void ResultPageWriter::WriteTemplatePage(std::ostream& out, const std::string& q
         const int insert = page.FindTag(nextTag(p), "insert");
         if (insert == -1) break;
         WriteText(out, page.Slice(p, insert));
-        WriteTemplateItem(out, query, page, insert);
+        WriteTemplateItem(out, fields, page, insert);
         p = page.TagEnd(insert);
         if (p == -1) return;  // a tag without ">" runs to the end of the template
     }
@@ -202,7 +153,7 @@ void ResultPageWriter::WriteTemplatePage(std::ostream& out, const std::string& q
     WriteText(out, page.Slice(p, bodyEnd == -1 ? static_cast<int>(page.Text().size()) : bodyEnd));
 }
 
-void ResultPageWriter::WriteTemplateItem(std::ostream& out, const std::string& query,
+void ResultPageWriter::WriteTemplateItem(std::ostream& out, const SubmittedFields& fields,
                                          TestSource& page, int insertPos) {
     FieldString item(page.AttributeValue(insertPos, "item"));
     item.LowerCase();
@@ -212,14 +163,14 @@ void ResultPageWriter::WriteTemplateItem(std::ostream& out, const std::string& q
     } else if (name == "testname") {
         WriteText(out, m_source.TestTitle());
     } else if (name == "username") {
-        WriteText(out, HtmlEscape(FieldString(query).FieldValue("name")));
+        WriteText(out, HtmlEscape(fields.Value("name")));
     } else if (name == "misslist") {
         SetMisslistColours(page, insertPos);
-        EvaluateAnswers(out, query, EvaluationMode::Errors);
+        EvaluateAnswers(out, fields, EvaluationMode::Errors);
     } else if (name == "aprise") {
-        EvaluateAnswers(out, query, EvaluationMode::Mark);
+        EvaluateAnswers(out, fields, EvaluationMode::Mark);
     } else if (name == "statinfo") {
-        EvaluateAnswers(out, query, EvaluationMode::Statistics);
+        EvaluateAnswers(out, fields, EvaluationMode::Statistics);
     } else if (name == "continuebutton") {
         if (page.FindAttribute(insertPos, "img")) {
             WriteText(out, "<a href=\"");
@@ -252,7 +203,7 @@ bool ResultPageWriter::EvaluateAnswers(std::ostream& out, const SubmittedFields&
     int position = -1;  // before the first tag
     int counter = 0;
     for (int k = 1;; ++k) {
-        const int ordinal = fields.Int(std::to_string(k));
+        const int ordinal = fields.Ordinal(k);
         if (ordinal == 0) break;
         // The search only moves forward: an ordinal lower than one before it is never met.
         while (counter != ordinal) {
@@ -298,7 +249,7 @@ bool ResultPageWriter::EvaluateAnswers(std::ostream& out, const SubmittedFields&
 int ResultPageWriter::ScoreQuestion(std::ostream& out, const SubmittedFields& fields, int q, int k,
                                     EvaluationMode mode, Totals& totals) {
     const bool checkbox = IsCheckboxQuestion(m_source, q);
-    const int ticked = checkbox ? 0 : fields.Int("Q" + std::to_string(k));
+    const int ticked = checkbox ? 0 : fields.TickedAnswer(k);
     std::int32_t achieved = 0;
     std::int32_t maximum = 0;
     int highest = kHighestStart;
@@ -315,7 +266,7 @@ int ResultPageWriter::ScoreQuestion(std::ostream& out, const SubmittedFields& fi
         const int score = m_source.AttributeInt(p, "score");
         if (checkbox) {
             if (score > 0) maximum = Wrap(std::int64_t{maximum} + score);
-            const std::int64_t tick = fields.Int(AnswerFieldName(k, answers));
+            const std::int64_t tick = fields.Tick(k, answers);
             achieved = Wrap(achieved + tick * score);
         } else {
             if (score > highest) highest = score;
@@ -400,7 +351,7 @@ bool ResultPageWriter::ReportCheckboxErrors(std::ostream& out, const SubmittedFi
 
     for (int a = 1; answer != -1; ++a, answer = NextAnswer(answer, end)) {
         const int score = m_source.AttributeInt(answer, "score");
-        const int tick = fields.Int(AnswerFieldName(k, a));
+        const int tick = fields.Tick(k, a);
         std::string_view message;
         if (score > 0 && tick == 0) {
             message = kMissedAnswer;
@@ -432,7 +383,7 @@ bool ResultPageWriter::ReportRadioError(std::ostream& out, const SubmittedFields
     WriteRowStart(out, kMessageColour);
     WriteText(out, "<td>");
 
-    const int ticked = fields.Int("Q" + std::to_string(k));
+    const int ticked = fields.TickedAnswer(k);
     if (ticked == 0) {
         WriteText(out, kNoAnswer);
         WriteInt(out, achieved);

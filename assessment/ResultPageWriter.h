@@ -4,9 +4,9 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "assessment/Journal.h"
+#include "assessment/SubmittedFields.h"
 #include "documents/FieldString.h"
 #include "documents/TestSource.h"
 
@@ -23,22 +23,7 @@ public:
     // What one scoring pass writes.
     enum class EvaluationMode { Errors = 0, Statistics = 1, Mark = 2 };
 
-    // The fields of one request, decoded once, so that the thousands of look-ups of a long
-    // test cost no more than one pass over the query. A name reads exactly as
-    // FieldString::FieldValue reads it: the first field of that decoded name counts.
-    class SubmittedFields {
-    public:
-        explicit SubmittedFields(const std::string& query);
-
-        bool Has(const std::string& name) const;
-        std::string Value(const std::string& name) const;
-        int Int(const std::string& name) const;
-
-    private:
-        FieldString m_fields;
-        // Decoded name -> position after its "=", or npos for a field without a value.
-        std::unordered_map<std::string, std::size_t> m_valueStarts;
-    };
+    using SubmittedFields = ardo::SubmittedFields;
 
     // modulePath is the program file's path, which "res://" addresses of the program's
     // images are built from.
@@ -67,9 +52,9 @@ private:
         int maximum = 0;
     };
 
-    void WriteDefaultPage(std::ostream& out, const std::string& query);
-    void WriteTemplatePage(std::ostream& out, const std::string& query, TestSource& page);
-    void WriteTemplateItem(std::ostream& out, const std::string& query, TestSource& page,
+    void WriteDefaultPage(std::ostream& out, const SubmittedFields& fields);
+    void WriteTemplatePage(std::ostream& out, const SubmittedFields& fields, TestSource& page);
+    void WriteTemplateItem(std::ostream& out, const SubmittedFields& fields, TestSource& page,
                            int insertPos);
     void WriteContinueButton(std::ostream& out) const;
     void SetMisslistColours(const TestSource& page, int insertPos);

@@ -74,9 +74,14 @@ TEST(SubmittedFieldsTest, ReadsEveryFieldAsFieldStringDoes) {
         "Q1%3D9=4&name=a+b%2Cc%00d",  // an encoded "=" ends the name; %00 ends the value
         "Q1=%4G&Q2=%&Q3=%",           // malformed escapes
         "Q1=+12&Q2=-3x&Q3=%2D5",      // numbers as atoi reads them
+        "01=5&1=6&Q01=1&Q1A01=1&Q1A1=2&0=3&Q0=4&Q1A0=8",     // numbers as no page writes them
+        "Q2A1=1&Q1A2=5&Q1A1=1&Q1A2=9&Q1A3",                  // out of order, repeated
+        "Q1A5=1&2=1&999999=1&Q999999=2&Q1A999999=3&Q3A1=4",  // above the count of fields
     };
-    const std::vector<std::string> names = {"1",   "2",    "Q1", "Q2",   "Q3", "Q1A2",
-                                            "Q1A", "Q1A1", "Q",  "name", "Q19"};
+    const std::vector<std::string> names = {
+        "1",    "2",    "Q1",   "Q2",   "Q3",   "Q1A2",   "Q1A",     "Q1A1",
+        "Q",    "name", "Q19",  "01",   "Q01",  "Q1A01",  "0",       "Q0",
+        "Q1A0", "Q1A3", "Q1A5", "Q2A1", "Q3A1", "999999", "Q999999", "Q1A999999"};
     for (const std::string& query : queries) {
         const FieldString expected(query);
         const ResultPageWriter::SubmittedFields fields(query);
@@ -85,6 +90,17 @@ TEST(SubmittedFieldsTest, ReadsEveryFieldAsFieldStringDoes) {
             EXPECT_EQ(fields.Has(name), expected.HasField(name));
             EXPECT_EQ(fields.Value(name), expected.FieldValue(name));
             EXPECT_EQ(fields.Int(name), expected.FieldInt(name));
+        }
+        // The numbered reads that scoring makes.
+        for (const int k : {0, 1, 2, 3, 999999}) {
+            const std::string number = std::to_string(k);
+            SCOPED_TRACE(query + " / question " + number);
+            EXPECT_EQ(fields.Ordinal(k), expected.FieldInt(number));
+            EXPECT_EQ(fields.TickedAnswer(k), expected.FieldInt("Q" + number));
+            for (const int a : {0, 1, 2, 3, 5, 999999}) {
+                const std::string name = "Q" + number + "A" + std::to_string(a);
+                EXPECT_EQ(fields.Tick(k, a), expected.FieldInt(name)) << name;
+            }
         }
     }
 }
