@@ -9,18 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "catalogue/TestCatalogue.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kTestsPerFolder = 100;
 
@@ -41,26 +37,17 @@ std::string SmallTest(int n) {
 class TestFolder {
 public:
     explicit TestFolder(int count) {
-        std::string pattern = (fs::temp_directory_path() / "ardo-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        m_root = pattern;
         for (int n = 0; n < count; ++n) {
-            const fs::path folder = m_root / ("part" + std::to_string(n / kTestsPerFolder));
-            if (n % kTestsPerFolder == 0) fs::create_directory(folder);
-            const fs::path path = folder / ("test" + std::to_string(n) + ".q");
-            std::ofstream(path, std::ios::binary) << SmallTest(n);
-            m_paths.push_back(path.string());
+            const std::string name =
+                "part" + std::to_string(n / kTestsPerFolder) + "/test" + std::to_string(n) + ".q";
+            m_paths.push_back(m_folder.Write(name, SmallTest(n)));
         }
     }
-    ~TestFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
-    std::string Root() const { return m_root.string(); }
+    const std::string& Root() const { return m_folder.Path(); }
     const std::vector<std::string>& Paths() const { return m_paths; }
 
 private:
-    fs::path m_root;
+    ardo::testing::TempFolder m_folder;
     std::vector<std::string> m_paths;
 };
 
