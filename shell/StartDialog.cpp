@@ -36,6 +36,7 @@
 #include "shell/PasswordDialog.h"
 #include "shell/ProgramVersion.h"
 #include "shell/SplashDialog.h"
+#include "text/Utf8Text.h"
 
 namespace ardo {
 
@@ -59,8 +60,10 @@ const QString kCannotOpen = QStringLiteral("Файл не обнаружен л�
 const QString kWrongPassword = QStringLiteral("Ошибочный пароль!!!");
 
 // A title as one line of the test box: line breaks and tabs inside it show as blanks.
+// Numeric references (how a UTF-8 test keeps characters that Windows-1251 lacks) show as
+// the characters they name, as on the page.
 QString DisplayTitle(const std::string& title) {
-    QString text = FromCp1251(title);
+    QString text = QString::fromStdString(Cp1251ToDisplayUtf8(title));
     for (QChar& c : text) {
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
             c = QLatin1Char(' ');
@@ -412,7 +415,7 @@ void StartDialog::ReportState() const {
     if (!file.open(QIODevice::WriteOnly)) return;
     file.write("selected\t" + QByteArray::number(SelectedTest()) + '\n');
     for (int i = 0; i < m_catalogue.Count(); ++i) {
-        file.write(FromCp1251(m_catalogue.At(i).title).toUtf8() + '\t' +
+        file.write(QByteArray::fromStdString(Cp1251ToDisplayUtf8(m_catalogue.At(i).title)) + '\t' +
                    QByteArray::fromStdString(m_catalogue.PathAt(i)) + '\n');
     }
     file.commit();
