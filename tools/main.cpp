@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/CheckCommand.h"
 #include "tools/DocumentCommands.h"
 #include "tools/RequestCommand.h"
 #include "tools/ToolCommand.h"
@@ -19,6 +20,7 @@ constexpr ardo::ToolCommand kCommands[] = {
     {"encrypt", "[--password-stdin] SOURCE RESULT", ardo::RunEncryptCommand},
     {"decrypt", "[--password-stdin] SOURCE RESULT", ardo::RunDecryptCommand},
     {"request", "[--now SECONDS] [--module PATH] QUERY", ardo::RunRequestCommand},
+    {"check", "[--format text|json] [--password-stdin] FILE...", ardo::RunCheckCommand},
     // Further commands go here, one line each.
 };
 

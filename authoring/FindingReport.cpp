@@ -1,0 +1,110 @@
+#include "authoring/FindingReport.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace ardo {
+
+namespace {
+
+int CountOf(const Findings& findings, Finding::Severity severity) {
+    return static_cast<int>(
+        std::count_if(findings.begin(), findings.end(),
+                      [severity](const Finding& f) { return f.severity == severity; }));
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; UTF-8 passes as is.
+std::string JsonString(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+                    out += escape;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string_view SeverityName(Finding::Severity severity) {
+    switch (severity) {
+        case Finding::Severity::Error:
+            return "error";
+        case Finding::Severity::Warning:
+            return "warning";
+        case Finding::Severity::Note:
+            return "note";
+    }
+    return "error";
+}
+
+}  // namespace
+
+std::string_view SeverityWord(Finding::Severity severity) {
+    switch (severity) {
+        case Finding::Severity::Error:
+            return "ошибка";
+        case Finding::Severity::Warning:
+            return "предупреждение";
+        case Finding::Severity::Note:
+            return "замечание";
+    }
+    return "ошибка";
+}
+
+std::string FindingLine(const Finding& finding) {
+    return finding.file + ':' + std::to_string(finding.line) + ':' +
+           std::to_string(finding.column) + ": " + std::string(SeverityWord(finding.severity)) +
+           ": " + finding.message;
+}
+
+std::string FindingsSummary(const Findings& findings, int files) {
+    return "Проверено файлов: " + std::to_string(files) +
+           "; ошибок: " + std::to_string(CountOf(findings, Finding::Severity::Error)) +
+           ", предупреждений: " + std::to_string(CountOf(findings, Finding::Severity::Warning)) +
+           ", замечаний: " + std::to_string(CountOf(findings, Finding::Severity::Note)) + ".";
+}
+
+std::string FindingsJson(const Findings& findings) {
+    std::string out = "{\"findings\": [";
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        const Finding& f = findings[i];
+        out += i == 0 ? "\n  " : ",\n  ";
+        out += "{\"file\": " + JsonString(f.file) + ", \"line\": " + std::to_string(f.line) +
+               ", \"column\": " + std::to_string(f.column) + ", \"severity\": \"" +
+               std::string(SeverityName(f.severity)) + "\", \"code\": " + JsonString(f.code) +
+               ", \"message\": " + JsonString(f.message) + "}";
+    }
+    out += findings.empty() ? "]" : "\n]";
+    out += ", \"errors\": " + std::to_string(CountOf(findings, Finding::Severity::Error));
+    out += ", \"warnings\": " + std::to_string(CountOf(findings, Finding::Severity::Warning));
+    out += ", \"notes\": " + std::to_string(CountOf(findings, Finding::Severity::Note));
+    return out + "}\n";
+}
+
+int CheckStatus(const Findings& findings) {
+    if (CountOf(findings, Finding::Severity::Error) > 0) return 2;
+    return CountOf(findings, Finding::Severity::Warning) > 0 ? 1 : 0;
+}
+
+}  // namespace ardo
