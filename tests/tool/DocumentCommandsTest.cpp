@@ -22,9 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::ExecTool;
+using testing::ReadBytes;
 using testing::RunTool;
 using testing::ToolRun;
-using testing::ReadBytes;
 
 std::string Fixture(const std::string& name) {
     return testing::FixturePath("documents/" + name);
