@@ -1,9 +1,11 @@
-# ardo_add_gtest(NAME SOURCES src... LIBRARIES lib...)
+# ardo_add_gtest(NAME SOURCES src... LIBRARIES lib... [DISCOVER_WHEN_RUN])
 # One GoogleTest executable registered with CTest, linked with the test-support library.
 # Tests run with the fixtures folder in ARDO_FIXTURES and the program folder in
-# ARDO_APP_DIR.
+# ARDO_APP_DIR. DISCOVER_WHEN_RUN lists the tests each time CTest runs rather than after the
+# build, for suites that make a test of every fixture file found: a new file is a new test
+# without a rebuild.
 function(ardo_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "DISCOVER_WHEN_RUN" "" "SOURCES;LIBRARIES" ${ARGN})
     find_package(GTest REQUIRED)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} ardo_test_support
@@ -12,7 +14,11 @@ function(ardo_add_gtest name)
         ARDO_FIXTURES="${ARDO_SOURCE_DIR}/tests/fixtures"
         ARDO_APP_DIR="${ARDO_APP_DIR}")
     include(GoogleTest)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    set(discovery_mode POST_BUILD)
+    if(ARG_DISCOVER_WHEN_RUN)
+        set(discovery_mode PRE_TEST)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE ${discovery_mode}
         PROPERTIES ENVIRONMENT "ARDO_FIXTURES=${ARDO_SOURCE_DIR}/tests/fixtures")
 endfunction()
 

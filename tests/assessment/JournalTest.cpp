@@ -139,22 +139,6 @@ TEST(FileLockTest, ASecondHolderWaitsForTheLockAndGivesUpInTime) {
     EXPECT_EQ(second.Size(), 3);
 }
 
-TEST_F(JournalTest, FirstRecordReplacesTheClosingTagsOfTheSkeleton) {
-    EXPECT_EQ(Append(Query("%3Ci%3EAnn+%26+Co")), Outcome::Written);
-    const std::string record =
-        kRecordStart +
-        std::string(
-            "07/03/2004 09:05</b></td></tr><tr><td bgcolor=#D7E3FF><b>ТЕСТ:</b></td><td "
-            "bgcolor=#B6FEB1><b>Журнальный</b></td></tr><tr><td bgcolor=#D7E3FF><b>"
-            "ТЕСТИРУЕМЫЙ:</b></td><td bgcolor=#B6FEB1><b>&lt;i&gt;Ann &amp; Co</b></td></tr>"
-            "</table><table width=100% bgcolor=#D7E3FF><tr><td>Статистика:</td></tr></table>"
-            "<TABLE><TR><TD>Максимально возможное число баллов<TD>1<TR><TD>Набрано баллов<TD>1"
-            "<TR><TD>Набранно в процентах к максимально возможному<TD>100.0 %</table>"
-            "<table width=100% bgcolor=#D7E3FF><tr><td>Оценка:</td></tr></table>pass"
-            "<hr></body></html>"_cp1251);
-    EXPECT_EQ(ReadBytes(m_journal), kSkeletonHead + record);
-}
-
 TEST_F(JournalTest, AnEmptyFileGetsTheSkeletonAndAShortOneKeepsItsBytes) {
     WriteBytes(m_journal, "\n");
     EXPECT_EQ(Append(Query("Ann")), Outcome::Written);

@@ -23,10 +23,6 @@ using testing::PercentEncode;
 using testing::ReadBytes;
 using testing::TempFolder;
 
-const std::string kBadItemOutside(
-    "\n<!-- Ошибка: неверное значение параметра тега INSERT item=?????? -->\n"_cp1251);
-const std::string kBadItemInside(
-    "\n<!-- Ошибка: неверное значение параметра тега INSERT item=????? -->\n"_cp1251);
 const std::string kCutOff("\n<!-- Неожиданный конец файла -->\n"_cp1251);
 
 std::string List(std::string_view markup, const std::string& query) {
@@ -52,85 +48,15 @@ protected:
         EXPECT_EQ(source.AskedCount, 4);
         return out.str();
     }
-
-    // The page around the questions: MARK, RES and LOG left out, "username" empty outside
-    // questions, "questionnumber" 0 before the division and 4 after it.
-    static std::string Page(const std::string& questions) {
-        return std::string(
-                   "<html><head><title>Список</title></head><body><p>Top |Список|0|"_cp1251) +
-               kBadItemOutside + questions + "<p>End 4</body></html>\r\n";
-    }
-    static std::string Table(bool onlyQuestions, const std::string& colour = "") {
-        if (colour.empty()) {
-            return onlyQuestions ? "<TABLE border=\"0\" width=\"100%\">\n<tr>\n<td>"
-                                 : "<TABLE border=\"0\" width=\"100%\">\n<tr>\n<td colspan=\"2\">";
-        }
-        return "<TABLE border=\"0\" width=\"100%\" cellspacing=\"0\">\n<tr>\n" +
-               (onlyQuestions ? "<td  bgcolor=\"" + colour + "\">"
-                              : "<td bgcolor=\"" + colour + "\" colspan=\"2\">");
-    }
-    // The text of the third listed question, with its INSERT items filled.
-    static std::string ThirdQuestionText() {
-        return std::string("C20m 3 Имя Тестируемого "_cp1251) + kBadItemInside;
-    }
-    static std::string Row(const std::string& input, const std::string& colour,
-                           bool ticked = false) {
-        const std::string a = colour.empty() ? "" : " bgcolor=\"" + colour + "\"";
-        return "<tr><td width=\"10\"" + a + " valign=\"top\"><input type=\"" + input + "\"" +
-               (ticked ? " checked " : "") + "><td" + a + " width=\"100%\">";
-    }
 };
 
-TEST_F(QuestionListTest, TypeOneListsQuestionsOnly) {
-    const std::string end = "</table><p>&#32\n";
-    EXPECT_EQ(ListFixture(1),
-              Page(Table(true, "yellow") + "R155" + end + Table(true) + "R000" + end + Table(true) +
-                   ThirdQuestionText() + end + Table(true) + "Bare</table><p>\n"));
-}
-
-TEST_F(QuestionListTest, TypeTwoShowsOnlyTheRightAnswersTicked) {
-    // The radio row stands at the first answer and is followed by the right answer's text:
-    // the first highest score (5), and for all scores 0 the first answer.
-    const std::string radioRight =
-        "<tr><td width=\"10\" bgcolor=\"blue\" valign=\"top\"><input type=\"radio\" checked>"
-        "<td bgcolor=\"blue\" width=\"100%\">";
-    const std::string radioFirst =
-        "<tr><td width=\"10\" valign=\"top\"><input type=\"radio\" checked><td width=\"100%\">";
-    const std::string boxRight =
-        "<tr><td bgcolor=\"green\" width=\"10\" valign=\"top\"><input type=\"checkbox\" "
-        "checked><td bgcolor=\"green\" width=\"100%\">";
-    const std::string end = "</table><p>\n";
-    EXPECT_EQ(ListFixture(2),
-              Page(Table(false, "yellow") + "R155" + radioRight + "a5" + end + Table(false) +
-                   "R000" + radioFirst + "z1" + end + Table(false) + ThirdQuestionText() +
-                   boxRight + "c2" + end + Table(false) + "Bare" + end));
-}
-
-TEST_F(QuestionListTest, TypeThreeShowsAllAnswersUnticked) {
-    const std::string end = "</table><p>\n";
-    EXPECT_EQ(
-        ListFixture(3),
-        Page(Table(false, "yellow") + "R155" + Row("radio", "blue") + "a1" + Row("radio", "blue") +
-             "a5" + Row("radio", "blue") + "b5" + end + Table(false) + "R000" + Row("radio", "") +
-             "z1" + Row("radio", "") + "z2" + Row("radio", "") + "z3" + end + Table(false) +
-             ThirdQuestionText() + Row("checkbox", "green") + "c2" + Row("checkbox", "green") +
-             "c0" + Row("checkbox", "green") + "cm" + end + Table(false) + "Bare" + end));
-}
-
-TEST_F(QuestionListTest, TypeFourTicksRightAnswersAboveZero) {
-    // The checkbox rows have a blank before their input.
-    const auto box = [](bool ticked) {
-        return "<tr><td width=\"10\" bgcolor=\"green\" valign=\"top\"> <input type=\"checkbox\"" +
-               std::string(ticked ? " checked " : "") + "><td bgcolor=\"green\" width=\"100%\">";
-    };
-    const std::string end = "</table><p>\n";
-    EXPECT_EQ(
-        ListFixture(4),
-        Page(Table(false, "yellow") + "R155" + Row("radio", "blue") + "a1" +
-             Row("radio", "blue", true) + "a5" + Row("radio", "blue") + "b5" + end + Table(false) +
-             "R000" + Row("radio", "") + "z1" + Row("radio", "") + "z2" + Row("radio", "") + "z3" +
-             end + Table(false) + ThirdQuestionText() + box(true) + "c2" + box(false) + "c0" +
-             box(false) + "cm" + end + Table(false) + "Bare" + end));
+// The lists of the four types are pinned byte for byte by the page cases; every type counts
+// the questions it lists.
+TEST_F(QuestionListTest, EveryTypeCountsTheQuestionsItLists) {
+    for (const int type : {1, 2, 3, 4}) {
+        SCOPED_TRACE(type);
+        ListFixture(type);
+    }
 }
 
 TEST_F(QuestionListTest, AnUnknownTypeStillListsEveryQuestionToItsEnd) {

@@ -349,55 +349,10 @@ protected:
     std::string m_test;
 };
 
-TEST_F(ResultPageTest, DefaultPageHoldsNameStatisticsMarkAndErrors) {
-    const std::string page = Page("name=%3Cb%3EAnn+%26+Bob&1=1&Q1=1&2=2&Q2A1=1");
-    const std::string expected =
-        std::string(
-            "<html><head><META http-equiv=\"Content-Type\" content=\"text/html; "
-            "charset=windows-1251\"></head><body link=black alink=black vlink=black><table>"
-            "<tr><td bgcolor=#D7E3FF><b>ТЕСТ:</b></td><td><b>Проверка</b></td></tr><tr><td "
-            "bgcolor=#D7E3FF><b>ТЕСТИРУЕМЫЙ:</b></td><td><b>&lt;b&gt;Ann &amp; Bob</b></td>"
-            "</tr></table><table width=100% bgcolor=#D7E3FF><tr><td>Статистика:</td></tr>"
-            "</table>"_cp1251) +
-        Statistics(4, 3, "75.0") +
-        std::string(
-            "<table width=100% bgcolor=#D7E3FF><tr><td>Оценка:</td></tr></table>"
-            "<b>Good</b><table width=100% bgcolor=#D7E3FF><tr><td>Список&nbsp;ошибок:"
-            "</td></tr></table><p><TABLE width=\"100%\" border=\"0\"><tr ><td><i>Вопрос "
-            "№2</i><tr ><td>Which are even?<tr ><td> Пропущен вариант ответа (Оценка 1)"
-            "<tr ><td>4\r\n</table>"_cp1251) +
-        "<a href=\"http://ardo.invalid/QQQQQ?action=Continue\"><img border=\"0\" "
-        "src=\"res:///opt/ardo/ardo/GIF/continue.gif\"></a></body></html>";
-    EXPECT_EQ(page, expected);
-}
-
 TEST_F(ResultPageTest, ZeroMaximumFillsAllThreeSections) {
     const std::string page = Page("name=Ann");
     EXPECT_EQ(Count(page, kZeroMaximum), 3u);
     EXPECT_EQ(page.find(kNoMark), std::string::npos);
-}
-
-TEST_F(ResultPageTest, TemplateGetsItsItemsFilledAndEndsWithTheContinueButton) {
-    CopyFixture(m_folder, "assessment/results/template.q");
-    const std::string page = Page("name=Ann+%26+Co&res=template.q&1=1&Q1=2&2=2&Q2A2=1");
-    const std::string expected =
-        std::string(
-            "<html><head><title>Result</title></head>\r\n<body>\r\n"
-            "<p>07/03/2004 09:05 Проверка Ann &amp; Co []\r\n"
-            "<p><TABLE width=\"100% \" border=\"0\"><tr  bgcolor=\"navy\"><td><i>Вопрос №1</i>"
-            "<tr  bgcolor=\"white\"><td>2+2?\r\n<tr  bgcolor=\"red\"><td>"
-            "Получен неверный ответ (Оценка 0.)<tr ><td>5\r\n<tr  bgcolor=\"red\"><td>"
-            "Правильный ответ (Оценка 2.)<tr ><td>4\r\n</table>"
-            "<p><TABLE width=\"100%\" border=\"0\"><tr  bgcolor=\"navy\"><td><i>Вопрос №2</i>"
-            "<tr  bgcolor=\"white\"><td>Which are even?<tr  bgcolor=\"red\"><td> "
-            "Пропущен вариант ответа (Оценка 1)<tr ><td>2\r\n<tr  bgcolor=\"red\"><td> "
-            "Помечен неверный вариант ответа (Оценка -1)<tr ><td>3\r\n"
-            "<tr  bgcolor=\"red\"><td> Пропущен вариант ответа (Оценка 1)<tr ><td>4\r\n"
-            "</table>\r\n<p>Poor\r\n"_cp1251) +
-        Statistics(4, -1, "-25.0") +
-        "\r\n<a href=\"http://ardo.invalid/QQQQQ?action=Continue\"><img border=\"0\" "
-        "src=\"img/next.gif\"></a></body></html>\r\n";
-    EXPECT_EQ(page, expected);
 }
 
 TEST_F(ResultPageTest, TemplateWithoutItemsIsCopiedUpToItsBodyEnd) {

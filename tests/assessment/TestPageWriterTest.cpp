@@ -13,10 +13,14 @@
 #include "assessment/Clock.h"
 #include "assessment/PageText.h"
 #include "documents/TestSource.h"
+#include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 
 namespace ardo {
 namespace {
+
+using testing::FixturePath;
+using testing::ReadBytes;
 
 // The page fragments, as the page format gives them.
 const std::string kFormStart = "\n<FORM name=\"F\" method=\"GET\" action=\"QQQQQ\">";
@@ -117,29 +121,10 @@ protected:
     bool m_lastResult = false;
 };
 
-TEST_F(TestPageWriterTest, WritesAWholePageByteForByte) {
-    const std::string page = Page(
-        "junk<html><head><title>Physics 9</title><res file=\"head.htm\"></head>\n"
-        "<mark score=5 >Five</mark><body bgcolor=white>\n"
-        "<p><insert item=\"username\">, <insert item=\"testname\">\n"
-        "<log file=\"log.htm\"><res file=\"res.htm\"><log>\n"
-        "<division>intro<question qbgcolor=\"yellow\" abgcolor=\"#eee\">2+2?"
-        "<answer score=\"1\">4<answer score=\"0\">5\n</division>\n"
-        "<p>Asked: <insert item=\"questionnumber\"></body></html>after",
-        "action=StartTest&file=%2Ft%2Fa.q&name=Ann+Lee");
-
-    const std::string expected =
-        "<html><head><title>Physics 9</title>" + Hidden("res", "head.htm") + "</head>\n" +
-        "<body bgcolor=white>" + kFormStart + Hidden("name", "Ann Lee") + Hidden("file", "/t/a.q") +
-        "\n<p>Ann Lee, Physics 9\n" + Hidden("log", "log.htm") + Hidden("res", "res.htm") + "\n" +
-        QuestionKey(1, 1) +
-        "<TABLE cellpadding=\"0\" cellspacing=\"0\" border=\"0\" width=\"100%\" "
-        "bgcolor=\"yellow\">\n<tr>\n<td><table width=\"100%\"><tr><td>2+2?"
-        "</td></tr></table><tr><td><TABLE border=\"0\" width=\"100%\" bgcolor=\"#eee\">" +
-        kAnswerCell + Radio(1, 1) + Label(1, 1) + "4" + kSeparator + kAnswerCell + Radio(1, 2) +
-        Label(1, 2) + "5\n" + kQuestionEnd + "\n<p>Asked: 1" + kDefaultButton +
-        TestPageWriter::SendResaultScript() + "</form></body></html>";
-    EXPECT_EQ(page, expected);
+// The page itself is pinned byte for byte by the page cases; here, what the walk reports.
+TEST_F(TestPageWriterTest, AWalkThatReachesTheHtmlEndTagSucceeds) {
+    Page(ReadBytes(FixturePath("pages/test-page-whole.q")),
+         ReadBytes(FixturePath("pages/test-page-whole.query")));
     EXPECT_TRUE(m_lastResult);
 }
 
