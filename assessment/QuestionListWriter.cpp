@@ -125,27 +125,15 @@ int QuestionListWriter::ListDivision(std::ostream& out, const std::string& query
 
 void QuestionListWriter::ListQuestion(std::ostream& out, const std::string& query, int q) {
     if (m_source.FindAttribute(q, "skip")) return;
-    const std::string questionColour = m_source.AttributeValue(q, "qbgcolor");
-    const std::string answerColour = ColourAttribute(m_source.AttributeValue(q, "abgcolor"));
-    const bool checkbox = IsCheckboxQuestion(m_source, q);
     const int listType = FieldString(query).FieldInt("type");
+    WriteQuestionTableStart(out, q, listType == kQuestionsOnly);
 
-    const bool onlyQuestions = listType == kQuestionsOnly;
-    if (questionColour.empty()) {
-        WriteText(out, onlyQuestions
-                           ? "<TABLE border=\"0\" width=\"100%\">\n<tr>\n<td>"
-                           : "<TABLE border=\"0\" width=\"100%\">\n<tr>\n<td colspan=\"2\">");
-    } else {
-        WriteText(out, "<TABLE border=\"0\" width=\"100%\" cellspacing=\"0\">\n<tr>\n");
-        WriteText(out, onlyQuestions ? "<td  bgcolor=\"" : "<td bgcolor=\"");
-        WriteText(out, questionColour);
-        WriteText(out, onlyQuestions ? "\">" : "\" colspan=\"2\">");
-    }
-
+    ListedQuestion question;
+    question.checkbox = IsCheckboxQuestion(m_source, q);
+    question.answerColour = ColourAttribute(m_source.AttributeValue(q, "abgcolor"));
     // The right radio answer under both rules: the first that beats the bar, which list
     // type 2 falls back from to the question's first answer.
-    const int rightRadio = checkbox ? -1 : RightRadioAnswer(q);
-    bool radioRowWritten = false;
+    question.rightRadio = question.checkbox ? -1 : RightRadioAnswer(q);
     int p = m_source.TagEnd(q);
     for (;;) {
         if (p == -1) {
@@ -160,56 +148,74 @@ void QuestionListWriter::ListQuestion(std::ostream& out, const std::string& quer
         if (kind == kTagInsert) {
             WriteInsert(out, p, true);
             p = m_source.TagEnd(p);
-            continue;
-        }
-        if (kind != kTagAnswer) {
+        } else if (kind != kTagAnswer) {
             p = CopyText(out, p);
-            continue;
-        }
-
-        if (listType == kQuestionsOnly) {
+        } else if (listType == kQuestionsOnly) {
+            // The question's text ends at its first answer.
             WriteText(out, "</table><p>&#32\n");
             return;
-        }
-        const bool rightCheckbox = checkbox && m_source.AttributeInt(p, "score") > 0;
-        if (listType == kRightAnswers) {
-            if (checkbox) {
-                if (!rightCheckbox) {
-                    p = SkipAnswer(p);
-                    continue;
-                }
-                WriteText(out, "<tr><td" + answerColour +
-                                   " width=\"10\" valign=\"top\"><input type=\"checkbox\" "
-                                   "checked><td" +
-                                   answerColour + " width=\"100%\">");
-            } else {
-                if (radioRowWritten) {
-                    p = SkipAnswer(p);
-                    continue;
-                }
-                radioRowWritten = true;
-                WriteText(out, "<tr><td width=\"10\"" + answerColour +
-                                   " valign=\"top\"><input type=\"radio\" checked><td" +
-                                   answerColour + " width=\"100%\">");
-                // The right answer's text follows the row; the answers before it are passed.
-                if (rightRadio != -1) p = rightRadio;
-            }
+        } else if (listType == kRightAnswers) {
+            p = ListRightAnswer(out, question, p);
         } else if (listType == kMarkedAnswers) {
-            const bool right = checkbox ? rightCheckbox : p == rightRadio;
-            WriteText(out, "<tr><td width=\"10\"" + answerColour + " valign=\"top\">" +
-                               (checkbox ? " <input type=\"checkbox\"" : "<input type=\"radio\"") +
-                               (right ? " checked " : "") + "><td" + answerColour +
-                               " width=\"100%\">");
+            p = ListMarkedAnswer(out, question, p);
         } else {
             // All answers, none ticked: list type 3, and the choice made for a type that
             // only a hand-made request can give.
-            WriteText(out, "<tr><td width=\"10\"" + answerColour +
-                               " valign=\"top\"><input type=\"" +
-                               (checkbox ? "checkbox" : "radio") + "\"><td" + answerColour +
-                               " width=\"100%\">");
+            p = ListAnswerUnticked(out, question, p);
         }
-        p = m_source.TagEnd(p);
     }
+}
+
+void QuestionListWriter::WriteQuestionTableStart(std::ostream& out, int q, bool onlyQuestions) {
+    const std::string colour = m_source.AttributeValue(q, "qbgcolor");
+    if (colour.empty()) {
+        WriteText(out, onlyQuestions
+                           ? "<TABLE border=\"0\" width=\"100%\">\n<tr>\n<td>"
+                           : "<TABLE border=\"0\" width=\"100%\">\n<tr>\n<td colspan=\"2\">");
+        return;
+    }
+    WriteText(out, "<TABLE border=\"0\" width=\"100%\" cellspacing=\"0\">\n<tr>\n");
+    WriteText(out, onlyQuestions ? "<td  bgcolor=\"" : "<td bgcolor=\"");
+    WriteText(out, colour);
+    WriteText(out, onlyQuestions ? "\">" : "\" colspan=\"2\">");
+}
+
+int QuestionListWriter::ListRightAnswer(std::ostream& out, ListedQuestion& question, int p) {
+    const std::string& colour = question.answerColour;
+    if (question.checkbox) {
+        if (m_source.AttributeInt(p, "score") <= 0) return SkipAnswer(p);
+        WriteText(out, "<tr><td" + colour +
+                           " width=\"10\" valign=\"top\"><input type=\"checkbox\" checked><td" +
+                           colour + " width=\"100%\">");
+        return m_source.TagEnd(p);
+    }
+    // One row for a radio question, at its first answer, followed by the right answer's
+    // text: the answers before it are passed.
+    if (question.radioRowWritten) return SkipAnswer(p);
+    question.radioRowWritten = true;
+    WriteText(out, "<tr><td width=\"10\"" + colour +
+                       " valign=\"top\"><input type=\"radio\" checked><td" + colour +
+                       " width=\"100%\">");
+    return m_source.TagEnd(question.rightRadio != -1 ? question.rightRadio : p);
+}
+
+int QuestionListWriter::ListMarkedAnswer(std::ostream& out, const ListedQuestion& question, int p) {
+    const std::string& colour = question.answerColour;
+    const bool right =
+        question.checkbox ? m_source.AttributeInt(p, "score") > 0 : p == question.rightRadio;
+    WriteText(out, "<tr><td width=\"10\"" + colour + " valign=\"top\">" +
+                       (question.checkbox ? " <input type=\"checkbox\"" : "<input type=\"radio\"") +
+                       (right ? " checked " : "") + "><td" + colour + " width=\"100%\">");
+    return m_source.TagEnd(p);
+}
+
+int QuestionListWriter::ListAnswerUnticked(std::ostream& out, const ListedQuestion& question,
+                                           int p) {
+    const std::string& colour = question.answerColour;
+    WriteText(out, "<tr><td width=\"10\"" + colour + " valign=\"top\"><input type=\"" +
+                       (question.checkbox ? "checkbox" : "radio") + "\"><td" + colour +
+                       " width=\"100%\">");
+    return m_source.TagEnd(p);
 }
 
 void QuestionListWriter::WriteInsert(std::ostream& out, int p, bool insideQuestion) {

@@ -33,6 +33,25 @@ public:
     void ListQuestion(std::ostream& out, const std::string& query, int q);
 
 private:
+    // What the answer rows of one listed question go by.
+    struct ListedQuestion {
+        bool checkbox = false;
+        std::string answerColour;  // the answers' bgcolor attribute, or ""
+        int rightRadio = -1;       // the right radio answer's tag, or -1
+        bool radioRowWritten = false;
+    };
+
+    // The table that holds the question, in its qbgcolor when it has one.
+    void WriteQuestionTableStart(std::ostream& out, int q, bool onlyQuestions);
+    // The row writers of the list types that show answers, one for the ANSWER tag at p
+    // each; they return where the walk through the question goes on.
+    // Type 2: the right check boxes ticked, and for a radio question one ticked row with
+    // the right answer's text.
+    int ListRightAnswer(std::ostream& out, ListedQuestion& question, int p);
+    // Type 4: every answer, the right ones ticked.
+    int ListMarkedAnswer(std::ostream& out, const ListedQuestion& question, int p);
+    // Type 3, and any other: every answer, none ticked.
+    int ListAnswerUnticked(std::ostream& out, const ListedQuestion& question, int p);
     // Writes the text from p up to the next '<' and returns that '<', or -1 at the end.
     int CopyText(std::ostream& out, int p) const;
     void WriteInsert(std::ostream& out, int p, bool insideQuestion);
