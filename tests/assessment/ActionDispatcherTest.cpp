@@ -347,6 +347,54 @@ TEST_F(ActionDispatcherTest, APageFileThatCannotBeCreatedLeavesNoStalePageShown)
     EXPECT_EQ(ReadBytes(elsewhere), "keep me");
 }
 
+// A page that cannot lie beside its test names the test's folder as its base, so that the
+// test's pictures and buttons load from there; a page beside its test is left as it is.
+TEST_F(ActionDispatcherTest, APageAwayFromItsTestResolvesAgainstTheTestsFolder) {
+    const std::string folder = m_folder.File("Тесты #1 & 50%");
+    std::filesystem::create_directory(folder);
+    const std::string test = folder + "/quiz.q";
+    std::filesystem::copy_file(m_quiz, test);
+    const std::string base = "<base href=\"file://" + PercentEncode(folder) + "/\">";
+    EXPECT_NE(base.find("%D0%A2%D0%B5"), std::string::npos);  // "Те" in UTF-8
+
+    Request(For("StartTest", test) + "&name=Ann");
+    EXPECT_EQ(Shown().find("<base"), std::string::npos);
+    EXPECT_EQ(m_host.m_strPagePath, test + ".htm");
+
+    std::filesystem::remove(test + ".htm");
+    std::filesystem::create_directory(test + ".htm");
+    for (const std::string action :
+         {"StartTest&name=Ann", "Ready&name=Ann&1=1&Q1=1", "PrepareToList"}) {
+        SCOPED_TRACE(action);
+        EXPECT_TRUE(Request("file=" + PercentEncode(test) + "&action=" + action));
+        EXPECT_NE(m_host.m_strPagePath, test + ".htm");
+        EXPECT_EQ(Shown().find("<html><head>" + base), 0u);
+    }
+    EXPECT_FALSE(m_host.m_bTestRunning);  // the Ready from the private page counted
+}
+
+TEST(InsertBaseFolderTest, TheBaseGoesFirstIntoTheHead) {
+    const std::string base = "<base href=\"file:///t/\">";
+    const struct {
+        std::string page;
+        std::string expected;
+    } cases[] = {
+        {"<html><head><title>T</title></head>", "<html><head>" + base + "<title>T</title></head>"},
+        {"<!DOCTYPE html>\r\n<HTML>\r\n<HEAD lang=\"ru\">x",
+         "<!DOCTYPE html>\r\n<HTML>\r\n<HEAD lang=\"ru\">" + base + "x"},
+        {"<html><header>h</header>", "<html>" + base + "<header>h</header>"},
+        {"just text <b>bold</b>", base + "just text <b>bold</b>"},
+        {"<html><head", "<html>" + base + "<head"},  // an unfinished tag is no head
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        std::string page = c.page;
+        InsertBaseFolder(page, "/t");
+        EXPECT_EQ(page, c.expected);
+    }
+    EXPECT_EQ(FolderUrl("/a b/\"x\"/Я?"), "file:///a%20b/%22x%22/%D0%AF%3F/");
+}
+
 TEST_F(ActionDispatcherTest, ShowLogShowsTheJournalBesideTheTest) {
     const std::string before = CurrentDirectory();
     EXPECT_TRUE(Request(For("ShowLog", m_quiz)));
