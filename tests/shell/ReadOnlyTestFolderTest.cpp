@@ -11,7 +11,9 @@
 #include "catalogue/StartRequest.h"
 #include "shell/BrowserDialog.h"
 #include "shell/CWebBrowser2.h"
-#include "tests/shell/support/ShellTest.h"
+#include "tests/support/qt/BrowserWindowFixture.h"
+#include "tests/support/qt/ShellTest.h"
+#include "tests/support/qt/Wait.h"
 
 using namespace ardo;
 
@@ -26,7 +28,7 @@ QStringList ImageWidths(CWebBrowser2& browser) {
         "Array.from(document.images).every(i => i.complete) ? Array.from(document.images)"
         ".map(i => i.src.split('/').pop() + '=' + i.naturalWidth).join(' ') : ''");
     QString widths;
-    QTest::qWaitFor(
+    WaitUntil(
         [&] {
             widths = RunJavaScript(browser.page(), script).toString();
             return !widths.isEmpty();
@@ -49,14 +51,13 @@ void VerifyImagesLoaded(CWebBrowser2& browser, const QStringList& expected) {
     }
 }
 
-// A sample test with the files it names copied into a folder that cannot take a page
-// file, and the browser window showing its test page.
+// A sample test with the files it names, copied into a folder that cannot take a page
+// file, and the browser window to take the test in.
 class ReadOnlyFolder {
 public:
     ReadOnlyFolder(const QString& test, const QStringList& files)
         : m_folder(m_root.filePath(QStringLiteral("Тесты 6 #1"))),
-          m_testPath(m_folder + u'/' + test),
-          m_dialog(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()) {
+          m_testPath(m_folder + u'/' + test) {
         const QString samples = QStringLiteral(ARDO_FIXTURES "/../../samples/");
         QDir().mkpath(m_folder + QStringLiteral("/images"));
         QStringList copies = files;
@@ -67,31 +68,29 @@ public:
         if (geteuid() == 0) QDir().mkdir(PagePath());
         QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
                                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        m_dialog.SetMainWindow(&m_mainWindow);
     }
     ~ReadOnlyFolder() {
-        m_dialog.m_bTestRunning = false;
-        m_dialog.close();
+        m_window.Dialog().m_bTestRunning = false;
+        m_window.Dialog().close();
         QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     QString PagePath() const { return m_testPath + QStringLiteral(".htm"); }
-    BrowserDialog& Dialog() { return m_dialog; }
-    CWebBrowser2& Browser() { return m_dialog.Browser(); }
+    BrowserDialog& Dialog() { return m_window.Dialog(); }
+    CWebBrowser2& Browser() { return m_window.Browser(); }
 
-    // Starts the test as the start dialog does; true once its page shows.
+    // Starts the test as the start dialog does; true once its page shows, from elsewhere
+    // than beside the test.
     bool StartTest() {
-        if (!WaitForBlankPage(Browser(), kLoadTimeout)) return false;
-        m_dialog.resize(800, 600);
-        m_dialog.show();
-        m_dialog.m_bShown = true;
+        if (!m_window.Open()) return false;
         Browser().Navigate(
             BuildStartTestRequest(QFile::encodeName(m_testPath).toStdString(), "Ann"));
-        return QTest::qWaitFor(
+        return WaitUntil(
             [&] {
                 const QUrl url = Browser().url();
                 return url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".htm")) &&
-                       !Browser().Busy() && m_dialog.m_bTestRunning;
+                       url != QUrl::fromLocalFile(PagePath()) && !Browser().Busy() &&
+                       Dialog().m_bTestRunning;
             },
             kLoadTimeout);
     }
@@ -100,8 +99,7 @@ private:
     QTemporaryDir m_root;
     QString m_folder;
     QString m_testPath;
-    QWidget m_mainWindow;
-    BrowserDialog m_dialog;
+    BrowserWindowFixture m_window;
 };
 
 }  // namespace
@@ -120,16 +118,10 @@ void ReadOnlyTestFolderTest::picturesAndButtonsLoadFromTheTestsFolder() {
         QStringLiteral("geometry-8.q"),
         {QStringLiteral("images/right-triangle.png"), QStringLiteral("images/finish-button.png")});
     QVERIFY(folder.StartTest());
-    QVERIFY(folder.Browser().url() != QUrl::fromLocalFile(folder.PagePath()));
     QVERIFY(!QFileInfo(folder.PagePath()).isFile());
     VerifyImagesLoaded(folder.Browser(),
                        {QStringLiteral("right-triangle.png"), QStringLiteral("finish-button.png")});
-
-    // With ARDO_SCREENSHOT_DIR set, the page as the test-taker sees it goes there.
-    if (const QString shots = qEnvironmentVariable("ARDO_SCREENSHOT_DIR"); !shots.isEmpty()) {
-        QTest::qWait(500);
-        folder.Dialog().grab().save(shots + QStringLiteral("/read-only-folder.png"));
-    }
+    SaveScreenshot(folder.Dialog(), QStringLiteral("read-only-folder.png"));
 }
 
 void ReadOnlyTestFolderTest::theResultTemplatesButtonLoadsFromTheTestsFolder() {
@@ -141,10 +133,9 @@ void ReadOnlyTestFolderTest::theResultTemplatesButtonLoadsFromTheTestsFolder() {
     QCOMPARE(
         RunJavaScript(folder.Browser().page(), QStringLiteral("SendResault(); 'sent'")).toString(),
         QStringLiteral("sent"));
-    QVERIFY(QTest::qWaitFor([&] { return !folder.Dialog().m_bTestRunning; }, kLoadTimeout));
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(WaitUntil(
         [&] {
-            return !folder.Browser().Busy() &&
+            return !folder.Dialog().m_bTestRunning && !folder.Browser().Busy() &&
                    RunJavaScript(folder.Browser().page(),
                                  QStringLiteral("document.body ? document.body.innerHTML : ''"))
                        .toString()
