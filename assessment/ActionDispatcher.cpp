@@ -223,7 +223,10 @@ void ActionDispatcher::RunPageAction(Action action, const ActionRequest& request
     // the script that sends them (a test cut off before its /BODY tag) must not keep the
     // window from closing. For the same reason a Ready ends the test even when its file
     // no longer opens.
-    if (action == Action::StartTest) m_host.m_bTestRunning = answersCanComeBack;
+    if (action == Action::StartTest) {
+        m_host.m_bTestRunning = answersCanComeBack;
+        m_host.m_focusAbsences = {};
+    }
     if (action == Action::Ready) m_host.m_bTestRunning = false;
 
     m_host.PostShowPage();
@@ -238,9 +241,12 @@ bool ActionDispatcher::WritePage(Action action, TestSource& source, std::ostream
             writer.WriteTestPage(out, query);
             return writer.CanSendAnswers();
         }
-        case Action::Ready:
-            ResultPageWriter(source, m_strModulePath).WriteResultPage(out, query);
+        case Action::Ready: {
+            ResultPageWriter writer(source, m_strModulePath);
+            if (m_host.m_recordFocus) writer.ReportFocusAbsences(m_host.m_focusAbsences);
+            writer.WriteResultPage(out, query);
             break;
+        }
         case Action::PrepareToList:
             QuestionListWriter(source, m_strModulePath).WriteListParameterPage(out, query);
             break;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "assessment/FocusAbsences.h"
+
 namespace ardo {
 
 // What the dispatcher needs of the windows around it: the browser window that shows the
@@ -29,6 +31,11 @@ public:
     bool m_bTestRunning = false;
     // The browser window is in use.
     bool m_bShown = false;
+
+    // Exam mode records each time the window of a running test loses the focus. The window
+    // counts into m_focusAbsences; a test start clears it, and the result reports it.
+    bool m_recordFocus = false;
+    FocusAbsences m_focusAbsences;
 };
 
 }  // namespace ardo

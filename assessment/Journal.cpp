@@ -33,6 +33,8 @@ constexpr std::string_view kRecordStatistics =
     "<table width=100% bgcolor=#D7E3FF><tr><td>Статистика:</td></tr></table>"_cp1251;
 constexpr std::string_view kRecordMark =
     "<table width=100% bgcolor=#D7E3FF><tr><td>Оценка:</td></tr></table>"_cp1251;
+constexpr std::string_view kRecordAbsences = "<table width=100% bgcolor=#FFE9C7><tr><td>";
+constexpr std::string_view kRecordAbsencesEnd = "</td></tr></table>";
 constexpr std::string_view kRecordEnd = "<hr></body></html>";
 
 bool HoldsNearlyNothing(const FileLock& file) {
@@ -65,7 +67,28 @@ bool Journal::PrepareJournal(const std::string& journalPath) {
     return OpenJournal(journalPath, file);
 }
 
-std::string Journal::JournalRecord(TestSource& source, const std::string& query) {
+std::string Journal::FocusAbsenceText(const FocusAbsences& absences) {
+    if (absences.count <= 0) return std::string("Окно теста не покидали"_cp1251);
+    // "раза" after 2, 3, 4, 22, 23, ... but not after 12, 13, 14; "раз" otherwise.
+    const int lastTwo = absences.count % 100;
+    const int last = absences.count % 10;
+    const bool few = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
+    std::string text = std::string("Окно теста покидали: "_cp1251) +
+                       std::to_string(absences.count) +
+                       std::string(few ? " раза, всего "_cp1251 : " раз, всего "_cp1251);
+    const int seconds = absences.seconds < 0 ? 0 : absences.seconds;
+    if (seconds >= 60) {
+        const int rest = seconds % 60;
+        text += std::to_string(seconds / 60) + std::string(" мин "_cp1251) +
+                (rest < 10 ? "0" : "") + std::to_string(rest);
+    } else {
+        text += std::to_string(seconds);
+    }
+    return text + std::string(" с"_cp1251);
+}
+
+std::string Journal::JournalRecord(TestSource& source, const std::string& query,
+                                   const std::optional<FocusAbsences>& absences) {
     const FieldString fields(query);
     ResultPageWriter scoring(source, std::string());
     std::ostringstream record;
@@ -81,11 +104,17 @@ std::string Journal::JournalRecord(TestSource& source, const std::string& query)
     scoring.EvaluateAnswers(record, answers, ResultPageWriter::EvaluationMode::Statistics);
     WriteText(record, kRecordMark);
     scoring.EvaluateAnswers(record, answers, ResultPageWriter::EvaluationMode::Mark);
+    if (absences) {
+        WriteText(record, kRecordAbsences);
+        WriteText(record, FocusAbsenceText(*absences));
+        WriteText(record, kRecordAbsencesEnd);
+    }
     WriteText(record, kRecordEnd);
     return std::move(record).str();
 }
 
-Journal::Outcome Journal::AppendJournalRecord(TestSource& source, const std::string& query) {
+Journal::Outcome Journal::AppendJournalRecord(TestSource& source, const std::string& query,
+                                              const std::optional<FocusAbsences>& absences) {
     const FieldString fields(query);
     const std::string log = fields.FieldValue("log");
     if (log.empty() || !TestNamesFile(source, "log", log)) return Outcome::NotAsked;
@@ -93,7 +122,7 @@ Journal::Outcome Journal::AppendJournalRecord(TestSource& source, const std::str
 
     // The record is composed first, so that the file is open and locked only for the one
     // write that puts it in.
-    const std::string record = JournalRecord(source, query);
+    const std::string record = JournalRecord(source, query, absences);
     FileLock file;
     if (!OpenJournal(journalPath, file)) return Outcome::Refused;
     const long long size = file.Size();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "assessment/FocusAbsences.h"
 #include "documents/TestSource.h"
 
 namespace ardo {
@@ -42,10 +44,16 @@ public:
     // closing "</body></html>"; a journal that does not end with it (edited by hand) gets
     // the record after its last byte. Only a journal that one of the test's own LOG tags
     // names is written.
-    static Outcome AppendJournalRecord(TestSource& source, const std::string& query);
+    static Outcome AppendJournalRecord(TestSource& source, const std::string& query,
+                                       const std::optional<FocusAbsences>& absences = {});
 
-    // The record itself, ending in "<hr></body></html>".
-    static std::string JournalRecord(TestSource& source, const std::string& query);
+    // The record itself, ending in "<hr></body></html>". In exam mode (absences given) a
+    // row after the mark says how often and how long the test window was left.
+    static std::string JournalRecord(TestSource& source, const std::string& query,
+                                     const std::optional<FocusAbsences>& absences = {});
+
+    // That row's text: "Окно теста не покидали" or "Окно теста покидали: 2 раза, всего 1 мин 05 с".
+    static std::string FocusAbsenceText(const FocusAbsences& absences);
 };
 
 }  // namespace ardo

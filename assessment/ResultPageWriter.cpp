@@ -95,7 +95,9 @@ Journal::Outcome ResultPageWriter::WriteResultPage(std::ostream& out, const std:
     // Decoded once for every pass over the answers that the page makes.
     const SubmittedFields answers(query);
     Journal::Outcome journal = Journal::Outcome::NotAsked;
-    if (fields.HasField("log")) journal = Journal::AppendJournalRecord(m_source, query);
+    if (fields.HasField("log")) {
+        journal = Journal::AppendJournalRecord(m_source, query, m_focusAbsences);
+    }
 
     // Only the template that the test's own RES tag names is taken, and never an encoded
     // file: a forged request naming the test itself would otherwise get it written out

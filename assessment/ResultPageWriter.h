@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "assessment/FocusAbsences.h"
 #include "assessment/Journal.h"
 #include "assessment/SubmittedFields.h"
 #include "documents/FieldString.h"
@@ -28,6 +30,10 @@ public:
     // modulePath is the program file's path, which "res://" addresses of the program's
     // images are built from.
     ResultPageWriter(TestSource& source, std::string modulePath);
+
+    // Exam mode: the journal record and the results record report how often and how long
+    // the test window was left.
+    void ReportFocusAbsences(const FocusAbsences& absences) { m_focusAbsences = absences; }
 
     // Appends the journal record when the query has a "log" field, then writes the whole
     // result page for the query of a "Ready" request. Returns what became of the record.
@@ -79,6 +85,7 @@ private:
 
     TestSource& m_source;
     std::string m_strModulePath;
+    std::optional<FocusAbsences> m_focusAbsences;
 };
 
 }  // namespace ardo

@@ -242,6 +242,31 @@ TEST_F(ActionDispatcherTest, StartTestThenReadyLeaveOnePageFileHoldingTheResultP
     EXPECT_FALSE(m_host.m_bTestRunning);
 }
 
+TEST_F(ActionDispatcherTest, InExamModeTheJournalTellsHowOftenTheRunningTestWasLeft) {
+    const std::string journal = m_folder.File("log.htm");
+    const std::string row("Окно теста покидали: 2 раза, всего 40 с"_cp1251);
+    const std::string ready = For("Ready", m_quiz) + "&log=log.htm&name=Ann&1=1&Q1=1";
+
+    // Outside exam mode the figures are not reported.
+    m_host.m_focusAbsences = {2, 40};
+    Request(ready);
+    EXPECT_EQ(ReadBytes(journal).find(row), std::string::npos);
+
+    // A test start clears what an earlier test left.
+    m_host.m_recordFocus = true;
+    Request(For("StartTest", m_quiz) + "&name=Ann");
+    EXPECT_EQ(m_host.m_focusAbsences.count, 0);
+    EXPECT_EQ(m_host.m_focusAbsences.seconds, 0);
+
+    m_host.m_focusAbsences = {2, 40};
+    Request(ready);
+    const std::string written = ReadBytes(journal);
+    EXPECT_NE(written.find(row), std::string::npos);
+    EXPECT_EQ(written.find(row), written.rfind(row));
+    // The result page itself stays as it is.
+    EXPECT_EQ(Shown().find(row), std::string::npos);
+}
+
 TEST_F(ActionDispatcherTest, AFileThatIsNoTestGetsANoticeAndNoPageFile) {
     const std::string notATest = CopyFixture(m_folder, "assessment/notatest.q");
     const std::string missing = m_folder.File("missing.q");

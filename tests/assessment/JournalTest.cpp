@@ -354,5 +354,41 @@ TEST_F(JournalTest, ThreadsAppendingAtOnceAllArriveWhole) {
     ExpectWholeRecords(ReadBytes(m_journal), kThreads, kRecords, recordSize);
 }
 
+TEST(FocusAbsenceTextTest, CountsAndTimeReadAsRussianDoes) {
+    struct Case {
+        FocusAbsences absences;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{0, 0}, "Окно теста не покидали"},
+        {{1, 7}, "Окно теста покидали: 1 раз, всего 7 с"},
+        {{2, 59}, "Окно теста покидали: 2 раза, всего 59 с"},
+        {{4, 60}, "Окно теста покидали: 4 раза, всего 1 мин 00 с"},
+        {{5, 65}, "Окно теста покидали: 5 раз, всего 1 мин 05 с"},
+        {{12, 600}, "Окно теста покидали: 12 раз, всего 10 мин 00 с"},
+        {{22, 61}, "Окно теста покидали: 22 раза, всего 1 мин 01 с"},
+        {{111, 3599}, "Окно теста покидали: 111 раз, всего 59 мин 59 с"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Journal::FocusAbsenceText(c.absences), Utf8ToCp1251(c.text));
+    }
+}
+
+TEST_F(JournalTest, InExamModeARowAfterTheMarkSaysHowOftenTheTestWasLeft) {
+    TestSource source;
+    ASSERT_TRUE(source.Open(m_test));
+    const std::string plain = Journal::JournalRecord(source, Query("Ann"));
+    const std::string exam = Journal::JournalRecord(source, Query("Ann"), FocusAbsences{3, 125});
+    const std::string row(
+        "<table width=100% bgcolor=#FFE9C7><tr><td>"
+        "Окно теста покидали: 3 раза, всего 2 мин 05 с</td></tr></table>"_cp1251);
+    const std::string end = "<hr></body></html>";
+    // The same record with the one row put in before its end.
+    ASSERT_EQ(exam.size(), plain.size() + row.size());
+    EXPECT_EQ(exam, plain.substr(0, plain.size() - end.size()) + row + end);
+    EXPECT_EQ(plain.find("Окно теста"_cp1251), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ardo
