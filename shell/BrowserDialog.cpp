@@ -3,14 +3,19 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QToolButton>
+#include <QWindow>
 
 #include "assessment/ActionDispatcher.h"
+#include "assessment/Journal.h"
 #include "shell/CWebBrowser2.h"
 #include "shell/Cp1251Text.h"
+#include "shell/FocusWatch.h"
 #include "shell/Icons.h"
 #include "shell/MessageBox.h"
 #include "shell/ProgramVersion.h"
@@ -21,6 +26,14 @@ namespace {
 
 // Height of the strip of buttons and banner above the browser control.
 constexpr int kStripHeight = 26;
+
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                         Qt::WindowCloseButtonHint;
+// Exam mode's screen for a running test: no frame to move, minimise or close it by, and
+// above every other window.
+constexpr Qt::WindowFlags kExamFlags =
+    Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 
 // The file: URL of a path, every byte of it kept: a path that is no valid UTF-8 (a name
 // taken from a Windows-1251 test) still names its file.
@@ -36,9 +49,9 @@ QUrl FileUrl(const std::string& path) {
 }  // namespace
 
 BrowserDialog::BrowserDialog(const std::string& modulePath, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      m_dispatcher(std::make_unique<ActionDispatcher>(*this, modulePath)) {
+    : QDialog(parent, kWindowFlags),
+      m_dispatcher(std::make_unique<ActionDispatcher>(*this, modulePath)),
+      m_focusWatch(new FocusWatch(*this, *this)) {
     setObjectName(QStringLiteral("browserDialog"));
     setWindowTitle(ProgramTitle());
     setWindowIcon(Icons::Application());
@@ -62,6 +75,12 @@ BrowserDialog::BrowserDialog(const std::string& modulePath, QWidget* parent)
     // is a shortcut of the whole window instead.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &BrowserDialog::reject);
+    connect(m_focusWatch, &FocusWatch::AbsenceCounted, this, &BrowserDialog::ShowAbsenceNotice);
+}
+
+void BrowserDialog::SetExamMode(bool fullScreen, bool recordFocus) {
+    m_examFullScreen = fullScreen;
+    m_recordFocus = recordFocus;
 }
 
 BrowserDialog::~BrowserDialog() = default;
@@ -113,6 +132,7 @@ void BrowserDialog::CreateBanner() {
 }
 
 void BrowserDialog::OnBeforeNavigate2(const std::string& url, bool& cancel) {
+    m_focusWatch->CountOngoingAbsence();
     m_dispatcher->BeforeNavigate2(url, cancel);
 }
 
@@ -127,7 +147,60 @@ void BrowserDialog::ShowPage() {
         m_showPending = true;
         return;
     }
+    UpdateExamScreen();
     m_browser->Navigate(FileUrl(m_strPagePath));
+}
+
+void BrowserDialog::UpdateExamScreen() {
+    const bool wanted = m_examFullScreen && m_bTestRunning;
+    if (wanted == m_onExamScreen) return;
+    m_onExamScreen = wanted;
+    if (wanted) {
+        m_maximizedBeforeExam = isMaximized();
+        ChangeWindowFlags(kExamFlags);
+        showFullScreen();
+        raise();
+        activateWindow();
+    } else {
+        // The result page is shown in the window as it was before the test.
+        ChangeWindowFlags(kWindowFlags);
+        if (m_maximizedBeforeExam) {
+            showMaximized();
+        } else {
+            showNormal();
+        }
+    }
+}
+
+void BrowserDialog::ChangeWindowFlags(Qt::WindowFlags flags) {
+    // QWidget::setWindowFlags would make a new native window: the engine's view would have
+    // to be set up in it again, and some platforms no longer activate the window. The
+    // window system takes the new flags on the window that is there.
+    overrideWindowFlags(flags);
+    if (windowHandle()) windowHandle()->setFlags(flags);
+}
+
+void BrowserDialog::ShowAbsenceNotice() {
+    const QString text = QStringLiteral("Уход из окна теста отмечен. ") +
+                         FromCp1251(Journal::FocusAbsenceText(m_focusAbsences));
+    // One line at the top of the page, replaced at each return; no box to click away.
+    const QString script =
+        QStringLiteral(
+            "(function (text) {"
+            "  var line = document.getElementById('ardo-absence');"
+            "  if (!line) {"
+            "    line = document.createElement('div');"
+            "    line.id = 'ardo-absence';"
+            "    line.style.cssText = 'background:#FFE9C7;color:#5A3A00;"
+            "padding:4px 8px;border-bottom:1px solid #D9A441;"
+            "font:bold 14px sans-serif';"
+            "    document.body.insertBefore(line, document.body.firstChild);"
+            "  }"
+            "  line.textContent = text;"
+            "})(%1);")
+            .arg(QString::fromUtf8(
+                QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).mid(1).chopped(1)));
+    m_browser->page()->runJavaScript(script);
 }
 
 void BrowserDialog::OnDocumentComplete() {

@@ -15,6 +15,7 @@ namespace ardo {
 
 class ActionDispatcher;
 class CWebBrowser2;
+class FocusWatch;
 
 // The window in which every page appears: the browser control under a strip of three
 // buttons (print, save, text size) and a one-line banner. Every navigation of the control
@@ -36,6 +37,9 @@ public:
     QWidget* MainWindow() const { return m_mainWindow; }
     // Text size level of the control, 0 to 4.
     int TextSizeLevel() const { return m_nZoom; }
+    // Exam mode: a running test fills the screen without a frame, above other windows;
+    // each time its window is left is counted and goes with the result.
+    void SetExamMode(bool fullScreen, bool recordFocus);
 
     // The window is shown maximised the first time it comes up and then clears this.
     bool m_bMaximizeOnShow = true;
@@ -70,6 +74,11 @@ private:
     void OnBeforeNavigate2(const std::string& url, bool& cancel);
     void OnDocumentComplete();
     void ShowPage();
+    // Enters the exam screen for a running test in exam mode, and leaves it afterwards.
+    void UpdateExamScreen();
+    void ChangeWindowFlags(Qt::WindowFlags flags);
+    // The line at the top of the test page that tells the pupil the absence was noted.
+    void ShowAbsenceNotice();
     // Refuses to close while a test runs; otherwise hides the window and hands back to
     // the main window.
     void CloseUnlessTestRunning();
@@ -86,6 +95,10 @@ private:
     int m_nZoom = 2;
     // A show-page request came while the control was busy: shown when it is idle.
     bool m_showPending = false;
+    FocusWatch* m_focusWatch = nullptr;
+    bool m_examFullScreen = false;
+    bool m_onExamScreen = false;
+    bool m_maximizedBeforeExam = true;
 };
 
 }  // namespace ardo

@@ -8,6 +8,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -86,8 +87,17 @@ TestingApp::Option TestingApp::ParseOption(std::string_view commandLine) {
     }
 }
 
+bool TestingApp::TakeExamOption(std::string& commandLine) {
+    constexpr std::string_view kExam = "--exam";
+    if (commandLine.compare(0, kExam.size(), kExam) != 0) return false;
+    if (commandLine.size() > kExam.size() && commandLine[kExam.size()] != ' ') return false;
+    commandLine.erase(0, std::min(commandLine.size(), kExam.size() + 1));
+    return true;
+}
+
 int TestingApp::Run(const std::string& commandLine) {
     m_commandLine = commandLine;
+    m_examOption = TakeExamOption(m_commandLine);
     m_strModulePath = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
     m_startFolder = QFile::encodeName(QDir::currentPath()).toStdString();
     // The program's own relative file names (the banner, the logos, the names list, the
@@ -156,8 +166,11 @@ int TestingApp::RunNormalStart() {
     auto splash = std::make_unique<SplashDialog>();
     splash->ShowCentred();
     auto startDialog = std::make_unique<StartDialog>(m_strModulePath, testPath, splash.get());
-    startDialog->SetTestFolders(TestFolders());
+    const Settings settings = Settings::Load(std::cerr);
+    startDialog->SetTestFolders(TestFolders(settings));
     auto receiver = std::make_unique<ReceiverWindow>();
+    startDialog->Browser().SetExamMode(m_examOption || settings.examFullscreen,
+                                       m_examOption || settings.examRecordFocus);
     receiver->m_pStartDialog = startDialog.get();
     receiver->Listen(SingleInstance::ReceiverName());
 
@@ -170,8 +183,7 @@ int TestingApp::RunNormalStart() {
     return 0;
 }
 
-std::vector<std::string> TestingApp::TestFolders() {
-    const Settings settings = Settings::Load(std::cerr);
+std::vector<std::string> TestingApp::TestFolders(const Settings& settings) {
     std::vector<std::string> folders = settings.testFolders;
     if (!settings.listOwnFolder) return folders;
     const ProgramFolders program = ThisProgram();

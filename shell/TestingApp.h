@@ -6,6 +6,8 @@
 
 namespace ardo {
 
+class Settings;
+
 // The program's whole life: reads the command line, runs an option and ends, or starts
 // normally and runs the start dialog as the main window until the user leaves it.
 class TestingApp {
@@ -29,6 +31,9 @@ public:
     // Only the first two characters count: "/" or "-", then the option letter in any case.
     // A first word such as "/home/a.q" is a path.
     static Option ParseOption(std::string_view commandLine);
+    // Exam mode for this one run: a first word "--exam" is taken off the command line,
+    // and true returned.
+    static bool TakeExamOption(std::string& commandLine);
 
     // Start-up: the program's path, its folder made the current directory, then the option
     // or the normal start. Returns the exit status. Needs the application object.
@@ -44,6 +49,8 @@ public:
     std::string m_commandLine;
     // The current directory the program was started in, before its own folder replaced it.
     std::string m_startFolder;
+    // "--exam" was given: exam mode whatever the settings say.
+    bool m_examOption = false;
 
 private:
     int RunOption(Option option);
@@ -52,7 +59,7 @@ private:
     int RunNormalStart();
     // The folders the start dialog lists: those of the settings file, and the user's own
     // unless the settings leave it out.
-    static std::vector<std::string> TestFolders();
+    static std::vector<std::string> TestFolders(const Settings& settings);
 };
 
 }  // namespace ardo

@@ -1,0 +1,203 @@
+// Exam mode in the real web engine: a running test fills the screen without a frame, each
+// time its window is left is counted with its length, the pupil sees one line about it, and
+// the journal's record reports it; outside exam mode nothing of it shows.
+
+#include <QFile>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include "catalogue/StartRequest.h"
+#include "shell/BrowserDialog.h"
+#include "shell/CWebBrowser2.h"
+#include "tests/shell/support/ShellTest.h"
+#include "text/Cp1251.h"
+
+using namespace ardo;
+
+namespace {
+
+constexpr int kLoadTimeout = 20000;
+
+const char kTestMarkup[] =
+    "<html><head><TITLE>Экзамен</TITLE><MARK score=\"1\">Сдано</MARK><MARK>Не сдано</MARK>\r\n"
+    "</head><body>\r\n<LOG file=\"journal.htm\">\r\n<DIVISION inquire=\"1\">\r\n"
+    "<QUESTION>Два и два<ANSWER score=\"1\">четыре<ANSWER score=\"0\">пять\r\n"
+    "</DIVISION>\r\n</body></html>\r\n";
+
+QString BodyText(CWebBrowser2& browser) {
+    return RunJavaScript(browser.page(),
+                         QStringLiteral("document.body ? document.body.innerText : ''"))
+        .toString();
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// With ARDO_SCREENSHOT_DIR set, the window as it looks now goes there.
+void SaveScreenshot(QWidget& window, const QString& name) {
+    const QString folder = qEnvironmentVariable("ARDO_SCREENSHOT_DIR");
+    if (folder.isEmpty()) return;
+    QTest::qWait(500);  // let the engine paint the page
+    window.grab().save(folder + u'/' + name);
+}
+
+}  // namespace
+
+class ExamModeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void runningTestIsFullScreenAndLeavingItIsCounted();
+    void withoutExamModeTheWindowAndJournalStayAsTheyAre();
+
+private:
+    // Starts the test in the window and waits for its page.
+    bool StartTest(BrowserDialog& dialog);
+    // Another window of the desktop takes the focus, then the test window gets it back.
+    bool LeaveAndComeBack(BrowserDialog& dialog, QWidget& elsewhere, int awayMs);
+    bool Submit(BrowserDialog& dialog);
+
+    QTemporaryDir m_dir;
+    QString m_testPath;
+    QWidget m_mainWindow;
+};
+
+void ExamModeTest::init() {
+    m_testPath = m_dir.filePath(QStringLiteral("exam.q"));
+    QFile file(m_testPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(Utf8ToCp1251(kTestMarkup)));
+    QFile::remove(m_dir.filePath(QStringLiteral("journal.htm")));
+}
+
+bool ExamModeTest::StartTest(BrowserDialog& dialog) {
+    CWebBrowser2& browser = dialog.Browser();
+    if (!WaitForBlankPage(browser, kLoadTimeout)) return false;
+    dialog.SetMainWindow(&m_mainWindow);
+    dialog.BringUp();
+    browser.Navigate(BuildStartTestRequest(QFile::encodeName(m_testPath).toStdString(), "Pupil"));
+    const QUrl page = QUrl::fromLocalFile(m_testPath + QStringLiteral(".htm"));
+    return QTest::qWaitFor([&] { return browser.url() == page && !browser.Busy(); },
+                           kLoadTimeout) &&
+           dialog.m_bTestRunning &&
+           QTest::qWaitFor([&] { return BodyText(browser).contains(QStringLiteral("Два и два")); },
+                           kLoadTimeout);
+}
+
+bool ExamModeTest::LeaveAndComeBack(BrowserDialog& dialog, QWidget& elsewhere, int awayMs) {
+    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000)) {
+        dialog.activateWindow();
+        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000)) {
+            return false;
+        }
+    }
+    elsewhere.show();
+    elsewhere.activateWindow();
+    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &elsewhere; }, 5000)) {
+        return false;
+    }
+    QTest::qWait(awayMs);
+    elsewhere.hide();
+    dialog.activateWindow();
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000);
+}
+
+bool ExamModeTest::Submit(BrowserDialog& dialog) {
+    CWebBrowser2& browser = dialog.Browser();
+    RunJavaScript(browser.page(),
+                  QStringLiteral("document.querySelector('input[name=Q1][value=\"1\"]')"
+                                 ".checked = true; SendResault(); 'sent'"));
+    return QTest::qWaitFor([&] { return BodyText(browser).contains(QStringLiteral("Статистика")); },
+                           kLoadTimeout);
+}
+
+void ExamModeTest::runningTestIsFullScreenAndLeavingItIsCounted() {
+    RecordedMessages messages;
+    BrowserDialog dialog(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    dialog.SetExamMode(true, true);
+    QVERIFY(StartTest(dialog));
+
+    QVERIFY(QTest::qWaitFor([&] { return dialog.isFullScreen(); }, 5000));
+    QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(
+        QTest::qWaitFor([&] { return dialog.geometry() == dialog.screen()->geometry(); }, 5000));
+    SaveScreenshot(dialog, QStringLiteral("exam-test-page.png"));
+
+    // The pupil goes to another window for over a second and comes back.
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(QStringLiteral("Другая программа"));
+    QVERIFY(LeaveAndComeBack(dialog, elsewhere, 1200));
+    QVERIFY(QTest::qWaitFor([&] { return dialog.m_focusAbsences.count == 1; }, 5000));
+    QVERIFY2(dialog.m_focusAbsences.seconds >= 1 && dialog.m_focusAbsences.seconds < 30,
+             qPrintable(QString::number(dialog.m_focusAbsences.seconds)));
+
+    // One line at the top of the page says so; no message box.
+    CWebBrowser2& browser = dialog.Browser();
+    const QString notice =
+        QStringLiteral("(document.getElementById('ardo-absence') || {}).textContent || ''");
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return RunJavaScript(browser.page(), notice)
+                .toString()
+                .startsWith(
+                    QStringLiteral("Уход из окна теста отмечен. Окно теста покидали: 1 раз"));
+        },
+        kLoadTimeout));
+    QCOMPARE(
+        RunJavaScript(browser.page(), QStringLiteral("document.body.firstChild.id")).toString(),
+        QStringLiteral("ardo-absence"));
+    QVERIFY(messages.All().isEmpty());
+    SaveScreenshot(dialog, QStringLiteral("exam-absence-noted.png"));
+
+    // A message box of the window's own is no absence.
+    dialog.close();
+    QCOMPARE(messages.All().size(), 1);
+    QVERIFY(LeaveAndComeBack(dialog, elsewhere, 50));
+    QVERIFY(QTest::qWaitFor([&] { return dialog.m_focusAbsences.count == 2; }, 5000));
+
+    QVERIFY(Submit(dialog));
+    // The result page is shown as it is outside exam mode.
+    QVERIFY(QTest::qWaitFor([&] { return !dialog.isFullScreen(); }, 5000));
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!BodyText(browser).contains(QStringLiteral("покидали")));
+
+    const QByteArray journal = ReadAll(m_dir.filePath(QStringLiteral("journal.htm")));
+    QVERIFY2(journal.contains(
+                 QByteArray::fromStdString(Utf8ToCp1251("Окно теста покидали: 2 раза, всего "))),
+             journal.constData());
+
+    // Once the test is over, leaving the window is not counted.
+    QVERIFY(LeaveAndComeBack(dialog, elsewhere, 50));
+    QTest::qWait(200);
+    QCOMPARE(dialog.m_focusAbsences.count, 2);
+}
+
+void ExamModeTest::withoutExamModeTheWindowAndJournalStayAsTheyAre() {
+    RecordedMessages messages;
+    BrowserDialog dialog(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    QVERIFY(StartTest(dialog));
+    QVERIFY(!dialog.isFullScreen());
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    QWidget elsewhere;
+    QVERIFY(LeaveAndComeBack(dialog, elsewhere, 50));
+    QTest::qWait(200);
+    QCOMPARE(dialog.m_focusAbsences.count, 0);
+    QCOMPARE(RunJavaScript(dialog.Browser().page(),
+                           QStringLiteral("document.getElementById('ardo-absence') === null"))
+                 .toBool(),
+             true);
+
+    QVERIFY(Submit(dialog));
+    const QByteArray journal = ReadAll(m_dir.filePath(QStringLiteral("journal.htm")));
+    QVERIFY(journal.contains(QByteArray::fromStdString(Utf8ToCp1251("Сдано"))));
+    QVERIFY(!journal.contains(QByteArray::fromStdString(Utf8ToCp1251("Окно теста"))));
+}
+
+ARDO_SHELL_TEST_MAIN(ExamModeTest)
+#include "ExamModeTest.moc"
