@@ -1,0 +1,208 @@
+// The program inside the exam kiosk: run by run-kiosk as cage's one application on the
+// Wayland platform. The start dialog, the browser window in exam mode, a message box and
+// the password dialog appear on the kiosk's screen and take the pupil's keys; grim takes
+// the screen at each step.
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <fstream>
+
+#include "documents/TestSource.h"
+#include "shell/BrowserDialog.h"
+#include "shell/CWebBrowser2.h"
+#include "shell/PasswordDialog.h"
+#include "shell/StartDialog.h"
+#include "tests/shell/support/ShellTest.h"
+#include "text/Cp1251.h"
+
+using namespace ardo;
+
+namespace {
+
+constexpr int kPageTimeout = 30000;
+
+const char kExamMarkup[] =
+    "<html><head><TITLE>Экзамен по физике</TITLE>\r\n"
+    "<MARK score=\"2\">отлично</MARK><MARK>неудовлетворительно</MARK>\r\n"
+    "</head><body>\r\n<LOG file=\"exam-log.htm\">\r\n<DIVISION inquire=\"2\">\r\n"
+    "<QUESTION>Единица силы<ANSWER score=\"1\">ньютон<ANSWER score=\"0\">ватт\r\n"
+    "<QUESTION>Вода кипит при<ANSWER score=\"1\">100 °C<ANSWER score=\"0\">50 °C\r\n"
+    "</DIVISION>\r\n</body></html>\r\n";
+
+QByteArray Cp(const char* utf8) {
+    return QByteArray::fromStdString(Utf8ToCp1251(utf8));
+}
+
+// The kiosk's whole screen as grim takes it; false when grim failed or the picture is
+// one colour (nothing was drawn). On wlroots' headless backend cage composes the screen
+// anew only when a window appears (a plain label's later frames are not shown either), so
+// the pictures are taken as the start dialog, a message box and the password dialog come
+// up; the pages between them are checked by their text.
+bool TakeScreen(const QString& name) {
+    const QString folder = qEnvironmentVariable("ARDO_SCREENSHOT_DIR", QDir::tempPath());
+    const QString path = QDir(folder).filePath(name);
+    QTest::qWait(700);  // let the compositor show the last frame
+    const int status = QProcess::execute(QStringLiteral("grim"), {path});
+    if (status != 0) {
+        qWarning("grim %s: %d", qPrintable(name), status);
+        return false;
+    }
+    const QImage image(path);
+    if (image.isNull()) return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7) {
+            if (image.pixel(x, y) != first) return true;
+        }
+    }
+    return false;
+}
+
+// Types the text into the widget key by key, as a keyboard would.
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+QString BodyText(CWebBrowser2& browser) {
+    return RunJavaScript(browser.page(), QStringLiteral("document.body.innerText")).toString();
+}
+
+bool WaitForText(CWebBrowser2& browser, const QString& text) {
+    return QTest::qWaitFor([&] { return BodyText(browser).contains(text); }, kPageTimeout);
+}
+
+}  // namespace
+
+class KioskTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void examInsideTheKiosk();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void KioskTest::initTestCase() {
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    QVERIFY(m_folder.isValid());
+    QFile test(m_folder.filePath(QStringLiteral("exam.q")));
+    QVERIFY(test.open(QIODevice::WriteOnly));
+    test.write(Cp(kExamMarkup));
+    test.close();
+    TestSource encoded;
+    std::string secretMarkup = Utf8ToCp1251(kExamMarkup);
+    const std::string title = Utf8ToCp1251("Экзамен по физике");
+    secretMarkup.replace(secretMarkup.find(title), title.size(), Utf8ToCp1251("Зачёт"));
+    encoded.LoadMarkup(secretMarkup);
+    std::ofstream out(
+        QFile::encodeName(m_folder.filePath(QStringLiteral("secret.q"))).toStdString(),
+        std::ios::binary);
+    QCOMPARE(encoded.Save(out, true, Utf8ToCp1251("ключ")), 0);
+    out.close();
+    QVERIFY(QDir::setCurrent(m_folder.path()));
+}
+
+void KioskTest::examInsideTheKiosk() {
+    const QString testPath = m_folder.filePath(QStringLiteral("exam.q"));
+    StartDialog dialog(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+                       QFile::encodeName(testPath).toStdString());
+    BrowserDialog& browserWindow = dialog.Browser();
+    browserWindow.SetExamMode(true, true);
+    dialog.Initialise();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(TakeScreen(QStringLiteral("kiosk-1-start-dialog.png")));
+
+    // The pupil types a name and presses Enter.
+    auto* nameBox = dialog.findChild<QComboBox*>(QStringLiteral("nameBox"));
+    QVERIFY(nameBox);
+    nameBox->lineEdit()->setFocus();
+    TypeText(nameBox->lineEdit(), QStringLiteral("Сидорова Мария"));
+    QTest::keyClick(nameBox->lineEdit(), Qt::Key_Return);
+
+    CWebBrowser2& browser = browserWindow.Browser();
+    QVERIFY(WaitForText(browser, QStringLiteral("Единица силы")));
+    QVERIFY(browserWindow.m_bTestRunning);
+    QVERIFY(QTest::qWaitFor([&] { return browserWindow.isFullScreen(); }, 5000));
+
+    // Closing is refused with the program's own message box, which takes a key.
+    bool boxSeen = false;
+    WhenIdle([&] {
+        QWidget* box = nullptr;
+        (void)QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; },
+                              10000);
+        if (!box) return;
+        boxSeen = TakeScreen(QStringLiteral("kiosk-2-message-box.png"));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    browserWindow.close();
+    QVERIFY(boxSeen);
+    QVERIFY(browserWindow.isVisible());
+
+    // Both right answers, then the page's own "Готово" image.
+    RunJavaScript(browser.page(),
+                  QStringLiteral("for (const r of document.querySelectorAll('input[type=radio]'))"
+                                 "  if (r.value === '1') r.checked = true;"
+                                 "document.querySelector('a[href=\"javascript:SendResault()\"] "
+                                 "img').click(); 'sent'"));
+    QVERIFY(WaitForText(browser, QStringLiteral("Статистика")));
+    QVERIFY(BodyText(browser).contains(QStringLiteral("Сидорова Мария")));
+    QVERIFY(QTest::qWaitFor([&] { return !browserWindow.isFullScreen(); }, 5000));
+
+    QFile journal(m_folder.filePath(QStringLiteral("exam-log.htm")));
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    const QByteArray record = journal.readAll();
+    QVERIFY(record.contains(Cp("Сидорова Мария")));
+    QVERIFY(record.contains(Cp("отлично")));
+    QVERIFY(record.contains(Cp("Окно теста не покидали")));
+
+    // Back in the start dialog, the encoded test's question list asks its password.
+    RunJavaScript(browser.page(),
+                  QStringLiteral("document.querySelector('img[src$=\"/GIF/continue.gif\"]')"
+                                 ".click(); 'sent'"));
+    QVERIFY(
+        QTest::qWaitFor([&] { return browserWindow.isHidden() && !browser.Busy(); }, kPageTimeout));
+    auto* testBox = dialog.findChild<QComboBox*>(QStringLiteral("testBox"));
+    QVERIFY(testBox);
+    const int secret = testBox->findText(QStringLiteral("Зачёт"), Qt::MatchStartsWith);
+    QVERIFY(secret >= 0);
+    bool passwordTaken = false;
+    WhenIdle([&] {
+        PasswordDialog* passwordDialog = WaitForModal<PasswordDialog>(10000);
+        if (!passwordDialog) return;
+        auto* edit = passwordDialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
+        edit->setFocus();
+        TypeText(edit, QStringLiteral("ключ"));
+        passwordTaken = TakeScreen(QStringLiteral("kiosk-3-password-dialog.png"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    testBox->setCurrentIndex(secret);
+    QAction* list = dialog.findChild<QAction*>(QStringLiteral("actionQuestionList"));
+    QVERIFY(list);
+    list->trigger();
+    QVERIFY(passwordTaken);
+    // The right password: the list's parameter page comes up.
+    const QUrl listPage = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("secret.q.htm")));
+    QVERIFY(QTest::qWaitFor([&] { return browser.url() == listPage && !browser.Busy(); },
+                            kPageTimeout));
+    QVERIFY(browserWindow.m_bShown);
+}
+
+ARDO_SHELL_TEST_MAIN(KioskTest)
+#include "KioskTest.moc"
