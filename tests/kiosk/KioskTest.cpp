@@ -21,7 +21,8 @@
 #include "shell/CWebBrowser2.h"
 #include "shell/PasswordDialog.h"
 #include "shell/StartDialog.h"
-#include "tests/shell/support/ShellTest.h"
+#include "tests/support/qt/ShellTest.h"
+#include "tests/support/qt/Wait.h"
 #include "text/Cp1251.h"
 
 using namespace ardo;
@@ -50,7 +51,7 @@ QByteArray Cp(const char* utf8) {
 bool TakeScreen(const QString& name) {
     const QString folder = qEnvironmentVariable("ARDO_SCREENSHOT_DIR", QDir::tempPath());
     const QString path = QDir(folder).filePath(name);
-    QTest::qWait(700);  // let the compositor show the last frame
+    RunEventsFor(700);  // let the compositor show the last frame
     const int status = QProcess::execute(QStringLiteral("grim"), {path});
     if (status != 0) {
         qWarning("grim %s: %d", qPrintable(name), status);
@@ -67,22 +68,8 @@ bool TakeScreen(const QString& name) {
     return false;
 }
 
-// Types the text into the widget key by key, as a keyboard would.
-void TypeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
-QString BodyText(CWebBrowser2& browser) {
-    return RunJavaScript(browser.page(), QStringLiteral("document.body.innerText")).toString();
-}
-
 bool WaitForText(CWebBrowser2& browser, const QString& text) {
-    return QTest::qWaitFor([&] { return BodyText(browser).contains(text); }, kPageTimeout);
+    return WaitUntil([&] { return BodyText(browser).contains(text); }, kPageTimeout);
 }
 
 }  // namespace
@@ -126,7 +113,7 @@ void KioskTest::examInsideTheKiosk() {
     browserWindow.SetExamMode(true, true);
     dialog.Initialise();
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(WaitUntilExposed(dialog));
     QVERIFY(TakeScreen(QStringLiteral("kiosk-1-start-dialog.png")));
 
     // The pupil types a name and presses Enter.
@@ -139,14 +126,13 @@ void KioskTest::examInsideTheKiosk() {
     CWebBrowser2& browser = browserWindow.Browser();
     QVERIFY(WaitForText(browser, QStringLiteral("Единица силы")));
     QVERIFY(browserWindow.m_bTestRunning);
-    QVERIFY(QTest::qWaitFor([&] { return browserWindow.isFullScreen(); }, 5000));
+    QVERIFY(WaitUntil([&] { return browserWindow.isFullScreen(); }, 5000));
 
     // Closing is refused with the program's own message box, which takes a key.
     bool boxSeen = false;
     WhenIdle([&] {
         QWidget* box = nullptr;
-        (void)QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; },
-                              10000);
+        WaitUntil([&] { return (box = QApplication::activeModalWidget()) != nullptr; }, 10000);
         if (!box) return;
         boxSeen = TakeScreen(QStringLiteral("kiosk-2-message-box.png"));
         QTest::keyClick(box, Qt::Key_Return);
@@ -163,7 +149,7 @@ void KioskTest::examInsideTheKiosk() {
                                  "img').click(); 'sent'"));
     QVERIFY(WaitForText(browser, QStringLiteral("Статистика")));
     QVERIFY(BodyText(browser).contains(QStringLiteral("Сидорова Мария")));
-    QVERIFY(QTest::qWaitFor([&] { return !browserWindow.isFullScreen(); }, 5000));
+    QVERIFY(WaitUntil([&] { return !browserWindow.isFullScreen(); }, 5000));
 
     QFile journal(m_folder.filePath(QStringLiteral("exam-log.htm")));
     QVERIFY(journal.open(QIODevice::ReadOnly));
@@ -176,8 +162,7 @@ void KioskTest::examInsideTheKiosk() {
     RunJavaScript(browser.page(),
                   QStringLiteral("document.querySelector('img[src$=\"/GIF/continue.gif\"]')"
                                  ".click(); 'sent'"));
-    QVERIFY(
-        QTest::qWaitFor([&] { return browserWindow.isHidden() && !browser.Busy(); }, kPageTimeout));
+    QVERIFY(WaitUntil([&] { return browserWindow.isHidden() && !browser.Busy(); }, kPageTimeout));
     auto* testBox = dialog.findChild<QComboBox*>(QStringLiteral("testBox"));
     QVERIFY(testBox);
     const int secret = testBox->findText(QStringLiteral("Зачёт"), Qt::MatchStartsWith);
@@ -199,8 +184,7 @@ void KioskTest::examInsideTheKiosk() {
     QVERIFY(passwordTaken);
     // The right password: the list's parameter page comes up.
     const QUrl listPage = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("secret.q.htm")));
-    QVERIFY(QTest::qWaitFor([&] { return browser.url() == listPage && !browser.Busy(); },
-                            kPageTimeout));
+    QVERIFY(WaitUntil([&] { return browser.url() == listPage && !browser.Busy(); }, kPageTimeout));
     QVERIFY(browserWindow.m_bShown);
 }
 

@@ -9,7 +9,8 @@
 #include "catalogue/StartRequest.h"
 #include "shell/BrowserDialog.h"
 #include "shell/CWebBrowser2.h"
-#include "tests/shell/support/ShellTest.h"
+#include "tests/support/qt/ShellTest.h"
+#include "tests/support/qt/Wait.h"
 #include "text/Cp1251.h"
 
 using namespace ardo;
@@ -23,25 +24,6 @@ const char kTestMarkup[] =
     "</head><body>\r\n<LOG file=\"journal.htm\">\r\n<DIVISION inquire=\"1\">\r\n"
     "<QUESTION>Два и два<ANSWER score=\"1\">четыре<ANSWER score=\"0\">пять\r\n"
     "</DIVISION>\r\n</body></html>\r\n";
-
-QString BodyText(CWebBrowser2& browser) {
-    return RunJavaScript(browser.page(),
-                         QStringLiteral("document.body ? document.body.innerText : ''"))
-        .toString();
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// With ARDO_SCREENSHOT_DIR set, the window as it looks now goes there.
-void SaveScreenshot(QWidget& window, const QString& name) {
-    const QString folder = qEnvironmentVariable("ARDO_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
-    QTest::qWait(500);  // let the engine paint the page
-    window.grab().save(folder + u'/' + name);
-}
 
 }  // namespace
 
@@ -80,29 +62,28 @@ bool ExamModeTest::StartTest(BrowserDialog& dialog) {
     dialog.BringUp();
     browser.Navigate(BuildStartTestRequest(QFile::encodeName(m_testPath).toStdString(), "Pupil"));
     const QUrl page = QUrl::fromLocalFile(m_testPath + QStringLiteral(".htm"));
-    return QTest::qWaitFor([&] { return browser.url() == page && !browser.Busy(); },
-                           kLoadTimeout) &&
+    return WaitUntil([&] { return browser.url() == page && !browser.Busy(); }, kLoadTimeout) &&
            dialog.m_bTestRunning &&
-           QTest::qWaitFor([&] { return BodyText(browser).contains(QStringLiteral("Два и два")); },
-                           kLoadTimeout);
+           WaitUntil([&] { return BodyText(browser).contains(QStringLiteral("Два и два")); },
+                     kLoadTimeout);
 }
 
 bool ExamModeTest::LeaveAndComeBack(BrowserDialog& dialog, QWidget& elsewhere, int awayMs) {
-    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000)) {
+    if (!WaitUntil([&] { return QApplication::activeWindow() == &dialog; }, 5000)) {
         dialog.activateWindow();
-        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000)) {
+        if (!WaitUntil([&] { return QApplication::activeWindow() == &dialog; }, 5000)) {
             return false;
         }
     }
     elsewhere.show();
     elsewhere.activateWindow();
-    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &elsewhere; }, 5000)) {
+    if (!WaitUntil([&] { return QApplication::activeWindow() == &elsewhere; }, 5000)) {
         return false;
     }
-    QTest::qWait(awayMs);
+    RunEventsFor(awayMs);
     elsewhere.hide();
     dialog.activateWindow();
-    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000);
+    return WaitUntil([&] { return QApplication::activeWindow() == &dialog; }, 5000);
 }
 
 bool ExamModeTest::Submit(BrowserDialog& dialog) {
@@ -110,8 +91,8 @@ bool ExamModeTest::Submit(BrowserDialog& dialog) {
     RunJavaScript(browser.page(),
                   QStringLiteral("document.querySelector('input[name=Q1][value=\"1\"]')"
                                  ".checked = true; SendResault(); 'sent'"));
-    return QTest::qWaitFor([&] { return BodyText(browser).contains(QStringLiteral("Статистика")); },
-                           kLoadTimeout);
+    return WaitUntil([&] { return BodyText(browser).contains(QStringLiteral("Статистика")); },
+                     kLoadTimeout);
 }
 
 void ExamModeTest::runningTestIsFullScreenAndLeavingItIsCounted() {
@@ -120,18 +101,17 @@ void ExamModeTest::runningTestIsFullScreenAndLeavingItIsCounted() {
     dialog.SetExamMode(true, true);
     QVERIFY(StartTest(dialog));
 
-    QVERIFY(QTest::qWaitFor([&] { return dialog.isFullScreen(); }, 5000));
+    QVERIFY(WaitUntil([&] { return dialog.isFullScreen(); }, 5000));
     QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(
-        QTest::qWaitFor([&] { return dialog.geometry() == dialog.screen()->geometry(); }, 5000));
+    QVERIFY(WaitUntil([&] { return dialog.geometry() == dialog.screen()->geometry(); }, 5000));
     SaveScreenshot(dialog, QStringLiteral("exam-test-page.png"));
 
     // The pupil goes to another window for over a second and comes back.
     QWidget elsewhere;
     elsewhere.setWindowTitle(QStringLiteral("Другая программа"));
     QVERIFY(LeaveAndComeBack(dialog, elsewhere, 1200));
-    QVERIFY(QTest::qWaitFor([&] { return dialog.m_focusAbsences.count == 1; }, 5000));
+    QVERIFY(WaitUntil([&] { return dialog.m_focusAbsences.count == 1; }, 5000));
     QVERIFY2(dialog.m_focusAbsences.seconds >= 1 && dialog.m_focusAbsences.seconds < 30,
              qPrintable(QString::number(dialog.m_focusAbsences.seconds)));
 
@@ -139,7 +119,7 @@ void ExamModeTest::runningTestIsFullScreenAndLeavingItIsCounted() {
     CWebBrowser2& browser = dialog.Browser();
     const QString notice =
         QStringLiteral("(document.getElementById('ardo-absence') || {}).textContent || ''");
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(WaitUntil(
         [&] {
             return RunJavaScript(browser.page(), notice)
                 .toString()
@@ -157,23 +137,23 @@ void ExamModeTest::runningTestIsFullScreenAndLeavingItIsCounted() {
     dialog.close();
     QCOMPARE(messages.All().size(), 1);
     QVERIFY(LeaveAndComeBack(dialog, elsewhere, 50));
-    QVERIFY(QTest::qWaitFor([&] { return dialog.m_focusAbsences.count == 2; }, 5000));
+    QVERIFY(WaitUntil([&] { return dialog.m_focusAbsences.count == 2; }, 5000));
 
     QVERIFY(Submit(dialog));
     // The result page is shown as it is outside exam mode.
-    QVERIFY(QTest::qWaitFor([&] { return !dialog.isFullScreen(); }, 5000));
+    QVERIFY(WaitUntil([&] { return !dialog.isFullScreen(); }, 5000));
     QVERIFY(!dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(!BodyText(browser).contains(QStringLiteral("покидали")));
 
-    const QByteArray journal = ReadAll(m_dir.filePath(QStringLiteral("journal.htm")));
+    const QByteArray journal = ReadBytes(m_dir.filePath(QStringLiteral("journal.htm")));
     QVERIFY2(journal.contains(
                  QByteArray::fromStdString(Utf8ToCp1251("Окно теста покидали: 2 раза, всего "))),
              journal.constData());
 
     // Once the test is over, leaving the window is not counted.
     QVERIFY(LeaveAndComeBack(dialog, elsewhere, 50));
-    QTest::qWait(200);
+    RunEventsFor(200);
     QCOMPARE(dialog.m_focusAbsences.count, 2);
 }
 
@@ -186,7 +166,7 @@ void ExamModeTest::withoutExamModeTheWindowAndJournalStayAsTheyAre() {
 
     QWidget elsewhere;
     QVERIFY(LeaveAndComeBack(dialog, elsewhere, 50));
-    QTest::qWait(200);
+    RunEventsFor(200);
     QCOMPARE(dialog.m_focusAbsences.count, 0);
     QCOMPARE(RunJavaScript(dialog.Browser().page(),
                            QStringLiteral("document.getElementById('ardo-absence') === null"))
@@ -194,7 +174,7 @@ void ExamModeTest::withoutExamModeTheWindowAndJournalStayAsTheyAre() {
              true);
 
     QVERIFY(Submit(dialog));
-    const QByteArray journal = ReadAll(m_dir.filePath(QStringLiteral("journal.htm")));
+    const QByteArray journal = ReadBytes(m_dir.filePath(QStringLiteral("journal.htm")));
     QVERIFY(journal.contains(QByteArray::fromStdString(Utf8ToCp1251("Сдано"))));
     QVERIFY(!journal.contains(QByteArray::fromStdString(Utf8ToCp1251("Окно теста"))));
 }

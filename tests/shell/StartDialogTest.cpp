@@ -118,16 +118,6 @@ bool ClickImage(CWebBrowser2& browser, const QString& image) {
         .toBool();
 }
 
-// Types the text into the widget key by key; QTest's own typing knows Latin-1 only.
-void TypeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
 }  // namespace
 
 class StartDialogTest : public QObject {

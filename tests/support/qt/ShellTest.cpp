@@ -1,4 +1,5 @@
 #include "tests/support/qt/ShellTest.h"
+#include <QKeyEvent>
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,15 @@ QVariant RunJavaScript(QWebEnginePage* page, const QString& script, int timeoutM
     });
     if (!WaitUntil([&] { return *done; }, timeoutMs)) return {};
     return *result;
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 void WhenIdle(std::function<void()> action) {

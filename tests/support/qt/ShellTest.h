@@ -70,6 +70,10 @@ void SaveScreenshot(QWidget& window, const QString& name);
 // The whole file as bytes; empty when it does not open.
 QByteArray ReadBytes(const QString& path);
 
+// Types the text into the widget key by key, as a keyboard would; QTest's own typing
+// knows Latin-1 only.
+void TypeText(QWidget* widget, const QString& text);
+
 // Runs the action once the event loop runs again: how a test answers a modal dialog that
 // the code under test is about to open.
 void WhenIdle(std::function<void()> action);
