@@ -10,6 +10,7 @@ function(ardo_add_gtest name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} ardo_test_support
         GTest::gtest GTest::gtest_main GTest::gmock)
+    ardo_set_warnings(${name})
     target_compile_definitions(${name} PRIVATE
         ARDO_FIXTURES="${ARDO_SOURCE_DIR}/tests/fixtures"
         ARDO_APP_DIR="${ARDO_APP_DIR}")
@@ -30,6 +31,7 @@ function(ardo_add_qttest name)
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} ardo_test_support_qt Qt6::Test)
+    ardo_set_warnings(${name})
     target_compile_definitions(${name} PRIVATE
         ARDO_FIXTURES="${ARDO_SOURCE_DIR}/tests/fixtures"
         ARDO_APP_DIR="${ARDO_APP_DIR}")

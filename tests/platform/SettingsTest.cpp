@@ -128,7 +128,9 @@ TEST_F(SettingsTest, DamagedFilesAreReportedAndLoseNothingElse) {
         }
         // A path too long to read is dropped, never used shortened.
         EXPECT_THAT(settings.testFolders, IsEmpty()) << c.name;
-        if (*c.message) EXPECT_THAT(errors.str(), HasSubstr(file + c.message)) << c.name;
+        if (*c.message) {
+            EXPECT_THAT(errors.str(), HasSubstr(file + c.message)) << c.name;
+        }
     }
 }
 
