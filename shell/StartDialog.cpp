@@ -216,7 +216,10 @@ void StartDialog::Initialise() {
 
     LoadNames();
     if (m_splash) m_splash->hide();
-    ReportUnavailableFolders(unavailable);
+    // Once the dialog is up, so that the message stands in front of the list it explains.
+    if (!unavailable.empty()) {
+        QTimer::singleShot(0, this, [this, unavailable] { ReportUnavailableFolders(unavailable); });
+    }
     if (m_commandLine.size() > 3) SelectOrAddTest(m_commandLine, false);
 
     m_initialised = true;
@@ -259,7 +262,7 @@ void StartDialog::ReportUnavailableFolders(const std::vector<std::string>& folde
     QStringList lines;
     for (const std::string& folder : folders)
         lines << QStringLiteral("Папка с тестами %1 недоступна").arg(FromLocalPath(folder));
-    if (!lines.isEmpty()) MessageBox::ShowPlain(lines.join(QLatin1Char('\n')), this);
+    MessageBox::ShowPlain(lines.join(QLatin1Char('\n')), this);
 }
 
 void StartDialog::RebuildTestBox() {

@@ -88,6 +88,34 @@ actual=$("$root/usr/bin/ardo-tool" title "$root/usr/share/ardo/samples/fractions
     fail "the unpacked ardo-tool failed"
 [ -n "$actual" ] && [ "$actual" = "$expected" ] || fail "title: '$actual', expected '$expected'"
 
+# The unpacked program started as by a new user: it finds its files in ../share/ardo, reads
+# the shipped settings file without a complaint, copies the samples into the user's own test
+# folder and lists them from there.
+home=$root/home
+runtime=$root/runtime
+mkdir -p "$home" && mkdir -m 700 "$runtime"
+env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_DOCUMENTS_DIR \
+    HOME="$home" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen \
+    ARDO_SYSTEM_CONFIG="$root/etc/ardo/ardo.conf" ARDO_STATE_REPORT="$root/report" \
+    "$root/usr/bin/ardo" >"$root/ardo.log" 2>&1 &
+ardo_pid=$!
+for _ in $(seq 300); do
+    [ -s "$root/report" ] && break
+    sleep 0.1
+done
+kill "$ardo_pid" 2>/dev/null || true
+wait "$ardo_pid" 2>/dev/null || true
+own=$home/.local/share/ardo/tests
+samples=$(cd "$root/usr/share/ardo/samples" && find . -iname '*.q' -o -iname '*.tst' | wc -l)
+listed=$(grep -c "	$own/" "$root/report" 2>/dev/null || true)
+[ "$listed" -eq "$samples" ] || fail "the start dialog lists $listed tests of $own, expected $samples"
+[ -f "$home/.local/state/ardo/samples-copied" ] || fail "no marker of the copied samples"
+cmp -s "$root/usr/share/ardo/samples/fractions-5.q" "$own/fractions-5.q" || fail "a sample was not copied"
+if grep -q "^ardo:" "$root/ardo.log"; then
+    fail "the program complained:"
+    grep "^ardo:" "$root/ardo.log"
+fi
+
 # The desktop files pass the desktop's own checks where they are installed.
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$root/usr/share/applications/ru.ardo.Ardo.desktop" ||

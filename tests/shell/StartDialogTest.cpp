@@ -146,6 +146,7 @@ private slots:
     void splashProgress();
     void aboutAndHelp();
     void quittingDeletesThePageFiles();
+    void severalFoldersWithAnUnavailableOne();
     void mainLoopLeavesTheBrowserWindowUsable();
 
 private:
@@ -673,6 +674,23 @@ void StartDialogTest::quittingDeletesThePageFiles() {
 // While the start dialog runs as the main window, a page is out in the browser window: the
 // mouse must reach that window. Clicks go through the window system, as a user's do, so a
 // window shut off by a modal dialog would not take them.
+// The folders of the settings are listed together; one that is not there is named once the
+// dialog is up, and the others are still listed.
+void StartDialogTest::severalFoldersWithAnUnavailableOne() {
+    QTemporaryDir classFolder;
+    WriteFile(QDir(classFolder.path()).filePath("физика.q"), TestMarkup(QStringLiteral("Физика")));
+    StartDialog dialog(Bytes(QCoreApplication::applicationFilePath()), {});
+    const std::string unmounted = Bytes(Path("не подключена/tests"));
+    dialog.SetTestFolders({Bytes(classFolder.path()), unmounted, Bytes(Path("Тесты #1 & 100%"))});
+    dialog.Initialise();
+    dialog.show();
+    QCOMPARE(Items(TestBox(dialog)), (QStringList{"история", "Физика"}));
+    QVERIFY(WaitUntil([&] { return !m_messages->All().isEmpty(); }));
+    QCOMPARE(m_messages->Texts(),
+             QStringList{
+                 QStringLiteral("Папка с тестами %1 недоступна").arg(Path("не подключена/tests"))});
+}
+
 void StartDialogTest::mainLoopLeavesTheBrowserWindowUsable() {
     StartDialog dialog(Bytes(QCoreApplication::applicationFilePath()), {});
     BrowserDialog& browserWindow = dialog.Browser();
