@@ -80,6 +80,18 @@ TEST_F(RequestCommandTest, TheModulePathDefaultsToTheProgramBesideTheTool) {
               std::string::npos);
 }
 
+// A Ready is taken as the answer of the test page of its file, as the window would take it.
+TEST_F(RequestCommandTest, ReadyWritesTheResultPageAndTheJournalRecord) {
+    const std::string test = Copy("assessment/quiz.q");
+    const ToolOutput run =
+        Tool("request 'action=Ready&file=" + test + "&log=log.htm&name=Ann&1=1&Q1=1'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "show " + test + ".htm\nm_strPagePath=" + test +
+                           ".htm\nm_bTestRunning=false\nm_bShown=true\n");
+    EXPECT_NE(ReadBytes(test + ".htm").find(" %</table>"), std::string::npos);  // the statistics
+    EXPECT_NE(ReadBytes(m_folder.File("log.htm")).find("<b>Ann</b>"), std::string::npos);
+}
+
 TEST_F(RequestCommandTest, PrintsWindowEventsAndMessagesInUtf8) {
     const std::string test = Copy("assessment/nolog.q");
     EXPECT_EQ(Tool("request 'action=ShowLog&file=" + test + "'").out,
