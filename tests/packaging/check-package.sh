@@ -52,19 +52,26 @@ required=(
     usr/share/man/man1/ardo.1.gz usr/share/man/man1/ardo-tool.1.gz
     usr/share/man/ru/man1/ardo.1.gz usr/share/man/ru/man1/ardo-tool.1.gz
     usr/share/doc/ardo/copyright usr/share/doc/ardo/changelog.gz
+    usr/share/wayland-sessions/ardo-exam.desktop usr/lib/ardo/ardo-exam-session
     etc/ardo/ardo.conf
 )
 for file in "${required[@]}"; do
     [ -f "$root/$file" ] || fail "$file is missing"
 done
 [ -x "$root/usr/bin/ardo" ] && [ -x "$root/usr/bin/ardo-tool" ] || fail "programs not executable"
+[ -x "$root/usr/lib/ardo/ardo-exam-session" ] || fail "the exam session's launcher is not executable"
+# The exam session needs the kiosk compositor and Qt's Wayland plugin.
+for needed in cage qt6-wayland xwayland; do
+    dpkg-deb -f "$deb" Depends | grep -qw "$needed" || fail "Depends lacks $needed"
+done
 
 # Nothing lies outside the places above.
 while IFS= read -r file; do
     case $file in
         usr/bin/ardo | usr/bin/ardo-tool | etc/ardo/* | usr/share/ardo/* | \
             usr/share/applications/* | usr/share/metainfo/* | usr/share/mime/packages/* | \
-            usr/share/icons/hicolor/* | usr/share/man/* | usr/share/doc/ardo/*) ;;
+            usr/share/icons/hicolor/* | usr/share/man/* | usr/share/doc/ardo/* | \
+            usr/share/wayland-sessions/ardo-exam.desktop | usr/lib/ardo/ardo-exam-session) ;;
         *) fail "unexpected file $file" ;;
     esac
 done < <(cd "$root" && find . -type f -printf '%P\n')
@@ -118,8 +125,8 @@ fi
 
 # The desktop files pass the desktop's own checks where they are installed.
 if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$root/usr/share/applications/ru.ardo.Ardo.desktop" ||
-        fail "desktop-file-validate"
+    desktop-file-validate "$root/usr/share/applications/ru.ardo.Ardo.desktop" \
+        "$root/usr/share/wayland-sessions/ardo-exam.desktop" || fail "desktop-file-validate"
 fi
 if command -v appstreamcli >/dev/null; then
     appstreamcli validate --no-net "$root/usr/share/metainfo/ru.ardo.Ardo.metainfo.xml" >/dev/null ||
