@@ -18,6 +18,7 @@
 #include "assessment/PageText.h"
 #include "assessment/QuestionListWriter.h"
 #include "assessment/ResultPageWriter.h"
+#include "assessment/ResultRecorder.h"
 #include "assessment/TagSearch.h"
 #include "assessment/TestPageWriter.h"
 #include "assessment/UnreadableTestPage.h"
@@ -239,6 +240,8 @@ bool ActionDispatcher::WritePage(Action action, TestSource& source, std::ostream
         case Action::StartTest: {
             TestPageWriter writer(source, m_strModulePath);
             writer.WriteTestPage(out, query);
+            // A page that cannot send its answers back starts nothing that could finish.
+            if (writer.CanSendAnswers()) ResultRecorder().RecordStarted(source, query);
             return writer.CanSendAnswers();
         }
         case Action::Ready: {

@@ -52,6 +52,20 @@ bool OpenJournal(const std::string& journalPath, FileLock& file) {
     return true;
 }
 
+// Writes the record at the journal's end in one write. The record takes the place of the
+// closing tags; a journal that does not end with them was edited by hand: its last bytes
+// are kept and the record follows them.
+bool WriteRecord(const FileLock& file, std::string_view record) {
+    const long long size = file.Size();
+    if (size < 0) return false;
+    long long offset = size;
+    if (size >= static_cast<long long>(kClosing.size()) &&
+        file.ReadAt(size - static_cast<long long>(kClosing.size()), kClosing.size()) == kClosing) {
+        offset = size - static_cast<long long>(kClosing.size());
+    }
+    return file.WriteAt(offset, record);
+}
+
 }  // namespace
 
 std::string Journal::JournalPath(const std::string& testPath, const std::string& logValue) {
@@ -125,16 +139,19 @@ Journal::Outcome Journal::AppendJournalRecord(TestSource& source, const std::str
     const std::string record = JournalRecord(source, query, absences);
     FileLock file;
     if (!OpenJournal(journalPath, file)) return Outcome::Refused;
+    return WriteRecord(file, record) ? Outcome::Written : Outcome::Refused;
+}
+
+bool Journal::AppendRecordOnce(const std::string& journalPath, const std::string& record) {
+    FileLock file;
+    if (!OpenJournal(journalPath, file)) return false;
     const long long size = file.Size();
-    if (size < 0) return Outcome::Refused;
-    // The record takes the place of the closing tags. A journal that does not end with
-    // them was edited by hand: its last bytes are kept and the record follows them.
-    long long offset = size;
-    if (size >= static_cast<long long>(kClosing.size()) &&
-        file.ReadAt(size - static_cast<long long>(kClosing.size()), kClosing.size()) == kClosing) {
-        offset = size - static_cast<long long>(kClosing.size());
+    if (size < 0) return false;
+    // The record holds its date, title, name and scores: found whole, it is this one.
+    if (file.ReadAt(0, static_cast<std::size_t>(size)).find(record) != std::string::npos) {
+        return true;
     }
-    return file.WriteAt(offset, record) ? Outcome::Written : Outcome::Refused;
+    return WriteRecord(file, record);
 }
 
 }  // namespace ardo

@@ -47,6 +47,10 @@ public:
     static Outcome AppendJournalRecord(TestSource& source, const std::string& query,
                                        const std::optional<FocusAbsences>& absences = {});
 
+    // Appends a record composed earlier (one kept in the spool) to the journal at
+    // journalPath, unless the journal holds it already. False when it was not written.
+    static bool AppendRecordOnce(const std::string& journalPath, const std::string& record);
+
     // The record itself, ending in "<hr></body></html>". In exam mode (absences given) a
     // row after the mark says how often and how long the test window was left.
     static std::string JournalRecord(TestSource& source, const std::string& query,

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "assessment/Journal.h"
 #include "assessment/PageText.h"
 #include "assessment/QuestionType.h"
+#include "assessment/ResultRecorder.h"
 #include "assessment/TagSearch.h"
 #include "documents/Ascii.h"
 #include "platform/FilePaths.h"
@@ -94,9 +94,13 @@ Journal::Outcome ResultPageWriter::WriteResultPage(std::ostream& out, const std:
     const FieldString fields(query);
     // Decoded once for every pass over the answers that the page makes.
     const SubmittedFields answers(query);
+    // A record that the journal or the results file could not take is kept in the spool,
+    // and the page says so before anything else.
     Journal::Outcome journal = Journal::Outcome::NotAsked;
     if (fields.HasField("log")) {
-        journal = Journal::AppendJournalRecord(m_source, query, m_focusAbsences);
+        std::string notice;
+        journal = ResultRecorder().RecordFinished(m_source, query, m_focusAbsences, notice);
+        WriteText(out, notice);
     }
 
     // Only the template that the test's own RES tag names is taken, and never an encoded
@@ -199,9 +203,8 @@ bool ResultPageWriter::EvaluateAnswers(std::ostream& out, const std::string& que
     return EvaluateAnswers(out, SubmittedFields(query), mode);
 }
 
-bool ResultPageWriter::EvaluateAnswers(std::ostream& out, const SubmittedFields& fields,
-                                       EvaluationMode mode) {
-    Totals totals;
+bool ResultPageWriter::ScoreQuestions(std::ostream& out, const SubmittedFields& fields,
+                                      EvaluationMode mode, Totals& totals) {
     int position = -1;  // before the first tag
     int counter = 0;
     for (int k = 1;; ++k) {
@@ -221,8 +224,38 @@ bool ResultPageWriter::EvaluateAnswers(std::ostream& out, const SubmittedFields&
         }
         // The position stays on the question's tag, so the tag that ends it is looked at
         // again by the search for the next ordinal.
+        const std::size_t scored = totals.questions ? totals.questions->size() : 0;
         ScoreQuestion(out, fields, position, k, mode, totals);
+        if (totals.questions && totals.questions->size() > scored) {
+            totals.questions->back().number = ordinal;
+        }
     }
+    return true;
+}
+
+ResultPageWriter::Scoring ResultPageWriter::ScoreSubmission(const SubmittedFields& fields) {
+    Scoring scoring;
+    Totals totals;
+    totals.questions = &scoring.questions;
+    std::ostream nowhere(nullptr);  // the statistics mode writes nothing while it scores
+    ScoreQuestions(nowhere, fields, EvaluationMode::Statistics, totals);
+    scoring.achieved = totals.achieved;
+    scoring.maximum = totals.maximum;
+    return scoring;
+}
+
+std::string ResultPageWriter::ChosenMarkText(const Scoring& scoring) const {
+    if (scoring.maximum == 0) return std::string();
+    const int chosen = ChosenMark(scoring.achieved, scoring.maximum);
+    std::string_view text;
+    if (chosen == -1 || !MarkTextOf(chosen, text)) return std::string();
+    return std::string(text);
+}
+
+bool ResultPageWriter::EvaluateAnswers(std::ostream& out, const SubmittedFields& fields,
+                                       EvaluationMode mode) {
+    Totals totals;
+    if (!ScoreQuestions(out, fields, mode, totals)) return false;
 
     if (totals.maximum == 0) {
         WriteText(out, kZeroMaximum);
@@ -257,6 +290,7 @@ int ResultPageWriter::ScoreQuestion(std::ostream& out, const SubmittedFields& fi
     int highest = kHighestStart;
     int lowest = kLowestStart;
     int answers = 0;
+    std::string tickedAnswers;  // for the results file: "2", "1,3"
     int p = q;
     for (;;) {
         p = m_source.NextTagStart(p);
@@ -270,6 +304,10 @@ int ResultPageWriter::ScoreQuestion(std::ostream& out, const SubmittedFields& fi
             if (score > 0) maximum = Wrap(std::int64_t{maximum} + score);
             const std::int64_t tick = fields.Tick(k, answers);
             achieved = Wrap(achieved + tick * score);
+            if (tick != 0) {
+                if (!tickedAnswers.empty()) tickedAnswers += ',';
+                tickedAnswers += std::to_string(answers);
+            }
         } else {
             if (score > highest) highest = score;
             if (score < lowest) lowest = score;
@@ -279,6 +317,10 @@ int ResultPageWriter::ScoreQuestion(std::ostream& out, const SubmittedFields& fi
     if (!checkbox) {
         maximum = highest;
         if (ticked == 0 && answers > 0) achieved = lowest;
+        if (ticked > 0) tickedAnswers = std::to_string(ticked);
+    }
+    if (totals.questions != nullptr) {
+        totals.questions->push_back({0, achieved, maximum, std::move(tickedAnswers)});
     }
 
     if (mode == EvaluationMode::Errors && achieved < maximum) {
@@ -294,9 +336,29 @@ int ResultPageWriter::ScoreQuestion(std::ostream& out, const SubmittedFields& fi
 }
 
 bool ResultPageWriter::WriteMark(std::ostream& out, const Totals& totals) const {
+    const int chosen = ChosenMark(totals.achieved, totals.maximum);
+    if (chosen == -1) {
+        WriteText(out, kNoMark);
+        return false;
+    }
+    std::string_view text;
+    if (!MarkTextOf(chosen, text)) return false;
+    WriteText(out, text);
+    return true;
+}
+
+bool ResultPageWriter::MarkTextOf(int markPos, std::string_view& text) const {
+    const int textStart = m_source.TagEnd(markPos);
+    const int markEnd = FindNextTag(m_source, markPos, "/mark");
+    if (textStart == -1 || markEnd == -1) return false;
+    text = m_source.Slice(textStart, markEnd);
+    return true;
+}
+
+int ResultPageWriter::ChosenMark(int achievedTotal, int maximumTotal) const {
     // Thresholds are compared exactly in hundredths: 50% of 7 points is 350 hundredths,
     // reached by 4 points (400) and not by 3 (300).
-    const std::int64_t achieved = std::int64_t{totals.achieved} * 100;
+    const std::int64_t achieved = std::int64_t{achievedTotal} * 100;
     std::int64_t best = std::int64_t{kNoThreshold} * 100;
     int chosen = -1;
     for (int p = FindNextTag(m_source, -1, "mark"); p != -1; p = FindNextTag(m_source, p, "mark")) {
@@ -304,7 +366,7 @@ bool ResultPageWriter::WriteMark(std::ostream& out, const Totals& totals) const 
         if (m_source.FindAttribute(p, "score")) {
             const std::string value = m_source.AttributeValue(p, "score");
             const std::int64_t v = ParseAtoi(value);
-            threshold = !value.empty() && value.back() == '%' ? totals.maximum * v : v * 100;
+            threshold = !value.empty() && value.back() == '%' ? maximumTotal * v : v * 100;
         } else {
             threshold = std::int64_t{kNoThreshold} * 100;
         }
@@ -313,15 +375,7 @@ bool ResultPageWriter::WriteMark(std::ostream& out, const Totals& totals) const 
             chosen = p;
         }
     }
-    if (chosen == -1) {
-        WriteText(out, kNoMark);
-        return false;
-    }
-    const int textStart = m_source.TagEnd(chosen);
-    const int markEnd = FindNextTag(m_source, chosen, "/mark");
-    if (textStart == -1 || markEnd == -1) return false;
-    WriteText(out, m_source.Slice(textStart, markEnd));
-    return true;
+    return chosen;
 }
 
 void ResultPageWriter::WriteRowStart(std::ostream& out, int colour) const {

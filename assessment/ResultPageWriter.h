@@ -5,12 +5,14 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "assessment/FocusAbsences.h"
 #include "assessment/Journal.h"
 #include "assessment/SubmittedFields.h"
 #include "documents/FieldString.h"
 #include "documents/TestSource.h"
+#include "results/ResultEvent.h"
 
 namespace ardo {
 
@@ -26,6 +28,14 @@ public:
     enum class EvaluationMode { Errors = 0, Statistics = 1, Mark = 2 };
 
     using SubmittedFields = ardo::SubmittedFields;
+
+    // What the scoring gives, question by question: the same pass that writes the page's
+    // statistics, so the results file and the page always agree.
+    struct Scoring {
+        int achieved = 0;
+        int maximum = 0;
+        std::vector<QuestionOutcome> questions;  // each scored question, in the test's order
+    };
 
     // modulePath is the program file's path, which "res://" addresses of the program's
     // images are built from.
@@ -44,6 +54,12 @@ public:
     bool EvaluateAnswers(std::ostream& out, const std::string& query, EvaluationMode mode);
     bool EvaluateAnswers(std::ostream& out, const SubmittedFields& fields, EvaluationMode mode);
 
+    // Scores every submitted question without writing anything.
+    Scoring ScoreSubmission(const SubmittedFields& fields);
+    // The text of the MARK the scoring chooses, as the test gives it (HTML); empty when
+    // the page shows no mark (a zero maximum, no MARK reached, a MARK without its /mark).
+    std::string ChosenMarkText(const Scoring& scoring) const;
+
     // The error block of the checkbox question at questionPos, page question k.
     bool ReportCheckboxErrors(std::ostream& out, const SubmittedFields& fields, int questionPos,
                               int k);
@@ -56,6 +72,7 @@ private:
     struct Totals {
         int achieved = 0;
         int maximum = 0;
+        std::vector<QuestionOutcome>* questions = nullptr;  // filled when given
     };
 
     void WriteDefaultPage(std::ostream& out, const SubmittedFields& fields);
@@ -69,7 +86,14 @@ private:
     // the test ends inside it); the pair is added to totals only when that tag exists.
     int ScoreQuestion(std::ostream& out, const SubmittedFields& fields, int q, int k,
                       EvaluationMode mode, Totals& totals);
+    // Scores the submitted questions in order; false when an ordinal was not found.
+    bool ScoreQuestions(std::ostream& out, const SubmittedFields& fields, EvaluationMode mode,
+                        Totals& totals);
     bool WriteMark(std::ostream& out, const Totals& totals) const;
+    // The position of the MARK tag the totals reach, or -1.
+    int ChosenMark(int achieved, int maximum) const;
+    // The text between the MARK tag at markPos and its /mark; false without a /mark.
+    bool MarkTextOf(int markPos, std::string_view& text) const;
 
     // The next DIVISION, /DIVISION or QUESTION tag after p, or -1.
     int QuestionEnd(int p) const;

@@ -233,7 +233,8 @@ TEST_F(ActionDispatcherTest, StartTestThenReadyLeaveOnePageFileHoldingTheResultP
     query += "Q1=1&Q2A1=1&Q2A3=1&action=Ready";
     Request(query);
 
-    EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"log.htm", "quiz.q", "quiz.q.htm"}));
+    EXPECT_EQ(FolderFiles(),
+              (std::vector<std::string>{"log.csv", "log.htm", "quiz.q", "quiz.q.htm"}));
     const std::string resultPage = ReadBytes(m_quiz + ".htm");
     EXPECT_NE(resultPage.find("Отлично"_cp1251), std::string::npos);
     EXPECT_NE(resultPage.find("Ошибок не обнаружено"_cp1251), std::string::npos);

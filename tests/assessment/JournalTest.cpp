@@ -275,7 +275,7 @@ TEST_F(JournalTest, CyrillicNamesFromATestAreUtf8FileNames) {
         names.insert(entry.path().filename().string());
     }
     EXPECT_EQ(names, (std::set<std::string>{"journal.q", "тест.q", "тест.q.htm", "журнал.htm",
-                                            "шаблон.htm"}));
+                                            "журнал.csv", "шаблон.htm"}));
 }
 
 // The journal after writers appended records named "W<writer>-<record>" at the same time:

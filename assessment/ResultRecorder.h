@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "assessment/FocusAbsences.h"
+#include "assessment/Journal.h"
+#include "documents/TestSource.h"
+#include "results/ResultEvent.h"
+#include "results/ResultSpool.h"
+
+namespace ardo {
+
+// Writes the results file rows of a test with a journal: "начат" when its test page is
+// written, "завершён", with the journal record, when its result is scored. What a journal
+// or a results file cannot take goes to the user's spool, and the result page says so in
+// one line.
+class ResultRecorder {
+public:
+    // The spool that takes what cannot be written; the user's own by default.
+    explicit ResultRecorder(ResultSpool spool = ResultSpool(ResultSpool::DefaultFolder()));
+
+    // After the test page of a "StartTest" request was written. Only a test whose first
+    // LOG tag names a journal gets a row.
+    void RecordStarted(TestSource& source, const std::string& query);
+    // For a "Ready" request: appends the journal record and the row, and returns what
+    // became of the record. When either had to be kept in the spool, notice gets the line
+    // the result page shows first (Windows-1251 HTML); otherwise it is left empty.
+    // In exam mode (absences given) the record and the row say how often and how long the
+    // test window was left.
+    Journal::Outcome RecordFinished(TestSource& source, const std::string& query,
+                                    const std::optional<FocusAbsences>& absences,
+                                    std::string& notice);
+
+    // The events themselves, with a new id and the current time.
+    static ResultEvent StartedEvent(const TestSource& source, const std::string& query);
+    static ResultEvent FinishedEvent(TestSource& source, const std::string& query,
+                                     const std::optional<FocusAbsences>& absences = {});
+
+private:
+    // Appends the row; when it cannot be, adds the results file to the spooled event's
+    // destinations and returns false.
+    bool AppendOrSpool(const ResultEvent& event, const std::string& resultsPath,
+                       SpooledEvent& spooled);
+
+    ResultSpool m_spool;
+};
+
+}  // namespace ardo

@@ -1,0 +1,48 @@
+#include "assessment/SpoolDelivery.h"
+
+#include "assessment/Journal.h"
+#include "results/ResultsFile.h"
+
+namespace ardo {
+
+namespace {
+
+bool DeliverTo(const SpooledEvent& event, const SpoolDestination& destination,
+               const SpoolDelivery::ServerDelivery& server, std::string& error) {
+    switch (destination.kind) {
+        case SpoolDestination::Kind::ResultsFile:
+            return ResultsFile::AppendRowOnce(destination.target, event.row, event.id, error);
+        case SpoolDestination::Kind::Journal:
+            if (Journal::AppendRecordOnce(destination.target, event.journalRecord)) return true;
+            error = "журнал не открывается для записи или занят: " + destination.target;
+            return false;
+        case SpoolDestination::Kind::Server:
+            if (server) return server(event, error);
+            error = "сервер результатов не задан";
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+SpoolDelivery::Report SpoolDelivery::Deliver(ResultSpool& spool, const ServerDelivery& server) {
+    Report report;
+    for (const SpooledEvent& event : spool.Events(report.problems)) {
+        bool left = false;
+        for (const SpoolDestination& destination : event.destinations) {
+            std::string error;
+            if (DeliverTo(event, destination, server, error) &&
+                spool.MarkDelivered(event.id, destination, error)) {
+                ++report.delivered;
+            } else {
+                left = true;
+                report.problems.push_back(event.id + ": " + error);
+            }
+        }
+        if (left) ++report.waiting;
+    }
+    return report;
+}
+
+}  // namespace ardo

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace ardo {
+
+// A new random event id, a UUID version 4 in its 36-character lower-case form.
+std::string NewEventId();
+// A name-based event id (UUID version 5) made from the text: the same text always gives
+// the same id, so a record imported twice is recognised as the one already there.
+std::string EventIdFromText(const std::string& text);
+// The local time as ISO 8601 with the offset from UTC, "2026-03-14T09:05:00+03:00".
+std::string IsoLocalTime(std::time_t time);
+// This computer's host name; empty when the system gives none.
+std::string ComputerName();
+
+}  // namespace ardo

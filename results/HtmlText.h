@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ardo {
+
+// The text a reader sees in a piece of Windows-1251 HTML, as UTF-8: tags taken out,
+// character references decoded, runs of blanks and line ends made one blank, the ends
+// trimmed. A mark written as "<b>5&nbsp;(отлично)</b>" gives "5 (отлично)".
+std::string PlainTextFromHtml(std::string_view cp1251Html);
+
+// UTF-8 text (a file path) for a Windows-1251 page: what the code page has becomes its
+// byte, anything else a numeric character reference, so the page shows it exactly.
+std::string Cp1251ForPage(std::string_view utf8);
+
+}  // namespace ardo

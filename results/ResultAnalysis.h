@@ -1,0 +1,71 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "results/ResultEvent.h"
+
+namespace ardo {
+
+// How a group of finished results came out.
+struct ResultSummary {
+    int count = 0;  // finished results
+    double meanPercent = 0;
+    double medianPercent = 0;
+    // Each mark's text with how many got it, in the order the marks first appear.
+    std::vector<std::pair<std::string, int>> marks;
+};
+
+// One answer of a question: how many of those asked it ticked it.
+struct AnswerShare {
+    int answer = 0;  // its number in the question, from 1
+    int tickedBy = 0;
+    double share = 0;  // tickedBy / asked
+    bool nobodyTicked() const { return tickedBy == 0; }
+};
+
+// One question of a test over a class.
+struct QuestionAnalysis {
+    int number = 0;         // its number in the test
+    int asked = 0;          // how many were asked it
+    int right = 0;          // how many got its full points
+    double difficulty = 0;  // right / asked: the share of full points
+    // The share of full points in the upper 27 % of the class by total, less the share in
+    // the lower 27 %: near 1 when the question tells the strong from the weak, below 0
+    // when the weak do better.
+    double discrimination = 0;
+    std::vector<AnswerShare> answers;
+    bool nobodyRight() const { return asked > 0 && right == 0; }
+    bool everybodyRight() const { return asked > 0 && right == asked; }
+};
+
+// The summary and item analysis of one test.
+struct TestAnalysis {
+    std::string key;  // ResultAnalysis::TestKey of its results
+    std::string testTitle;
+    std::string testFile;
+    ResultSummary summary;
+    std::vector<QuestionAnalysis> questions;  // by number
+};
+
+// Summary and item analysis over results read back from results files. Only "завершён"
+// events count; each test is one group, told apart by its title and its file's name (the
+// same test is reached by other paths from other computers).
+class ResultAnalysis {
+public:
+    // What tells one test from another: its title and its file's name.
+    static std::string TestKey(const ResultEvent& event);
+    static ResultSummary Summarize(const std::vector<const ResultEvent*>& finished);
+    // One analysis per test, in the order the tests first appear. answerCounts, when given,
+    // holds the number of answers of each question (by test file, then question number),
+    // so that an answer nobody ticked is seen even when it is the question's last.
+    static std::vector<TestAnalysis> AnalyseTests(
+        const std::vector<ResultEvent>& events,
+        const std::map<std::string, std::map<int, int>>& answerCounts = {});
+    // The 1-based answer numbers in a cell such as "1,3".
+    static std::vector<int> TickedAnswers(const std::string& answers);
+};
+
+}  // namespace ardo

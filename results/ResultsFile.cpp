@@ -1,0 +1,166 @@
+#include "results/ResultsFile.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/FileLock.h"
+#include "results/Csv.h"
+
+namespace ardo {
+
+namespace {
+
+constexpr char kSeparator = ';';
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kLineEnd = "\r\n";
+
+// Text that begins with one of these would be taken for a formula by a spreadsheet: a name
+// typed as "=HYPERLINK(...)" must stay a name. An apostrophe in front keeps it text; the
+// reader takes it off again.
+bool LooksLikeFormula(std::string_view text) {
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+std::string TextCell(std::string_view text) {
+    if (LooksLikeFormula(text)) return CsvField("'" + std::string(text), kSeparator);
+    return CsvField(text, kSeparator);
+}
+
+std::string DecimalCell(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    std::string text(buffer);
+    for (char& c : text) {
+        if (c == '.') c = ',';
+    }
+    return text;
+}
+
+// Opens and locks the file for appending. False, with the reason, when it cannot be.
+bool OpenForAppend(const std::string& path, FileLock& file, std::string& error) {
+    // The lock refuses a symbolic link and anything that is no regular file.
+    if (!file.Open(path)) {
+        error =
+            "файл результатов не открывается для записи (нет папки, нет прав, ссылка, "
+            "не обычный файл) или занят: " +
+            path;
+        return false;
+    }
+    return true;
+}
+
+bool WriteRow(const FileLock& file, std::string_view row, const std::string& path,
+              std::string& error) {
+    const long long size = file.Size();
+    if (size < 0) {
+        error = "размер файла результатов не читается: " + path;
+        return false;
+    }
+    std::string bytes;
+    if (size == 0) {
+        bytes.append(kByteOrderMark);
+        bytes += ResultsFile::HeaderRow();
+    } else if (file.ReadAt(size - 1, 1) != "\n") {
+        // A last line without its end (a hand-edited file): the row starts on a line of its
+        // own, so the two never merge.
+        bytes.append(kLineEnd);
+    }
+    bytes.append(row);
+    if (!file.WriteAt(size, bytes)) {
+        error = "запись в файл результатов не удалась: " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& ResultsFile::Columns() {
+    static const std::vector<std::string_view> columns = {
+        "id",          "время",     "событие",        "тест",           "файл теста",
+        "тестируемый", "компьютер", "баллы",          "максимум",       "процент",
+        "оценка",      "вопросы",   "уходов из окна", "секунд вне окна"};
+    return columns;
+}
+
+std::string ResultsFile::HeaderRow() {
+    std::string row;
+    for (const std::string_view column : Columns()) {
+        if (!row.empty()) row += kSeparator;
+        row += CsvField(column, kSeparator);
+    }
+    row.append(kLineEnd);
+    return row;
+}
+
+std::string ResultsFile::QuestionsCell(const std::vector<QuestionOutcome>& questions) {
+    std::string cell;
+    for (const QuestionOutcome& question : questions) {
+        if (!cell.empty()) cell += "; ";
+        cell += std::to_string(question.number) + ": " + std::to_string(question.points) + "/" +
+                std::to_string(question.maxPoints) + " [" + question.answers + "]";
+    }
+    return cell;
+}
+
+std::string ResultsFile::Row(const ResultEvent& event) {
+    const bool finished = event.kind == ResultEvent::Kind::Finished;
+    std::vector<std::string> cells = {
+        CsvField(event.id, kSeparator),    CsvField(event.time, kSeparator),
+        std::string(KindText(event.kind)), TextCell(event.testTitle),
+        TextCell(event.testFile),          TextCell(event.name),
+        TextCell(event.computer)};
+    if (finished) {
+        cells.push_back(std::to_string(event.points));
+        cells.push_back(std::to_string(event.maxPoints));
+        cells.push_back(DecimalCell(event.percent));
+        cells.push_back(TextCell(event.mark));
+        cells.push_back(CsvField(QuestionsCell(event.questions), kSeparator));
+    } else {
+        cells.insert(cells.end(), 5, std::string());
+    }
+    const bool away = finished || event.awayCount != 0 || event.awaySeconds != 0;
+    cells.push_back(away ? std::to_string(event.awayCount) : std::string());
+    cells.push_back(away ? std::to_string(event.awaySeconds) : std::string());
+
+    std::string row;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) row += kSeparator;
+        row += cells[i];
+    }
+    row.append(kLineEnd);
+    return row;
+}
+
+std::string ResultsFile::PathBesideJournal(const std::string& journalPath) {
+    std::filesystem::path path(journalPath);
+    // A journal that is itself called *.csv keeps its name and gets a second extension.
+    if (path.extension() == ".csv") return journalPath + ".csv";
+    return path.replace_extension(".csv").string();
+}
+
+bool ResultsFile::AppendRow(const std::string& path, std::string_view row, std::string& error) {
+    FileLock file;
+    return OpenForAppend(path, file, error) && WriteRow(file, row, path, error);
+}
+
+bool ResultsFile::AppendRowOnce(const std::string& path, std::string_view row,
+                                const std::string& id, std::string& error) {
+    FileLock file;
+    if (!OpenForAppend(path, file, error)) return false;
+    const long long size = file.Size();
+    if (size > 0) {
+        // The id is the first field of its row, so it follows a line end (or the header's).
+        const std::string text = file.ReadAt(0, static_cast<std::size_t>(size));
+        for (std::size_t at = text.find(id); at != std::string::npos; at = text.find(id, at + 1)) {
+            const bool rowStart = at > 0 && text[at - 1] == '\n';
+            const bool fieldEnd =
+                at + id.size() < text.size() && text[at + id.size()] == kSeparator;
+            if (rowStart && fieldEnd) return true;
+        }
+    }
+    return WriteRow(file, row, path, error);
+}
+
+}  // namespace ardo

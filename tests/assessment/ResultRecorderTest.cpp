@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "assessment/ActionDispatcher.h"
+#include "assessment/Clock.h"
+#include "assessment/PageText.h"
+#include "assessment/SpoolDelivery.h"
+#include "results/ResultsFile.h"
+#include "results/ResultsReader.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
+#include "text/Cp1251.h"
+
+namespace ardo {
+namespace {
+
+using testing::PercentEncode;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+// Radio, skipped, checkbox and radio questions; a percentage mark with markup in its text.
+constexpr const char* kTest =
+    "<html><head><title>Смешанный &laquo;тест&raquo;</title></head>"
+    "<mark score=\"0\">плохо</mark><mark score=\"50%\"><b>хорошо</b>&nbsp;(4)</mark>"
+    "<mark score=\"100%\">отлично</mark>\r\n"
+    "<body><log file=\"%LOG%\">\r\n<division inquire=\"3\">\r\n"
+    "<question>Q1<answer score=\"2\">a<answer score=\"-1\">b<answer score=\"0\">c\r\n"
+    "<question skip>skipped<answer score=\"5\">x\r\n"
+    "<question type=\"CHECKBOX\">Q2<answer score=\"0\">a<answer score=\"1\">b"
+    "<answer score=\"1\">c<answer score=\"-1\">d\r\n"
+    "<question>Q3<answer score=\"1\">a<answer score=\"0\">b\r\n"
+    "</division>\r\n</body></html>\r\n";
+
+class ResultRecorderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        Clock::SetFixedTime(1078650300);  // 7 March 2004, 09:05 UTC
+        setenv("XDG_STATE_HOME", m_state.Path().c_str(), 1);
+        m_test = WriteTest("log.htm");
+    }
+    void TearDown() override { Clock::SetFixedTime(std::nullopt); }
+
+    std::string WriteTest(const std::string& log, const std::string& name = "mixed.q") {
+        std::string markup = kTest;
+        markup.replace(markup.find("%LOG%"), 5, log);
+        const std::string path = m_folder.File(name);
+        WriteBytes(path, Utf8ToCp1251(markup));
+        return path;
+    }
+    void Request(const std::string& query) {
+        bool cancel = false;
+        m_dispatcher.BeforeNavigate2(std::string(kSentinelUrl) + "?" + query, cancel);
+    }
+    std::string Ready(const std::string& test, const std::string& log, const std::string& answers) {
+        // Answers count only from the page of a running test.
+        m_host.m_bTestRunning = true;
+        m_host.m_strPagePath = test + ".htm";
+        Request("action=Ready&file=" + PercentEncode(test) + "&log=" + log +
+                "&name=%C0%ED%FF+%3D1&" + answers);
+        return ReadBytes(test + ".htm");
+    }
+    std::vector<ResultEvent> Events(const std::string& csv) {
+        ResultsReader::Report report;
+        ResultsReader::ReadFile(csv, report);
+        EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+        return report.events;
+    }
+
+    TempFolder m_folder;
+    TempFolder m_state;
+    std::string m_test;
+    testing::RecordingHost m_host;
+    ActionDispatcher m_dispatcher{m_host, "/opt/ardo/ardo"};
+};
+
+TEST_F(ResultRecorderTest, FinishedRowsMatchTheResultPagesScoring) {
+    const struct {
+        const char* answers;
+        int points;
+        int maximum;
+        const char* mark;
+        const char* questions;
+    } cases[] = {
+        {"1=1&2=2&3=3&Q1=1&Q2A2=1&Q2A3=1&Q3=1", 5, 5, "отлично",
+         "1: 2/2 [1]; 2: 2/2 [2,3]; 3: 1/1 [1]"},
+        // Negative scores: a wrong radio answer and a wrong tick; nothing ticked in Q3.
+        {"1=1&2=2&3=3&Q1=2&Q2A2=1&Q2A4=1", -1, 5, "", "1: -1/2 [2]; 2: 0/2 [2,4]; 3: 0/1 []"},
+        {"1=1&2=2&3=3&Q1=3&Q2A1=1&Q2A2=1&Q2A3=1&Q3=1", 3, 5, "хорошо (4)",
+         "1: 0/2 [3]; 2: 2/2 [1,2,3]; 3: 1/1 [1]"},
+        // The page asked only questions 1 and 3; the numbers are the test's own.
+        {"1=1&2=3&Q1=1&Q2=1", 3, 3, "отлично", "1: 2/2 [1]; 3: 1/1 [1]"},
+        // Nothing submitted: a zero maximum, no mark.
+        {"", 0, 0, "", ""},
+    };
+    const std::regex statistics("баллов<TD>(-?\\d+)<TR><TD>Набрано баллов<TD>(-?\\d+)");
+    for (const auto& c : cases) {
+        const std::string page = Cp1251ToUtf8(Ready(m_test, "log.htm", c.answers));
+        const std::vector<ResultEvent> events = Events(m_folder.File("log.csv"));
+        ASSERT_FALSE(events.empty());
+        const ResultEvent& event = events.back();
+        EXPECT_EQ(event.kind, ResultEvent::Kind::Finished);
+        EXPECT_EQ(event.points, c.points) << c.answers;
+        EXPECT_EQ(event.maxPoints, c.maximum) << c.answers;
+        EXPECT_EQ(event.mark, c.mark) << c.answers;
+        EXPECT_EQ(ResultsFile::QuestionsCell(event.questions), c.questions) << c.answers;
+        EXPECT_EQ(event.testTitle, "Смешанный «тест»");
+        EXPECT_EQ(event.name, "Аня =1");
+        EXPECT_EQ(event.time, "2004-03-07T09:05:00+00:00");
+        EXPECT_EQ(event.testFile, m_test);
+        std::smatch match;
+        if (c.maximum != 0) {
+            ASSERT_TRUE(std::regex_search(page, match, statistics)) << page;
+            EXPECT_EQ(std::stoi(match[1]), event.maxPoints);
+            EXPECT_EQ(std::stoi(match[2]), event.points);
+        } else {
+            EXPECT_NE(page.find("Максимальная сумма баллов равна нулю"), std::string::npos);
+        }
+        EXPECT_EQ(page.find("не записан"), std::string::npos);
+    }
+    // The journal keeps its records exactly as before, one per result.
+    const std::string journal = ReadBytes(m_folder.File("log.htm"));
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), 0);
+    EXPECT_EQ(Events(m_folder.File("log.csv")).size(), std::size(cases));
+}
+
+TEST_F(ResultRecorderTest, StartingATestWritesAStartedRow) {
+    Request("action=StartTest&file=" + PercentEncode(m_test) + "&name=%C0%ED%FF");
+    const std::vector<ResultEvent> events = Events(m_folder.File("log.csv"));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, ResultEvent::Kind::Started);
+    EXPECT_EQ(events[0].name, "Аня");
+    EXPECT_EQ(events[0].id.size(), 36u);
+    // A forged Ready naming another file as its journal writes nothing anywhere.
+    Ready(m_test, "other.htm", "1=1&Q1=1");
+    EXPECT_FALSE(testing::FileExists(m_folder.File("other.htm")));
+    EXPECT_FALSE(testing::FileExists(m_folder.File("other.csv")));
+    EXPECT_EQ(Events(m_folder.File("log.csv")).size(), 1u);
+}
+
+TEST_F(ResultRecorderTest, AResultTheJournalCannotTakeIsSpooledSaidAndPushedLater) {
+    // The journal's folder is missing (for root, whom permissions do not stop), or read-only.
+    const bool root = geteuid() == 0;
+    const std::string folder = m_folder.File("7a");
+    if (!root) {
+        std::filesystem::create_directory(folder);
+        chmod(folder.c_str(), 0555);
+    }
+    const std::string test = WriteTest("7a/log.htm", "unsaved.q");
+    const std::string page = Ready(test, "7a/log.htm", "1=1&Q1=1");
+
+    const ResultSpool spool(ResultSpool::DefaultFolder());
+    std::vector<std::string> problems;
+    std::vector<SpooledEvent> spooled = spool.Events(problems);
+    ASSERT_EQ(spooled.size(), 1u);
+    const std::string notice = "<p>Результат не записан в журнал; он сохранён в файле " +
+                               spool.PathOf(spooled[0].id) + "</p>";
+    ASSERT_TRUE(Cp1251ToUtf8(page).starts_with(notice)) << Cp1251ToUtf8(page);
+    EXPECT_EQ(spooled[0].destinations.size(), 2u);  // the journal and the results file
+
+    // Otherwise the page is the one a journal that takes the record gives.
+    const std::string saved = Ready(m_test, "log.htm", "1=1&Q1=1");
+    EXPECT_EQ(page.substr(Utf8ToCp1251(notice).size()), saved);
+
+    // Once the folder takes files, the push hands the record on, exactly once.
+    if (root) std::filesystem::create_directory(folder);
+    chmod(folder.c_str(), 0755);
+    ResultSpool pushing(ResultSpool::DefaultFolder());
+    const SpoolDelivery::Report report = SpoolDelivery::Deliver(pushing);
+    EXPECT_EQ(report.delivered, 2);
+    EXPECT_EQ(report.waiting, 0);
+    EXPECT_TRUE(pushing.Events(problems).empty());
+    const std::vector<ResultEvent> events = Events(folder + "/log.csv");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].id, spooled[0].id);
+    EXPECT_EQ(ReadBytes(folder + "/log.htm"),
+              ReadBytes(m_folder.File("log.htm")));  // the same record as the other journal
+
+    // A second push finds nothing; an event spooled again after a crash is not doubled.
+    std::string error;
+    ASSERT_TRUE(pushing.Keep(spooled[0], error));
+    EXPECT_EQ(SpoolDelivery::Deliver(pushing).delivered, 2);
+    EXPECT_EQ(Events(folder + "/log.csv").size(), 1u);
+    EXPECT_EQ(ReadBytes(folder + "/log.htm"), ReadBytes(m_folder.File("log.htm")));
+}
+
+}  // namespace
+}  // namespace ardo

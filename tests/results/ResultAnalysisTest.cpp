@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "results/ResultAnalysis.h"
+
+namespace ardo {
+namespace {
+
+ResultEvent Result(const std::string& test, const std::string& mark,
+                   std::vector<QuestionOutcome> questions) {
+    ResultEvent event;
+    event.kind = ResultEvent::Kind::Finished;
+    event.testTitle = test;
+    event.testFile = "/share/" + test + ".q";
+    event.mark = mark;
+    for (const QuestionOutcome& question : questions) {
+        event.points += question.points;
+        event.maxPoints += question.maxPoints;
+    }
+    event.percent = event.points * 100.0 / event.maxPoints;
+    event.questions = std::move(questions);
+    return event;
+}
+
+// A class of six on test T (questions 1 and 2 worth 1 point, question 3 worth 2; F was not
+// asked question 3), and two on test U. The figures below are worked out by hand.
+std::vector<ResultEvent> SmallClass() {
+    return {
+        Result("T", "5", {{1, 1, 1, "1"}, {2, 1, 1, "2"}, {3, 2, 2, "1,3"}}),  // A 100 %
+        Result("T", "4", {{1, 1, 1, "1"}, {2, 0, 1, "1"}, {3, 2, 2, "1,3"}}),  // B 75 %
+        Result("T", "3", {{1, 1, 1, "1"}, {2, 0, 1, "3"}, {3, 1, 2, "1"}}),    // C 50 %
+        Result("T", "3", {{1, 1, 1, "1"}, {2, 1, 1, "2"}, {3, 0, 2, ""}}),     // D 50 %
+        Result("U", "зачёт", {{1, 1, 1, "2"}, {2, 0, 1, "1"}}),
+        Result("T", "2", {{1, 1, 1, "1"}, {2, 0, 1, "1"}, {3, -1, 2, "2"}}),  // E 0 %
+        Result("T", "3", {{1, 0, 1, "2"}, {2, 1, 1, "2"}}),                   // F 50 %
+        Result("U", "зачёт", {{1, 1, 1, "2"}, {2, 0, 1, ""}}),
+    };
+}
+
+TEST(ResultAnalysisTest, SummaryAndItemAnalysisOfASmallClass) {
+    std::vector<ResultEvent> events = SmallClass();
+    ResultEvent started = events[0];
+    started.kind = ResultEvent::Kind::Started;  // a start is no result
+    events.push_back(started);
+    const auto tests = ResultAnalysis::AnalyseTests(events, {{"/share/T.q", {{3, 4}}}});
+    ASSERT_EQ(tests.size(), 2u);
+
+    const TestAnalysis& t = tests[0];
+    EXPECT_EQ(t.testTitle, "T");
+    EXPECT_EQ(t.summary.count, 6);
+    EXPECT_DOUBLE_EQ(t.summary.meanPercent, 325.0 / 6);
+    EXPECT_DOUBLE_EQ(t.summary.medianPercent, 50);
+    EXPECT_EQ(t.summary.marks,
+              (std::vector<std::pair<std::string, int>>{{"5", 1}, {"4", 1}, {"3", 3}, {"2", 1}}));
+
+    // Upper 27 % of six is two (A, B), lower two (F, E).
+    ASSERT_EQ(t.questions.size(), 3u);
+    const struct {
+        int asked;
+        double difficulty;
+        double discrimination;
+        std::vector<int> tickedBy;
+    } expected[] = {
+        {6, 5.0 / 6, 1 - 0.5, {5, 1}},
+        {6, 0.5, 0.5 - 0.5, {2, 3, 1}},
+        {5, 0.4, 1 - 0, {3, 1, 2, 0}},  // four answers, the fourth ticked by nobody
+    };
+    for (std::size_t q = 0; q < 3; ++q) {
+        const QuestionAnalysis& question = t.questions[q];
+        EXPECT_EQ(question.number, static_cast<int>(q + 1));
+        EXPECT_EQ(question.asked, expected[q].asked) << q;
+        EXPECT_DOUBLE_EQ(question.difficulty, expected[q].difficulty) << q;
+        EXPECT_DOUBLE_EQ(question.discrimination, expected[q].discrimination) << q;
+        std::vector<int> tickedBy;
+        for (const AnswerShare& answer : question.answers) {
+            tickedBy.push_back(answer.tickedBy);
+            EXPECT_DOUBLE_EQ(answer.share, static_cast<double>(answer.tickedBy) / question.asked);
+        }
+        EXPECT_EQ(tickedBy, expected[q].tickedBy) << q;
+        EXPECT_FALSE(question.nobodyRight() || question.everybodyRight()) << q;
+    }
+    EXPECT_TRUE(t.questions[2].answers[3].nobodyTicked());
+
+    const TestAnalysis& u = tests[1];
+    EXPECT_EQ(u.summary.count, 2);
+    EXPECT_DOUBLE_EQ(u.summary.medianPercent, 50);
+    ASSERT_EQ(u.questions.size(), 2u);
+    EXPECT_TRUE(u.questions[0].everybodyRight());
+    EXPECT_TRUE(u.questions[1].nobodyRight());
+    // Answer 1 of question 1 was ticked by nobody: the range runs up to the highest ticked.
+    ASSERT_EQ(u.questions[0].answers.size(), 2u);
+    EXPECT_TRUE(u.questions[0].answers[0].nobodyTicked());
+}
+
+TEST(ResultAnalysisTest, MedianOfOddAndEvenCountsAndOfNone) {
+    std::vector<ResultEvent> events = SmallClass();
+    std::vector<const ResultEvent*> three = {&events[0], &events[2], &events[5]};  // 100, 50, 0
+    EXPECT_DOUBLE_EQ(ResultAnalysis::Summarize(three).medianPercent, 50);
+    std::vector<const ResultEvent*> two = {&events[0], &events[1]};  // 100, 75
+    EXPECT_DOUBLE_EQ(ResultAnalysis::Summarize(two).medianPercent, 87.5);
+    const ResultSummary none = ResultAnalysis::Summarize({});
+    EXPECT_EQ(none.count, 0);
+    EXPECT_EQ(none.meanPercent, 0);
+    // A class of one has no upper and lower groups to compare.
+    const auto alone = ResultAnalysis::AnalyseTests({events[0]});
+    EXPECT_EQ(alone[0].questions[0].discrimination, 0);
+}
+
+TEST(ResultAnalysisTest, TickedAnswersReadLikeTheCellsTheyComeFrom) {
+    EXPECT_EQ(ResultAnalysis::TickedAnswers("1,3"), (std::vector<int>{1, 3}));
+    EXPECT_EQ(ResultAnalysis::TickedAnswers(" 2 , 4 "), (std::vector<int>{2, 4}));
+    EXPECT_EQ(ResultAnalysis::TickedAnswers(""), std::vector<int>());
+    EXPECT_EQ(ResultAnalysis::TickedAnswers("x,0,-1,5"), (std::vector<int>{5}));
+}
+
+}  // namespace
+}  // namespace ardo

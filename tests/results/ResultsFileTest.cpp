@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "results/EventStamp.h"
+#include "results/ResultsFile.h"
+#include "results/ResultsReader.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
+
+namespace ardo {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+ResultEvent Finished() {
+    ResultEvent event;
+    event.id = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    event.time = "2026-03-14T09:05:00+03:00";
+    event.kind = ResultEvent::Kind::Finished;
+    event.testTitle = "Дроби; \"простые\"";
+    event.testFile = "/srv/тесты/дроби.q";
+    event.name = "=HYPERLINK(\"x\")";
+    event.computer = "class-7";
+    event.points = -1;
+    event.maxPoints = 8;
+    event.percent = -12.5;
+    event.mark = "2 (плохо)";
+    event.questions = {{1, 2, 2, "1,3"}, {4, -3, 0, "2"}, {6, 0, 1, ""}};
+    event.awayCount = 2;
+    event.awaySeconds = 31;
+    return event;
+}
+
+TEST(ResultsFileTest, ARowReadsBackAsTheEventItWasMadeFrom) {
+    const ResultEvent event = Finished();
+    const std::string row = ResultsFile::Row(event);
+    // What a spreadsheet user sees in the cells that matter.
+    EXPECT_NE(row.find(";завершён;\"Дроби; \"\"простые\"\"\";"), std::string::npos) << row;
+    EXPECT_NE(row.find(";-1;8;-12,5;2 (плохо);\"1: 2/2 [1,3]; 4: -3/0 [2]; 6: 0/1 []\";2;31\r\n"),
+              std::string::npos)
+        << row;
+    // A name that a spreadsheet would run as a formula is kept as text.
+    EXPECT_NE(row.find(";\"'=HYPERLINK(\"\"x\"\")\";"), std::string::npos) << row;
+
+    ResultsReader::Report report;
+    ResultsReader::ReadText("\xEF\xBB\xBF" + ResultsFile::HeaderRow() + row, "f", report);
+    ASSERT_EQ(report.problems, std::vector<std::string>());
+    ASSERT_EQ(report.events.size(), 1u);
+    const ResultEvent& read = report.events[0];
+    EXPECT_EQ(read.id, event.id);
+    EXPECT_EQ(read.time, event.time);
+    EXPECT_EQ(read.kind, event.kind);
+    EXPECT_EQ(read.testTitle, event.testTitle);
+    EXPECT_EQ(read.testFile, event.testFile);
+    EXPECT_EQ(read.name, event.name);
+    EXPECT_EQ(read.mark, event.mark);
+    EXPECT_EQ(read.points, -1);
+    EXPECT_EQ(read.maxPoints, 8);
+    EXPECT_DOUBLE_EQ(read.percent, -12.5);
+    ASSERT_EQ(read.questions.size(), 3u);
+    EXPECT_EQ(read.questions[1].number, 4);
+    EXPECT_EQ(read.questions[1].points, -3);
+    EXPECT_EQ(read.questions[0].answers, "1,3");
+    EXPECT_EQ(read.questions[2].answers, "");
+    EXPECT_EQ(read.awaySeconds, 31);
+}
+
+TEST(ResultsFileTest, StartedRowsLeaveTheScoreEmpty) {
+    ResultEvent event = Finished();
+    event.kind = ResultEvent::Kind::Started;
+    event.awayCount = event.awaySeconds = 0;
+    const std::string row = ResultsFile::Row(event);
+    EXPECT_TRUE(row.ends_with(";class-7;;;;;;;\r\n")) << row;
+}
+
+TEST(ResultsFileTest, NamedAfterItsJournal) {
+    EXPECT_EQ(ResultsFile::PathBesideJournal("/a/log.htm"), "/a/log.csv");
+    EXPECT_EQ(ResultsFile::PathBesideJournal("/a/журнал"), "/a/журнал.csv");
+    EXPECT_EQ(ResultsFile::PathBesideJournal("/a/b.c/log.html"), "/a/b.c/log.csv");
+    EXPECT_EQ(ResultsFile::PathBesideJournal("/a/log.csv"), "/a/log.csv.csv");
+}
+
+TEST(ResultsFileTest, AppendsWithoutTouchingWhatIsThere) {
+    TempFolder folder;
+    const std::string path = folder.File("log.csv");
+    std::string error;
+    const std::string first = ResultsFile::Row(Finished());
+    ASSERT_TRUE(ResultsFile::AppendRow(path, first, error)) << error;
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF" + ResultsFile::HeaderRow() + first);
+
+    // A hand-edited file whose last line lost its end: the new row starts a line of its own.
+    const std::string edited = ReadBytes(path) + "note";
+    WriteBytes(path, edited);
+    ResultEvent second = Finished();
+    second.id = NewEventId();
+    ASSERT_TRUE(ResultsFile::AppendRow(path, ResultsFile::Row(second), error)) << error;
+    EXPECT_EQ(ReadBytes(path), edited + "\r\n" + ResultsFile::Row(second));
+
+    // The same event handed on again is not written twice.
+    ASSERT_TRUE(ResultsFile::AppendRowOnce(path, ResultsFile::Row(second), second.id, error));
+    EXPECT_EQ(ReadBytes(path), edited + "\r\n" + ResultsFile::Row(second));
+
+    ResultsReader::Report report;
+    ASSERT_TRUE(ResultsReader::ReadFile(path, report));
+    EXPECT_EQ(report.events.size(), 2u);
+    EXPECT_EQ(report.problems,
+              (std::vector<std::string>{path + ", строка 3: неизвестное событие «»"}));
+}
+
+TEST(ResultsFileTest, RefusesWhatIsNoPlainFile) {
+    TempFolder folder;
+    const std::string target = folder.File("elsewhere.txt");
+    WriteBytes(target, "keep");
+    std::filesystem::create_symlink(target, folder.File("log.csv"));
+    std::filesystem::create_directory(folder.File("dir.csv"));
+    for (const std::string& path :
+         {folder.File("log.csv"), folder.File("dir.csv"), folder.File("missing/log.csv")}) {
+        std::string error;
+        EXPECT_FALSE(ResultsFile::AppendRow(path, ResultsFile::Row(Finished()), error)) << path;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+    EXPECT_EQ(ReadBytes(target), "keep");
+}
+
+TEST(ResultsFileTest, ManyProcessesAtOnceLoseAndInterleaveNothing) {
+    TempFolder folder;
+    const std::string path = folder.File("log.csv");
+    constexpr int kProcesses = 20;
+    constexpr int kRows = 100;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failures = 0;
+            for (int r = 0; r < kRows; ++r) {
+                ResultEvent event = Finished();
+                event.id = NewEventId();
+                event.name = "ученик " + std::to_string(p) + "-" + std::to_string(r);
+                std::string error;
+                if (!ResultsFile::AppendRow(path, ResultsFile::Row(event), error)) ++failures;
+            }
+            _exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    ResultsReader::Report report;
+    ASSERT_TRUE(ResultsReader::ReadFile(path, report));
+    EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+    ASSERT_EQ(report.events.size(), static_cast<std::size_t>(kProcesses * kRows));
+    std::set<std::string> ids;
+    std::set<std::string> names;
+    for (const ResultEvent& event : report.events) {
+        ids.insert(event.id);
+        names.insert(event.name);
+        EXPECT_EQ(event.questions.size(), 3u);
+    }
+    EXPECT_EQ(ids.size(), report.events.size());
+    EXPECT_EQ(names.size(), report.events.size());
+}
+
+TEST(ResultsFileTest, ReaderNamesTheRowsItLeavesOut) {
+    const std::string text =
+        "событие;id;баллы\n"  // columns moved, some missing
+        "завершён;a;5\n"
+        "закончен;b;5\n"     // no such event
+        "завершён;;5\n"      // no id
+        "завершён;c;пять\n"  // no number
+        "начат;d;\n";
+    ResultsReader::Report report;
+    ResultsReader::ReadText(text, "f.csv", report);
+    ASSERT_EQ(report.events.size(), 2u);
+    EXPECT_EQ(report.events[0].points, 5);
+    EXPECT_EQ(report.events[1].kind, ResultEvent::Kind::Started);
+    EXPECT_EQ(report.problems,
+              (std::vector<std::string>{"f.csv, строка 3: неизвестное событие «закончен»",
+                                        "f.csv, строка 4: нет id",
+                                        "f.csv, строка 5: число не читается"}));
+
+    ResultsReader::Report noHeader;
+    ResultsReader::ReadText("1;2;3\n", "g.csv", noHeader);
+    EXPECT_TRUE(noHeader.events.empty());
+    EXPECT_EQ(noHeader.problems.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ardo
