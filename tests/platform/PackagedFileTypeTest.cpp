@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "platform/FileTypeRegistration.h"
+#include "tests/support/TestFiles.h"
 
 namespace ardo {
 namespace {
 
 std::string ReadPackagingFile(const std::string& name) {
-    std::ifstream file(std::string(ARDO_FIXTURES) + "/../../packaging/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return testing::ReadBytes(std::string(ARDO_FIXTURES) + "/../../packaging/" + name);
 }
 
 // The package declares the test file type for every user; "/R" declares it for one. Both

@@ -30,12 +30,6 @@ namespace {
 
 constexpr int kLoadTimeout = 15000;
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
 // Answers one HTTP request on the loopback interface after a delay, so that a page stays
 // loading for a while.
 class SlowServer : public QTcpServer {

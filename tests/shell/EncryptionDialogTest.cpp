@@ -26,12 +26,6 @@ const QByteArray kPlainTest =
     "<QUESTION>2 + 2 = ?\r\n<ANSWER score=\"1\">4\r\n<ANSWER score=\"0\">5\r\n";
 const QByteArray kEncodedMagic = "<Encoded Q-File>";
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
 QString Button(EncryptionDialog& dialog, QPushButton** button) {
     *button = dialog.findChild<QPushButton*>(QStringLiteral("actionButton"));
     return (*button)->text();

@@ -30,13 +30,6 @@ struct State {
     }
 };
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    file.write(bytes);
-}
-
 QByteArray TestMarkup(const QString& title) {
     return QByteArray::fromStdString(Utf8ToCp1251(
         QStringLiteral("<html><head><TITLE>%1</TITLE></head><body><DIVISION inquire=\"1\">"

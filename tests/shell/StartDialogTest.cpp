@@ -65,13 +65,6 @@ QByteArray TestMarkup(const QString& title, const QString& log = QString()) {
     return Cp(markup);
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    file.write(bytes);
-}
-
 std::string Bytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }

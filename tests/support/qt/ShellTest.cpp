@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWindow>
@@ -83,6 +84,13 @@ void SaveScreenshot(QWidget& window, const QString& name) {
     RunEventsFor(500);
     QDir().mkpath(folder);
     QVERIFY(window.grab().save(QDir(folder).filePath(name)));
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write(bytes);
 }
 
 QByteArray ReadBytes(const QString& path) {

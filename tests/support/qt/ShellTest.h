@@ -67,6 +67,9 @@ QString BodyText(CWebBrowser2& browser);
 // name, once the engine has had a moment to paint.
 void SaveScreenshot(QWidget& window, const QString& name);
 
+// Writes the bytes, replacing the file and making its folders on the way; a file that
+// cannot be written fails the test.
+void WriteFile(const QString& path, const QByteArray& bytes);
 // The whole file as bytes; empty when it does not open.
 QByteArray ReadBytes(const QString& path);
 
