@@ -9,6 +9,7 @@
 
 #include "tools/CheckCommand.h"
 #include "tools/DocumentCommands.h"
+#include "tools/ExchangeCommands.h"
 #include "tools/RequestCommand.h"
 #include "tools/ToolCommand.h"
 
@@ -21,6 +22,8 @@ constexpr ardo::ToolCommand kCommands[] = {
     {"decrypt", "[--password-stdin] SOURCE RESULT", ardo::RunDecryptCommand},
     {"request", "[--now SECONDS] [--module PATH] QUERY", ardo::RunRequestCommand},
     {"check", "[--format text|json] [--password-stdin] FILE...", ardo::RunCheckCommand},
+    {"import", "[--format aiken|gift|moodle-xml] SOURCE RESULT.q", ardo::RunImportCommand},
+    {"export", "--format gift|moodle-xml [--password-stdin] TEST RESULT", ardo::RunExportCommand},
     // Further commands go here, one line each.
 };
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "authoring/Quiz.h"
+#include "documents/TestSource.h"
+
+namespace ardo {
+
+// Turns a question bank into a test in the markup and a test back into a question bank.
+class QuizMarkup {
+public:
+    // A plain UTF-8 test: the title, a charset meta, the default marks by percentage (2 below
+    // 50 %, 3 from 50 %, 4 from 70 %, 5 from 90 %), a LOG tag naming journalName, one
+    // division per category asking all its questions. Fractions become integer scores: the
+    // right answer of a one-choice question 1 and the others 0 (partial credit in
+    // proportion), the answers of a several-choice question in proportion to their weights
+    // with wrong ones negative. A question the markup cannot score as written (no right
+    // answer, every answer right) is left out and noted.
+    static std::string WriteTest(const Quiz& quiz, std::string_view title,
+                                 std::string_view journalName, std::vector<QuizNote>& notes);
+
+    // The questions of a loaded test: one category per division that is not skipped, its
+    // questions that are not skipped, the answers' scores as fractions that rank them the
+    // same (snapped to the grades other systems accept). Notes say where that loses
+    // information: the marks, a division asking fewer than all of its questions, a rounded
+    // score, INSERT items left out.
+    static QuizReading ReadTest(const TestSource& source);
+
+    // The fractions other systems accept, from 100 down to -100.
+    static double NearestGrade(double fraction);
+};
+
+}  // namespace ardo
