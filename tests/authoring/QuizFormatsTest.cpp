@@ -1,0 +1,270 @@
+// The readers of the exchange formats on small fixtures with their edges, and the round
+// trips through a test.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "authoring/AikenFormat.h"
+#include "authoring/FindingReport.h"
+#include "authoring/GiftFormat.h"
+#include "authoring/MoodleXmlFormat.h"
+#include "authoring/QuizMarkup.h"
+#include "authoring/TestChecker.h"
+#include "documents/TestSource.h"
+#include "tests/support/TempFolder.h"
+#include "text/Cp1251.h"
+
+namespace ardo {
+namespace {
+
+// A reading in one line per question: "S name: text | 100 a | 0 b", categories as "# name",
+// notes as "note N: text", the error as "error N: text".
+std::string Describe(const QuizReading& reading) {
+    std::string out;
+    if (reading.error) {
+        return "error " + std::to_string(reading.error->line) + ": " + reading.error->message;
+    }
+    for (const QuizCategory& category : reading.quiz.categories) {
+        if (!category.name.empty()) out += "# " + category.name + "\n";
+        for (const QuizQuestion& q : category.questions) {
+            out += q.kind == QuizQuestion::Kind::Single ? "S " : "M ";
+            if (!q.name.empty()) out += q.name + ": ";
+            out += q.text;
+            for (const QuizAnswer& a : q.answers) {
+                char fraction[16];
+                std::snprintf(fraction, sizeof fraction, "%g", a.fraction);
+                out += std::string(" | ") + fraction + " " + a.text;
+            }
+            out += "\n";
+        }
+    }
+    for (const QuizNote& note : reading.notes) {
+        out += "note " + std::to_string(note.line) + ": " + note.message + "\n";
+    }
+    return out;
+}
+
+struct FormatCase {
+    const char* what;
+    std::string input;
+    std::string expected;
+};
+
+TEST(QuizFormatsTest, GiftFixtures) {
+    const FormatCase cases[] = {
+        {"name, comment, feedback", "// a comment\n::N1::Сколько? {=два #верно ~три}",
+         "S N1: Сколько? | 100 два | 0 три\n"},
+        {"escapes", R"(Q \{ \} \~ \= \# \: \\ x {=a\~b ~c\=d})",
+         "S Q { } ~ = # : \\ x | 100 a~b | 0 c=d\n"},
+        {"multi-line items, several blank lines",
+         "Line 1\nLine 2 {\n  =a\n  ~b\n}\n\n\n\nR {=c ~d}\n",
+         "S Line 1\nLine 2 | 100 a | 0 b\nS R | 100 c | 0 d\n"},
+        {"CRLF and byte order mark", "\xEF\xBB\xBFQ {=a ~b}\r\n\r\nR {=c ~d}\r\n",
+         "S Q | 100 a | 0 b\nS R | 100 c | 0 d\n"},
+        {"Windows-1251 file", std::string("Вопрос {=да ~нет}"_cp1251),
+         "S Вопрос | 100 да | 0 нет\n"},
+        {"categories",
+         "$CATEGORY: $course$/top/Алгебра\n\nQ {=a ~b}\n\n$CATEGORY: Геометрия\n\nR {=c ~d}",
+         "# $course$/top/Алгебра\nS Q | 100 a | 0 b\n# Геометрия\nS R | 100 c | 0 d\n"},
+        {"weights", "Q {~%50%a ~%50%b ~%-100%c}\n\nR {=a ~%25%b ~%-50%c}",
+         "M Q | 50 a | 50 b | -100 c\nS R | 100 a | 25 b | -50 c\n"},
+        {"true and false", "Земля круглая {T}\n\nЛуна квадратная {FALSE#нет}",
+         "S Земля круглая | 100 Верно | 0 Неверно\nS Луна квадратная | 0 Верно | 100 Неверно\n"},
+        {"missing word", "Москва — {=столица ~деревня} России.",
+         "S Москва — _____ России. | 100 столица | 0 деревня\n"},
+        {"plain text is escaped, HTML kept",
+         "[plain]2 < 3 {=да ~нет}\n\n[html]<b>Жирный</b> {=да ~нет}",
+         "S 2 &lt; 3 | 100 да | 0 нет\nS <b>Жирный</b> | 100 да | 0 нет\n"},
+        {"kinds left out, by line",
+         "Описание без ответов\n\nQ {=a -> 1 =b -> 2}\n\nЧисло? {#3:1}\n\nКратко {=да}\n\nЭссе "
+         "{}\n\nR {=a ~b}",
+         "S R | 100 a | 0 b\nnote 1: описание без ответов пропущено\nnote 3: вопрос на "
+         "соответствие "
+         "пропущен\nnote 5: числовой вопрос пропущен\nnote 7: вопрос с кратким ответом "
+         "пропущен\nnote 9: вопрос-эссе пропущен\n"},
+        {"unclosed answers", "Q {=a ~b}\n\n// c\nR {=a\n~b\n",
+         "error 4: блок ответов «{» не закрыт знаком «}»"},
+        {"no right answer", "Q {=a ~b}\n\nR {~a ~b}",
+         "error 3: у вопроса нет верного ответа («=» или вес больше 0)"},
+        {"bad answer line", "Q {\nda\n}",
+         "error 1: ответ должен начинаться с «=» (верный) или «~» (другой)"},
+    };
+    for (const FormatCase& c : cases) {
+        EXPECT_EQ(Describe(GiftFormat::Read(c.input)), c.expected) << c.what;
+    }
+    EXPECT_EQ(GiftFormat::Read(cases[5].input).quiz.title, "Алгебра");
+}
+
+TEST(QuizFormatsTest, AikenFixtures) {
+    const FormatCase cases[] = {
+        {"one question", "Столица Франции?\nA. Лион\nB) Париж\nANSWER: B\n",
+         "S Столица Франции? | 0 Лион | 100 Париж\n"},
+        {"blank lines, CRLF, byte order mark",
+         "\xEF\xBB\xBFQ1\r\n\r\nA. a\r\n\r\nB. b\r\nANSWER: A\r\nQ2\r\nA. c\r\nB. d\r\nANSWER: B",
+         "S Q1 | 100 a | 0 b\nS Q2 | 0 c | 100 d\n"},
+        {"Windows-1251 file", std::string("Вопрос\nA. да\nB. нет\nANSWER: A"_cp1251),
+         "S Вопрос | 100 да | 0 нет\n"},
+        {"text is plain", "2 < 3 & 4 > 1?\nA. <да>\nB. нет\nANSWER: A",
+         "S 2 &lt; 3 &amp; 4 &gt; 1? | 100 &lt;да&gt; | 0 нет\n"},
+        {"question over two lines", "Первая строка\nвторая строка\nA. a\nB. b\nANSWER: B",
+         "S Первая строка<br>\nвторая строка | 0 a | 100 b\n"},
+        {"missing answer at the end", "Q1\nA. a\nB. b\nANSWER: A\n\nQ2\nA. a\nB. b\n",
+         "error 6: у вопроса нет строки «ANSWER: буква» после вариантов"},
+        {"missing answer before the next question", "Q1\nA. a\nB. b\nQ2\nA. c\nANSWER: A",
+         "error 4: строка не вариант ответа («A. текст») и не «ANSWER: A»: у вопроса в строке 1 "
+         "нет ответа?"},
+        {"answer names no option", "Q\nA. a\nB. b\nANSWER: C",
+         "error 4: в ANSWER должна стоять буква одного из вариантов (AB)"},
+        {"answer without options", "Q\nANSWER: A", "error 2: строка ANSWER без вариантов ответа"},
+        {"option without question", "A. a\nB. b\nANSWER: A", "error 1: вариант ответа без вопроса"},
+    };
+    for (const FormatCase& c : cases) {
+        EXPECT_EQ(Describe(AikenFormat::Read(c.input)), c.expected) << c.what;
+    }
+}
+
+const std::string kMoodleXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<quiz>
+  <question type="category"><category><text>$course$/top/Физика 7</text></category></question>
+  <question type="multichoice">
+    <name><text>Сила</text></name>
+    <questiontext format="html"><text><![CDATA[<p>Единица силы?</p>]]></text></questiontext>
+    <single>true</single>
+    <answer fraction="100" format="html"><text>ньютон</text></answer>
+    <answer fraction="0" format="html"><text>джоуль</text></answer>
+  </question>
+  <question type="shortanswer">
+    <name><text>Кратко</text></name>
+  </question>
+  <question type="multichoice">
+    <name><text>Векторы</text></name>
+    <questiontext format="plain_text"><text>a &lt; b</text></questiontext>
+    <single>false</single>
+    <answer fraction="50"><text>скорость</text></answer>
+    <answer fraction="50"><text>сила</text></answer>
+    <answer fraction="-100"><text>масса</text></answer>
+  </question>
+  <question type="truefalse">
+    <name><text>Т</text></name>
+    <questiontext format="html"><text>Вода кипит при 100 °C</text></questiontext>
+    <answer fraction="100"><text>true</text></answer>
+    <answer fraction="0"><text>false</text></answer>
+  </question>
+</quiz>
+)";
+
+TEST(QuizFormatsTest, MoodleXmlFixtures) {
+    const QuizReading reading = MoodleXmlFormat::Read(kMoodleXml);
+    EXPECT_EQ(reading.quiz.title, "Физика 7");
+    EXPECT_EQ(Describe(reading),
+              "# $course$/top/Физика 7\n"
+              "S Сила: <p>Единица силы?</p> | 100 ньютон | 0 джоуль\n"
+              "M Векторы: a &lt; b | 50 скорость | 50 сила | -100 масса\n"
+              "S Т: Вода кипит при 100 °C | 100 Верно | 0 Неверно\n"
+              "note 11: вопрос типа «shortanswer» пропущен\n");
+    EXPECT_EQ(Describe(MoodleXmlFormat::Read("<quiz>\n<question type=\"multichoice\">\n</quiz>")),
+              "error 3: файл не читается как XML: Start-end tags mismatch");
+    EXPECT_EQ(Describe(MoodleXmlFormat::Read("<?xml version=\"1.0\"?><questions/>")),
+              "error 1: в файле нет элемента <quiz>: это не Moodle XML");
+}
+
+TEST(QuizFormatsTest, FractionsBecomeScoresAndBack) {
+    Quiz quiz;
+    quiz.categories.push_back({"Раздел", {}});
+    const auto add = [&quiz](QuizQuestion::Kind kind, std::vector<double> fractions) {
+        QuizQuestion q;
+        q.kind = kind;
+        q.text = "Q" + std::to_string(quiz.categories[0].questions.size() + 1);
+        for (const double f : fractions) q.answers.push_back({"a", f});
+        quiz.categories[0].questions.push_back(q);
+    };
+    using Kind = QuizQuestion::Kind;
+    add(Kind::Single, {100, 0, 0});
+    add(Kind::Single, {100, 50, -50});
+    add(Kind::Multiple, {50, 50, -100});
+    add(Kind::Multiple, {33.33333, 33.33333, 33.33333, -100});
+    add(Kind::Multiple, {50, 50, 0});  // wrong answer free: it is given a cost
+    add(Kind::Single, {0, 0});         // no right answer: left out
+    add(Kind::Multiple, {50, 50});     // all right: left out
+    std::vector<QuizNote> notes;
+    const std::string test = QuizMarkup::WriteTest(quiz, "T", "j.htm", notes);
+    const auto scores = [&test](const std::string& question) {
+        std::istringstream lines(test.substr(test.find(">" + question + "\n")));
+        std::string line;
+        std::string list;
+        std::getline(lines, line);  // the question's own line
+        while (std::getline(lines, line) && line.starts_with("<answer score=\"")) {
+            list += line.substr(15, line.find('"', 15) - 15) + " ";
+        }
+        return list;
+    };
+    EXPECT_EQ(scores("Q1"), "1 0 0 ");
+    EXPECT_EQ(scores("Q2"), "2 1 -1 ");
+    EXPECT_EQ(scores("Q3"), "1 1 -2 ");
+    EXPECT_EQ(scores("Q4"), "1 1 1 -3 ");
+    EXPECT_EQ(scores("Q5"), "1 1 -1 ");
+    EXPECT_EQ(test.find(">Q6"), std::string::npos);
+    EXPECT_EQ(test.find(">Q7"), std::string::npos);
+    EXPECT_NE(test.find("<division inquire=\"5\" category=\"Раздел\">"), std::string::npos);
+    ASSERT_EQ(notes.size(), 3u);
+
+    // Back from scores: the same ranking, as grades other systems accept.
+    TestSource source;
+    source.LoadMarkup(
+        "<title>T</title><body><division inquire=\"1\"><question>A<insert item=\"questionnumber\">"
+        "<answer score=\"3\">x<answer score=\"1\">y<answer score=\"-3\">z"
+        "<question type=\"CheckBox\">B<answer score=\"2\">x<answer score=\"1\">y"
+        "<answer score=\"-1\">z<question>C<answer score=\"9\">x<answer score=\"4\">y"
+        "<question skip>D<answer score=\"1\">x</division><division skip><question>E"
+        "<answer score=\"1\">x</division></body>");
+    const QuizReading back = QuizMarkup::ReadTest(source);
+    EXPECT_EQ(Describe(back),
+              "# Раздел 1\n"
+              "S A | 100 x | 33.3333 y | -100 z\n"
+              "M B | 66.6667 x | 33.3333 y | -33.3333 z\n"
+              "S C | 100 x | 40 y\n"
+              "note 1: элементы INSERT в тексте вопроса не переносятся\n"
+              "note 1: оценка 4 ответа 2 (44.444 %) округлена до 40 %\n"
+              "note 1: раздел задаёт 1 из 3 вопросов; переносятся все\n");
+}
+
+// Reads a bank, makes a test of it, reads the test back and writes the bank again.
+template <typename Format>
+void ExpectRoundTrip(std::string_view bank) {
+    const QuizReading first = Format::Read(bank);
+    ASSERT_FALSE(first.error) << first.error->message;
+    std::vector<QuizNote> notes;
+    TestSource test;
+    test.LoadMarkup(QuizMarkup::WriteTest(first.quiz, "Тест", "j.htm", notes));
+    EXPECT_TRUE(notes.empty());
+    const testing::TempFolder folder;
+    const Findings findings = TestChecker().CheckSource(test, folder.File("t.q"), true);
+    for (const Finding& f : findings) {
+        EXPECT_EQ(f.severity, Finding::Severity::Note) << FindingLine(f);
+    }
+    const QuizReading back = QuizMarkup::ReadTest(test);
+    QuizReading again = Format::Read(Format::Write(back.quiz));
+    again.notes.clear();
+    QuizReading expected = first;
+    expected.notes.clear();
+    EXPECT_EQ(Describe(again), Describe(expected));
+}
+
+TEST(QuizFormatsTest, RoundTripsKeepEveryItemItsTextAndRightAnswers) {
+    ExpectRoundTrip<GiftFormat>(
+        "$CATEGORY: $course$/top/Алгебра\n\n::Корень::Чему равен √16? {=4 ~2 ~%-50%-4}\n\n"
+        "Знаки \\{ \\} \\= \\~ \\# \\: {=a\\=b ~c}\n\n<b>Простые</b> числа {~%50%2 ~%50%3 "
+        "~%-100%4}\n\n"
+        "$CATEGORY: $course$/top/Геометрия\n\nДве строки\nтекста {=да ~нет}\n");
+    std::string xml = kMoodleXml;
+    xml.erase(xml.find("  <question type=\"shortanswer\">"),
+              xml.find("  <question type=\"multichoice\">\n    <name><text>Векторы") -
+                  xml.find("  <question type=\"shortanswer\">"));
+    ExpectRoundTrip<MoodleXmlFormat>(xml);
+}
+
+}  // namespace
+}  // namespace ardo
