@@ -33,6 +33,13 @@ constexpr std::string_view kRecordStatistics =
     "<table width=100% bgcolor=#D7E3FF><tr><td>Статистика:</td></tr></table>"_cp1251;
 constexpr std::string_view kRecordMark =
     "<table width=100% bgcolor=#D7E3FF><tr><td>Оценка:</td></tr></table>"_cp1251;
+// The exam row's words.
+constexpr std::string_view kNeverLeft = "Окно теста не покидали"_cp1251;
+constexpr std::string_view kLeft = "Окно теста покидали: "_cp1251;
+constexpr std::string_view kTimesFew = " раза, всего "_cp1251;
+constexpr std::string_view kTimes = " раз, всего "_cp1251;
+constexpr std::string_view kMinutes = " мин "_cp1251;
+constexpr std::string_view kSeconds = " с"_cp1251;
 constexpr std::string_view kRecordAbsences = "<table width=100% bgcolor=#FFE9C7><tr><td>";
 constexpr std::string_view kRecordAbsencesEnd = "</td></tr></table>";
 constexpr std::string_view kRecordEnd = "<hr></body></html>";
@@ -82,23 +89,26 @@ bool Journal::PrepareJournal(const std::string& journalPath) {
 }
 
 std::string Journal::FocusAbsenceText(const FocusAbsences& absences) {
-    if (absences.count <= 0) return std::string("Окно теста не покидали"_cp1251);
+    if (absences.count <= 0) return std::string(kNeverLeft);
     // "раза" after 2, 3, 4, 22, 23, ... but not after 12, 13, 14; "раз" otherwise.
     const int lastTwo = absences.count % 100;
     const int last = absences.count % 10;
     const bool few = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
-    std::string text = std::string("Окно теста покидали: "_cp1251) +
-                       std::to_string(absences.count) +
-                       std::string(few ? " раза, всего "_cp1251 : " раз, всего "_cp1251);
+    std::string text(kLeft);
+    text += std::to_string(absences.count);
+    text += few ? kTimesFew : kTimes;
     const int seconds = absences.seconds < 0 ? 0 : absences.seconds;
     if (seconds >= 60) {
         const int rest = seconds % 60;
-        text += std::to_string(seconds / 60) + std::string(" мин "_cp1251) +
-                (rest < 10 ? "0" : "") + std::to_string(rest);
+        text += std::to_string(seconds / 60);
+        text += kMinutes;
+        if (rest < 10) text += '0';
+        text += std::to_string(rest);
     } else {
         text += std::to_string(seconds);
     }
-    return text + std::string(" с"_cp1251);
+    text += kSeconds;
+    return text;
 }
 
 std::string Journal::JournalRecord(TestSource& source, const std::string& query,
