@@ -143,11 +143,21 @@ std::string FileTypeRegistration::DesktopEntry(const std::string& modulePath) {
 }
 
 std::string FileTypeRegistration::QuoteExecArgument(const std::string& argument) {
-    // The Exec key takes a quoted argument with ", `, $ and \ escaped by a backslash; the
-    // key's value is a string, whose own escapes double every backslash; and a literal %
-    // is written %%, so that no part of a path reads as a field code.
-    std::string quoted = "\"";
+    // A literal % is written %%, so that no part of a path reads as a field code. Beyond
+    // that a path is quoted only when it holds a reserved character: desktops whose opener
+    // splits the Exec key by blanks alone take quotation marks literally, and a quoted
+    // path is then no program at all.
+    constexpr std::string_view kReserved = " \t\n\r\"'\\><~|&;$*?#`";
+    std::string escaped;
     for (const char c : argument) {
+        if (c == '%') escaped += '%';
+        escaped += c;
+    }
+    if (argument.find_first_of(kReserved) == std::string::npos) return escaped;
+    // Quoted, ", `, $ and \ take a backslash; the key's value is a string, whose own
+    // escapes double every backslash and spell the control characters.
+    std::string quoted = "\"";
+    for (const char c : escaped) {
         switch (c) {
             case '"':
             case '`':
@@ -157,9 +167,6 @@ std::string FileTypeRegistration::QuoteExecArgument(const std::string& argument)
                 break;
             case '\\':
                 quoted += "\\\\\\\\";
-                break;
-            case '%':
-                quoted += "%%";
                 break;
             case '\n':
                 quoted += "\\n";

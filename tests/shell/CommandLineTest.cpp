@@ -128,8 +128,10 @@ void CommandLineTest::registerThenUnregister() {
     QVERIFY(mimeText.contains(QStringLiteral("<glob pattern=\"*.q\"/>")));
     QVERIFY(mimeText.contains(QStringLiteral("<glob pattern=\"*.tst\"/>")));
     const QString desktopText = QString::fromUtf8(ReadBytes(desktop));
-    QVERIFY2(desktopText.contains(
-                 QStringLiteral("\nExec=\"%1\" %f\n").arg(QCoreApplication::applicationFilePath())),
+    // The program's path goes in bare unless it holds a blank.
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString exec = program.contains(u' ') ? u'"' + program + u'"' : program;
+    QVERIFY2(desktopText.contains(QStringLiteral("\nExec=%1 %f\n").arg(exec)),
              qPrintable(desktopText));
     QVERIFY(desktopText.contains(QStringLiteral("\nMimeType=application/x-ardo-test;\n")));
     QFile qrcIcon(QStringLiteral(":/images/test-file.svg"));
@@ -217,16 +219,24 @@ void CommandLineTest::startUpMakesTheProgramFolderCurrent() {
 void CommandLineTest::execArgumentQuoting_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("quoted");
+    // Quotation marks only where a reserved character needs them: an opener that splits
+    // the key by blanks takes them literally.
     QTest::newRow("plain") << "/opt/ardo/ardo"
-                           << "\"/opt/ardo/ardo\"";
+                           << "/opt/ardo/ardo";
+    QTest::newRow("letters, dots, dashes") << "/opt/ардо-2.6/ardo.bin"
+                                           << "/opt/ардо-2.6/ardo.bin";
     QTest::newRow("blanks and letters") << "/opt/мой ардо/ardo"
                                         << "\"/opt/мой ардо/ardo\"";
+    QTest::newRow("reserved, no blank") << "/opt/a#b;c~d/ardo"
+                                        << "\"/opt/a#b;c~d/ardo\"";
     QTest::newRow("quote, dollar, backquote") << "/opt/a\"b$c`d/ardo"
                                               << "\"/opt/a\\\\\"b\\\\$c\\\\`d/ardo\"";
     QTest::newRow("backslash") << "/opt/a\\b/ardo"
                                << "\"/opt/a\\\\\\\\b/ardo\"";
     QTest::newRow("percent") << "/opt/100%/ardo"
-                             << "\"/opt/100%%/ardo\"";
+                             << "/opt/100%%/ardo";
+    QTest::newRow("percent and a blank") << "/opt/100 %/ardo"
+                                         << "\"/opt/100 %%/ardo\"";
 }
 
 void CommandLineTest::execArgumentQuoting() {
