@@ -260,15 +260,17 @@ void BrowserDialog::closeEvent(QCloseEvent* event) {
     CloseUnlessTestRunning();
 }
 
+bool BrowserDialog::RefuseWhileTestRuns() {
+    if (!m_bTestRunning) return false;
+    MessageBox::Show(this, QStringLiteral("Внимание!!!"),
+                     QStringLiteral("Вы не можете прервать экзамен!!!\n"
+                                    "Нажмите кнопку \"Готово\" для завершения."),
+                     QMessageBox::NoIcon);
+    return true;
+}
+
 void BrowserDialog::CloseUnlessTestRunning() {
-    if (m_bTestRunning) {
-        MessageBox::Show(this, QStringLiteral("Внимание!!!"),
-                         QStringLiteral("Вы не можете прервать экзамен!!!\n"
-                                        "Нажмите кнопку \"Готово\" для завершения."),
-                         QMessageBox::NoIcon);
-        return;
-    }
-    HideAndRestoreMainWindow();
+    if (!RefuseWhileTestRuns()) HideAndRestoreMainWindow();
 }
 
 void BrowserDialog::HideAndRestoreMainWindow() {
@@ -280,9 +282,16 @@ void BrowserDialog::HideAndRestoreMainWindow() {
 
 void BrowserDialog::BringUp() {
     if (isHidden() || isMinimized()) {
+        // Maximised the first time; afterwards as the user last left it, so that a window
+        // put away and shown again for the next test does not fall back to its first size.
         if (m_bMaximizeOnShow) {
-            showMaximized();
+            m_leftState = Qt::WindowMaximized;
             m_bMaximizeOnShow = false;
+        }
+        if (m_leftState & Qt::WindowFullScreen) {
+            showFullScreen();
+        } else if (m_leftState & Qt::WindowMaximized) {
+            showMaximized();
         } else {
             showNormal();
         }
@@ -302,10 +311,13 @@ void BrowserDialog::resizeEvent(QResizeEvent* event) {
 
 void BrowserDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
     // A minimised browser window leaves the screen and the task bar; the start dialog
     // brings it back.
-    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+    if (isMinimized()) {
         QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+    } else {
+        m_leftState = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     }
 }
 

@@ -43,9 +43,14 @@ public:
 
     // The window is shown maximised the first time it comes up and then clears this.
     bool m_bMaximizeOnShow = true;
-    // Shows the window when it is hidden or minimised (maximised the first time), brings
-    // it to the foreground so that the keys go to its page, and marks it in use.
+    // Shows the window when it is hidden or minimised (maximised the first time, then in
+    // the state the user last gave it), brings it to the foreground so that the keys go to
+    // its page, and marks it in use.
     void BringUp();
+
+    // While a test runs: tells the test-taker that the test cannot be left but by its
+    // submit button, and returns true. Otherwise false, and nothing shown.
+    bool RefuseWhileTestRuns();
 
     // ActionHost. Each is carried out from a queued call, in the order asked, after the
     // navigation handler that asked for it has returned.
@@ -93,6 +98,8 @@ private:
     QPointer<QWidget> m_mainWindow;
     std::unique_ptr<ActionDispatcher> m_dispatcher;
     int m_nZoom = 2;
+    // The maximised or full-screen state the window last had while it was not minimised.
+    Qt::WindowStates m_leftState;
     // A show-page request came while the control was busy: shown when it is idle.
     bool m_showPending = false;
     FocusWatch* m_focusWatch = nullptr;

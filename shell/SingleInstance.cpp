@@ -16,6 +16,14 @@ namespace {
 // The names the first instance is known by.
 constexpr char kMutexName[] = "MZLY-IWW25";
 constexpr char kReceiverTitle[] = "ARDO_RECIVER";
+// Keeps the receiver's socket path within the 107 bytes a local socket's name may have.
+constexpr qsizetype kMaxSessionLength = 40;
+
+// A name, with the session's suffix when there is one.
+QString InSession(const char* name) {
+    const QString session = SingleInstance::SessionName();
+    return session.isEmpty() ? QLatin1String(name) : QLatin1String(name) + u'-' + session;
+}
 
 }  // namespace
 
@@ -41,12 +49,27 @@ QString SingleInstance::RuntimeFolder() {
     return folder;
 }
 
+QString SingleInstance::SessionName() {
+    // One user may be logged in on several displays at once (a thin-client class with one
+    // pupil account): each graphical session runs its own instance.
+    QString session = qEnvironmentVariable("XDG_SESSION_ID");
+    if (session.isEmpty()) session = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (session.isEmpty()) session = qEnvironmentVariable("DISPLAY");
+    session.truncate(kMaxSessionLength);
+    for (QChar& c : session) {
+        const bool safe = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                          (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+        if (!safe) c = u'_';
+    }
+    return session;
+}
+
 QString SingleInstance::ReceiverName() {
-    return RuntimeFolder() + QLatin1Char('/') + QLatin1String(kReceiverTitle);
+    return RuntimeFolder() + QLatin1Char('/') + InSession(kReceiverTitle);
 }
 
 QString SingleInstance::LockFileName() {
-    return RuntimeFolder() + QLatin1Char('/') + QLatin1String(kMutexName) + QLatin1String(".lock");
+    return RuntimeFolder() + QLatin1Char('/') + InSession(kMutexName) + QLatin1String(".lock");
 }
 
 bool SingleInstance::HandOver(const std::string& commandLine, int timeoutMs) {

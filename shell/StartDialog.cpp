@@ -294,13 +294,16 @@ void StartDialog::ReceiveTest(const std::string& path) {
         m_receivedPaths.push_back(path);
         return;
     }
-    // Forward, unless a page is out: then the browser window keeps the front.
-    if (!m_browserDialog.m_bShown) {
+    // The program's window comes to the front, minimised or not: the browser window while
+    // a page is out, else this dialog.
+    if (m_browserDialog.m_bShown) {
+        m_browserDialog.BringUp();
+    } else {
         if (isMinimized()) showNormal();
         raise();
         activateWindow();
     }
-    SelectOrAddTest(path, false);
+    if (!path.empty()) SelectOrAddTest(path, false);
 }
 
 void StartDialog::StartTesting() {
@@ -389,6 +392,13 @@ void StartDialog::changeEvent(QEvent* event) {
 }
 
 void StartDialog::ExitProgram() {
+    // Leaving the program would lose the answers of a running test, however the dialog is
+    // closed (its menu, Escape, a task bar's close of the minimised dialog): refused as
+    // the browser window refuses, and the test comes back to the front.
+    if (m_browserDialog.RefuseWhileTestRuns()) {
+        m_browserDialog.BringUp();
+        return;
+    }
     for (int i = 0; i < m_catalogue.Count(); ++i) {
         std::remove((m_catalogue.PathAt(i) + ".htm").c_str());
     }

@@ -49,8 +49,9 @@ public:
     // An unreadable file is listed as "Не удалось открыть файл" when keepUnreadable is
     // set, and otherwise changes nothing. Returns whether an entry is now selected for it.
     bool SelectOrAddTest(const std::string& path, bool keepUnreadable);
-    // A test path handed over by a later start: the dialog comes forward and the test is
-    // selected or added. Paths that come during the initialisation wait for its end.
+    // A test path handed over by a later start: the program's window comes forward and
+    // the test is selected or added; an empty path only brings the window forward. Paths
+    // that come during the initialisation wait for its end.
     void ReceiveTest(const std::string& path);
 
     BrowserDialog& Browser() { return m_browserDialog; }

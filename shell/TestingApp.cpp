@@ -158,8 +158,9 @@ int TestingApp::RunNormalStart() {
         m_commandLine.empty() ? std::string() : ResolveAgainst(m_startFolder, m_commandLine);
     SingleInstance instance;
     if (!instance.TryLock()) {
-        // Another instance runs: it gets the test; this one ends without a word.
-        if (!testPath.empty()) SingleInstance::HandOver(testPath);
+        // Another instance runs in this session: it gets the test, or without one comes to
+        // the front; this one ends without a word.
+        SingleInstance::HandOver(testPath);
         return 0;
     }
 

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "shell/SingleInstance.h"
 #include "tests/support/qt/ShellTest.h"
 #include "text/Cp1251.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 constexpr int kStartTimeout = 60000;
 constexpr int kHandOverTimeout = 20000;
+// The graphical session every start of this test runs in, unless it names another.
+const QString kSession = QStringLiteral("7");
 
 struct State {
     int selected = -1;
@@ -50,11 +53,15 @@ private slots:
     void uncataloguedTestIsAddedAndSelected();
     void otherFormOfACataloguedFileOnlySelectsIt();
     void secondStartWithoutPathChangesNothing();
+    void anotherSessionRunsItsOwnInstance();
     void afterTheFirstIsKilledTheNextStartIsFirst();
+    void sessionNames_data();
+    void sessionNames();
 
 private:
     QString StateFile() const { return m_runtime.filePath(QStringLiteral("state")); }
-    QProcessEnvironment Environment(const QString& stateFile) const;
+    QProcessEnvironment Environment(const QString& stateFile,
+                                    const QString& session = kSession) const;
     bool StartFirst(const QStringList& arguments = {});
     // Runs a later start to its end; false when it did not end in time or failed.
     bool RunSecond(const QStringList& arguments, const QString& workingFolder = QString());
@@ -92,9 +99,11 @@ void SecondInstanceTest::cleanupTestCase() {
     }
 }
 
-QProcessEnvironment SecondInstanceTest::Environment(const QString& stateFile) const {
+QProcessEnvironment SecondInstanceTest::Environment(const QString& stateFile,
+                                                    const QString& session) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    environment.insert(QStringLiteral("XDG_SESSION_ID"), session);
     environment.insert(QStringLiteral("ARDO_STATE_REPORT"), stateFile);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (geteuid() == 0) {
@@ -188,18 +197,85 @@ void SecondInstanceTest::secondStartWithoutPathChangesNothing() {
     QCOMPARE(m_first->state(), QProcess::Running);
 }
 
+// The same user logged in on another display: a start there is a first instance of its
+// own, with its own catalogue, and the running one is left alone.
+void SecondInstanceTest::anotherSessionRunsItsOwnInstance() {
+    const QString otherState = m_runtime.filePath(QStringLiteral("other-state"));
+    QProcess other;
+    other.setProcessEnvironment(Environment(otherState, QStringLiteral("c2")));
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(m_program, {m_outside.filePath("physics.q")});
+    QVERIFY(other.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(otherState); }, kStartTimeout));
+    QCOMPARE(other.state(), QProcess::Running);
+    QVERIFY(QFile::exists(m_runtime.filePath("MZLY-IWW25-c2.lock")));
+    const int count = ReadState().titles.size();
+    other.kill();
+    other.waitForFinished();
+    QCOMPARE(ReadState().titles.size(), count);
+    QCOMPARE(m_first->state(), QProcess::Running);
+}
+
 // A killed instance leaves its lock and its socket behind; neither keeps the next start
 // from being the first instance.
 void SecondInstanceTest::afterTheFirstIsKilledTheNextStartIsFirst() {
     m_first->kill();
     QVERIFY(m_first->waitForFinished());
-    QVERIFY(QFile::exists(m_runtime.filePath("MZLY-IWW25.lock")));
+    QVERIFY(QFile::exists(m_runtime.filePath("MZLY-IWW25-7.lock")));
     QVERIFY(StartFirst({m_outside.filePath("physics.q")}));
     QCOMPARE(ReadState().SelectedTitle(), QStringLiteral("Физика"));
 
     // And it takes hand-overs again.
     QVERIFY(RunSecond({m_app.filePath("algebra.q")}));
     QVERIFY(WaitForState([](const State& s) { return s.SelectedTitle() == "Алгебра"; }));
+}
+
+void SecondInstanceTest::sessionNames_data() {
+    QTest::addColumn<QByteArray>("sessionId");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("login session first")
+        << QByteArray("c12") << QByteArray("wayland-0") << QByteArray(":0") << "c12";
+    QTest::newRow("then the Wayland display")
+        << QByteArray() << QByteArray("wayland-1") << QByteArray(":0") << "wayland-1";
+    QTest::newRow("then the X display")
+        << QByteArray() << QByteArray() << QByteArray(":10.0") << "_10.0";
+    QTest::newRow("unsafe characters")
+        << QByteArray("../a b/ж") << QByteArray() << QByteArray() << ".._a_b__";
+    QTest::newRow("a long one is cut")
+        << QByteArray(100, 'x') << QByteArray() << QByteArray() << QString(40, u'x');
+    QTest::newRow("none") << QByteArray() << QByteArray() << QByteArray() << "";
+}
+
+void SecondInstanceTest::sessionNames() {
+    QFETCH(QByteArray, sessionId);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, display);
+    QFETCH(QString, name);
+    const char* variables[] = {"XDG_SESSION_ID", "WAYLAND_DISPLAY", "DISPLAY"};
+    const QByteArray values[] = {sessionId, wayland, display};
+    QByteArray saved[3];
+    for (int i = 0; i < 3; ++i) {
+        saved[i] = qgetenv(variables[i]);
+        if (values[i].isEmpty()) {
+            qunsetenv(variables[i]);
+        } else {
+            qputenv(variables[i], values[i]);
+        }
+    }
+    const QString session = SingleInstance::SessionName();
+    const QString receiver = QFileInfo(SingleInstance::ReceiverName()).fileName();
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i].isEmpty()) {
+            qunsetenv(variables[i]);
+        } else {
+            qputenv(variables[i], saved[i]);
+        }
+    }
+    QCOMPARE(session, name);
+    QCOMPARE(receiver, name.isEmpty() ? QStringLiteral("ARDO_RECIVER")
+                                      : QStringLiteral("ARDO_RECIVER-") + name);
 }
 
 ARDO_SHELL_TEST_MAIN(SecondInstanceTest)

@@ -16,6 +16,7 @@
 #include <QLocalSocket>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -435,6 +436,21 @@ void StartDialogTest::roadOfOneTest() {
     WaitUntil([&] { return browserWindow.isVisible(); });
     QVERIFY(browserWindow.isVisible());
     QVERIFY(!browserWindow.isMinimized());
+    QVERIFY(browserWindow.isMaximized());
+
+    // Closing the start dialog (a task bar's close, Escape, the menu) would end the program
+    // and lose the answers: refused as the test window refuses.
+    const QString refusal = QStringLiteral(
+        "Вы не можете прервать экзамен!!!\nНажмите кнопку \"Готово\" для завершения.");
+    QSignalSpy finished(dialog.get(), &QDialog::finished);
+    QVERIFY(!dialog->close());
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    Trigger(*dialog, "actionExit");
+    QCOMPARE(m_messages->Texts(), QStringList(3, refusal));
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(QFile::exists(Path("algebra.q.htm")));
+    QVERIFY(browserWindow.m_bTestRunning);
+    m_messages->Clear();
 
     // The right answer of each question, then the page's own "Готово" image.
     QVERIFY(
@@ -472,13 +488,25 @@ void StartDialogTest::roadOfOneTest() {
     QVERIFY(NameBox(*dialog)->currentText().isEmpty());
     NameBox(*dialog)->setEditText(QStringLiteral("Петров Пётр"));
 
-    // The second time the window comes in its normal state, once the control has gone
-    // back to its blank page: while it is busy the start button does nothing.
+    // The second time the window comes as the test-taker left it, maximised, once the
+    // control has gone back to its blank page: while it is busy the start button does
+    // nothing.
     WaitUntil([&] { return !browser.Busy(); }, kPageTimeout);
     QVERIFY(!browser.Busy());
     Trigger(*dialog, "actionStart");
     QVERIFY(browserWindow.isVisible());
+    QVERIFY(browserWindow.isMaximized());
+
+    // Made smaller, minimised and brought back, it keeps its normal state and size.
+    browserWindow.showNormal();
+    browserWindow.resize(700, 500);
+    QVERIFY(WaitUntil([&] { return !browserWindow.isMaximized(); }));
+    browserWindow.showMinimized();
+    QVERIFY(WaitUntil([&] { return browserWindow.isHidden(); }));
+    dialog->showNormal();
+    QVERIFY(WaitUntil([&] { return browserWindow.isVisible(); }));
     QVERIFY(!browserWindow.isMaximized());
+    QCOMPARE(browserWindow.size(), QSize(700, 500));
 }
 
 void StartDialogTest::journalWithAndWithoutLogTag() {

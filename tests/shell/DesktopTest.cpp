@@ -1,0 +1,262 @@
+// The real program on a desktop with a window manager (a private Xvfb and openbox), driven
+// by the X tools as a user's mouse, keyboard and task bar would: what only happens with
+// real windows (minimising, closing from the task bar, maximising) happens here. Set
+// ARDO_SCREENSHOTS to a folder to keep a picture of each step.
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+
+#include <unistd.h>
+
+#include "tests/support/TestFiles.h"
+#include "tests/support/qt/DesktopSession.h"
+#include "tests/support/qt/ShellTest.h"
+#include "tests/support/qt/Wait.h"
+
+using namespace ardo;
+
+namespace {
+
+constexpr int kStartTimeout = 60000;
+constexpr int kWindowTimeout = 20000;
+const QString kMaximised[] = {QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"),
+                              QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ")};
+const QString kHidden = QStringLiteral("_NET_WM_STATE_HIDDEN");
+
+QString FolderFile(const testing::TempFolder& folder, const char* name) {
+    return QString::fromStdString(folder.File(name));
+}
+
+// Where the desktop runs, set before the application exists.
+DesktopSession* g_desktop = nullptr;
+
+}  // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void laterStartBringsTheMinimisedWindowForward();
+    void closingTheStartDialogDuringATestIsRefused();
+    void everyTestOpensAsTheWindowWasLeft();
+
+private:
+    QProcessEnvironment Environment() const;
+    // The program's window of that title other than the ones given, once it is up.
+    QString WaitForWindow(const QString& title, const QStringList& known = {}) const;
+    bool IsMaximised(const QString& window) const;
+    std::string PageFile() const { return testing::ReadBytes(m_folder.File("algebra.q.htm")); }
+    void StartATest();
+    void Key(const QString& window, const QStringList& keys) const;
+    // A click at that place of the window, as the mouse makes it.
+    void Click(const QString& window, int x, int y) const;
+    void Screenshot(const QString& name) const;
+
+    testing::TempFolder m_folder;
+    QString m_program;
+    QProcess m_first;
+    QString m_startDialog;
+    QString m_browser;
+};
+
+void DesktopTest::initTestCase() {
+    if (!g_desktop) QSKIP("no desktop for this test");
+    const QString runtime = FolderFile(m_folder, "runtime");
+    QVERIFY(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_program = FolderFile(m_folder, "ardo");
+    QVERIFY2(QFile::copy(QStringLiteral(ARDO_APP_DIR "/ardo"), m_program),
+             "build the ardo program first");
+    QVERIFY(QFile::setPermissions(m_program, QFile::permissions(m_program) | QFile::ExeOwner));
+    // One question of two answers.
+    m_folder.Write("algebra.q",
+                   "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                   "charset=windows-1251\"><TITLE>Algebra</TITLE></head>"
+                   "<body><DIVISION inquire=\"1\"><QUESTION>2+2?<ANSWER score=\"1\">4"
+                   "<ANSWER score=\"0\">5</DIVISION></body></html>");
+
+    m_first.setProcessEnvironment(Environment());
+    m_first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_first.setStandardOutputFile(QProcess::nullDevice());
+    m_first.start(m_program, {});
+    QVERIFY(m_first.waitForStarted());
+    m_startDialog = WaitForWindow(QStringLiteral("Тарволин v2.60"));
+    QVERIFY(!m_startDialog.isEmpty());
+    Screenshot(QStringLiteral("desktop-start.png"));
+}
+
+void DesktopTest::cleanupTestCase() {
+    if (m_first.state() != QProcess::NotRunning) {
+        m_first.kill();
+        m_first.waitForFinished();
+    }
+}
+
+QProcessEnvironment DesktopTest::Environment() const {
+    QProcessEnvironment environment = g_desktop->Environment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), FolderFile(m_folder, "runtime"));
+    environment.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("desktop-test"));
+    if (geteuid() == 0) {
+        environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    }
+    return environment;
+}
+
+QString DesktopTest::WaitForWindow(const QString& title, const QStringList& known) const {
+    QString found;
+    WaitUntil(
+        [&] {
+            for (const QString& window : g_desktop->WindowsOf(m_first.processId())) {
+                if (!known.contains(window) && g_desktop->TitleOf(window) == title) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        kStartTimeout);
+    return found;
+}
+
+bool DesktopTest::IsMaximised(const QString& window) const {
+    const QStringList state = g_desktop->StateOf(window);
+    return state.contains(kMaximised[0]) && state.contains(kMaximised[1]);
+}
+
+void DesktopTest::Key(const QString& window, const QStringList& keys) const {
+    g_desktop->Run(QStringLiteral("xdotool"),
+                   QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    g_desktop->Run(
+        QStringLiteral("xdotool"),
+        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} +
+            keys);
+}
+
+void DesktopTest::Click(const QString& window, int x, int y) const {
+    g_desktop->Run(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+         QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+    QTest::qWait(300);
+}
+
+// Clicks into the name box, types a name and presses Enter, as a test-taker does.
+void DesktopTest::StartATest() {
+    g_desktop->Run(QStringLiteral("xdotool"),
+                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_startDialog});
+    // The name box lies 159 pixels below the menu bar, whose height is what the window has
+    // above the dialog's 219 pixels.
+    const QString geometry = g_desktop->Run(QStringLiteral("xdotool"),
+                                            {QStringLiteral("getwindowgeometry"), m_startDialog});
+    const qsizetype cross = geometry.lastIndexOf(u'x');
+    const int height = geometry.mid(cross + 1).toInt();
+    QVERIFY2(height > 219, qPrintable(geometry));
+    Click(m_startDialog, 238, height - 219 + 159);
+    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                               QStringLiteral("50"), QStringLiteral("Ivanov")});
+    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+}
+
+void DesktopTest::Screenshot(const QString& name) const {
+    const QString folder = qEnvironmentVariable("ARDO_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    QTest::qWait(500);
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name)));
+}
+
+// A start without a test, while the first instance's window is minimised, brings that
+// window back to the front.
+void DesktopTest::laterStartBringsTheMinimisedWindowForward() {
+    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), m_startDialog});
+    QVERIFY(WaitUntil([&] { return g_desktop->StateOf(m_startDialog).contains(kHidden); },
+                      kWindowTimeout));
+
+    QProcess second;
+    second.setProcessEnvironment(Environment());
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.start(m_program, {});
+    QVERIFY(second.waitForFinished(kWindowTimeout));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(WaitUntil([&] { return !g_desktop->StateOf(m_startDialog).contains(kHidden); },
+                      kWindowTimeout));
+    QVERIFY(WaitUntil([&] { return g_desktop->ActiveWindow() == m_startDialog; }, kWindowTimeout));
+    QCOMPARE(m_first.state(), QProcess::Running);
+    Screenshot(QStringLiteral("desktop-brought-forward.png"));
+}
+
+// The task bar's close of the minimised start dialog, while a test is out, is refused with
+// the test window's own message; the program and the test go on.
+void DesktopTest::closingTheStartDialogDuringATestIsRefused() {
+    StartATest();
+    m_browser = WaitForWindow(QStringLiteral("Тарволин v2.60"), {m_startDialog});
+    QVERIFY(!m_browser.isEmpty());
+    QVERIFY(WaitUntil([&] { return g_desktop->StateOf(m_startDialog).contains(kHidden); },
+                      kWindowTimeout));
+    QVERIFY(WaitUntil([&] { return IsMaximised(m_browser); }, kWindowTimeout));
+    QVERIFY(WaitUntil([&] { return PageFile().find("SendResault") != std::string::npos; },
+                      kWindowTimeout));
+
+    g_desktop->Run(QStringLiteral("wmctrl"),
+                   {QStringLiteral("-i"), QStringLiteral("-c"), m_startDialog});
+    const QString box = WaitForWindow(QStringLiteral("Внимание!!!"));
+    QVERIFY2(!box.isEmpty(), "no refusal shown");
+    Screenshot(QStringLiteral("desktop-close-refused.png"));
+    QCOMPARE(m_first.state(), QProcess::Running);
+    Key(box, {QStringLiteral("Return")});
+    QVERIFY(WaitUntil([&] { return !g_desktop->WindowsOf(m_first.processId()).contains(box); },
+                      kWindowTimeout));
+    QCOMPARE(m_first.state(), QProcess::Running);
+    QVERIFY(g_desktop->WindowsOf(m_first.processId()).contains(m_browser));
+}
+
+// After the first test the test window opens as the test-taker last left it: maximised
+// stays maximised.
+void DesktopTest::everyTestOpensAsTheWindowWasLeft() {
+    QVERIFY(!m_browser.isEmpty());
+    // The right answer, then the submit button, then the result page's continue button:
+    // where the page shows them in this test's short pages.
+    Click(m_browser, 22, 71);
+    Click(m_browser, 62, 139);
+    QVERIFY(WaitUntil([&] { return PageFile().find("continue.gif") != std::string::npos; },
+                      kWindowTimeout));
+    Screenshot(QStringLiteral("desktop-result.png"));
+    Click(m_browser, 78, 347);
+    QVERIFY(
+        WaitUntil([&] { return !g_desktop->WindowsOf(m_first.processId()).contains(m_browser); },
+                  kWindowTimeout));
+    QVERIFY(WaitUntil([&] { return !g_desktop->StateOf(m_startDialog).contains(kHidden); },
+                      kWindowTimeout));
+
+    StartATest();
+    m_browser = WaitForWindow(QStringLiteral("Тарволин v2.60"), {m_startDialog});
+    QVERIFY(!m_browser.isEmpty());
+    QVERIFY(WaitUntil([&] { return IsMaximised(m_browser); }, kWindowTimeout));
+    Screenshot(QStringLiteral("desktop-second-test.png"));
+}
+
+// The desktop comes up before the application, which then shows on it, so that the test
+// can take pictures of the whole screen.
+int main(int argc, char** argv) {
+    DesktopSession desktop;
+    if (desktop.Start()) {
+        g_desktop = &desktop;
+        qputenv("DISPLAY", desktop.Display().toLatin1());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qunsetenv("WAYLAND_DISPLAY");
+    } else {
+        qWarning("No desktop: %s", qPrintable(desktop.Why()));
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    TestingApp::PrepareProcess();
+    QApplication application(argc, argv);
+    DesktopTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "DesktopTest.moc"
