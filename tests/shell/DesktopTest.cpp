@@ -142,20 +142,27 @@ void DesktopTest::Click(const QString& window, int x, int y) const {
         QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
          QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
-    QTest::qWait(300);
+    RunEventsFor(300);
 }
 
 // Clicks into the name box, types a name and presses Enter, as a test-taker does.
 void DesktopTest::StartATest() {
-    g_desktop->Run(QStringLiteral("xdotool"),
-                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_startDialog});
     // The name box lies 159 pixels below the menu bar, whose height is what the window has
     // above the dialog's 219 pixels.
     const QString geometry = g_desktop->Run(QStringLiteral("xdotool"),
                                             {QStringLiteral("getwindowgeometry"), m_startDialog});
-    const qsizetype cross = geometry.lastIndexOf(u'x');
-    const int height = geometry.mid(cross + 1).toInt();
+    const int height = geometry.mid(geometry.lastIndexOf(u'x') + 1).toInt();
     QVERIFY2(height > 219, qPrintable(geometry));
+    // The window manager may still be settling the focus after an earlier step: the dialog
+    // is made active, and stays so a moment, before the mouse and keys go to it.
+    QVERIFY(WaitUntil(
+        [&] {
+            g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"),
+                                                       QStringLiteral("--sync"), m_startDialog});
+            RunEventsFor(300);
+            return g_desktop->ActiveWindow() == m_startDialog;
+        },
+        kWindowTimeout));
     Click(m_startDialog, 238, height - 219 + 159);
     g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
                                                QStringLiteral("50"), QStringLiteral("Ivanov")});
@@ -166,7 +173,7 @@ void DesktopTest::Screenshot(const QString& name) const {
     const QString folder = qEnvironmentVariable("ARDO_SCREENSHOTS");
     if (folder.isEmpty()) return;
     QDir().mkpath(folder);
-    QTest::qWait(500);
+    RunEventsFor(500);
     QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name)));
 }
 
