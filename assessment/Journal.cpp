@@ -1,5 +1,6 @@
 #include "assessment/Journal.h"
 
+#include <cstdlib>
 #include <sstream>
 
 #include "assessment/PageText.h"
@@ -43,6 +44,10 @@ constexpr std::string_view kSeconds = " с"_cp1251;
 constexpr std::string_view kRecordAbsences = "<table width=100% bgcolor=#FFE9C7><tr><td>";
 constexpr std::string_view kRecordAbsencesEnd = "</td></tr></table>";
 constexpr std::string_view kRecordEnd = "<hr></body></html>";
+// The start of the rows of the statistics table, as the scoring writes them.
+constexpr std::string_view kStatisticsMaximum =
+    "<TABLE><TR><TD>Максимально возможное число баллов<TD>"_cp1251;
+constexpr std::string_view kStatisticsAchieved = "<TR><TD>Набрано баллов<TD>"_cp1251;
 
 bool HoldsNearlyNothing(const FileLock& file) {
     const long long size = file.Size();
@@ -157,11 +162,60 @@ bool Journal::AppendRecordOnce(const std::string& journalPath, const std::string
     if (!OpenJournal(journalPath, file)) return false;
     const long long size = file.Size();
     if (size < 0) return false;
-    // The record holds its date, title, name and scores: found whole, it is this one.
-    if (file.ReadAt(0, static_cast<std::size_t>(size)).find(record) != std::string::npos) {
+    // The record holds its date, title, name and scores: found whole, it is this one. Its
+    // closing tags are gone once another record follows, so they are not looked for.
+    std::string_view body = record;
+    if (body.ends_with(kClosing)) body.remove_suffix(kClosing.size());
+    if (file.ReadAt(0, static_cast<std::size_t>(size)).find(body) != std::string::npos) {
         return true;
     }
     return WriteRecord(file, record);
+}
+
+std::vector<Journal::Entry> Journal::ReadRecords(std::string_view journal) {
+    // The text of one record between two markers, from position p on, which then stands on
+    // the second marker (the start of the next part); false when either is missing.
+    const auto between = [](std::string_view text, std::size_t& p, std::string_view start,
+                            std::string_view end, std::string& value) {
+        const std::size_t from = text.find(start, p);
+        if (from == std::string_view::npos) return false;
+        const std::size_t to = text.find(end, from + start.size());
+        if (to == std::string_view::npos) return false;
+        value = std::string(text.substr(from + start.size(), to - from - start.size()));
+        p = to;
+        return true;
+    };
+    std::vector<Entry> entries;
+    for (std::size_t p = journal.find(kRecordDate); p != std::string_view::npos;) {
+        const std::size_t next = journal.find(kRecordDate, p + kRecordDate.size());
+        const std::string_view record =
+            journal.substr(p, next == std::string_view::npos ? std::string_view::npos : next - p);
+        p = next;
+        Entry entry;
+        entry.record = std::string(record);
+        std::size_t at = 0;
+        std::string statistics;
+        if (!between(record, at, kRecordDate, kRecordTitle, entry.date) ||
+            !between(record, at, kRecordTitle, kRecordName, entry.title) ||
+            !between(record, at, kRecordName, kRecordNameEnd, entry.name) ||
+            !between(record, at, kRecordStatistics, kRecordMark, statistics)) {
+            continue;  // no record of ours
+        }
+        std::size_t s = 0;
+        std::string maximum;
+        std::string achieved;
+        entry.scored = between(statistics, s, kStatisticsMaximum, "<TR>", maximum) &&
+                       between(statistics, s, kStatisticsAchieved, "<TR>", achieved);
+        entry.maximum = std::atoi(maximum.c_str());
+        entry.achieved = std::atoi(achieved.c_str());
+        std::string_view mark = record.substr(at + kRecordMark.size());
+        if (mark.ends_with(kClosing)) mark.remove_suffix(kClosing.size());
+        if (mark.ends_with("<hr>")) mark.remove_suffix(4);
+        mark = mark.substr(0, mark.find(kRecordAbsences));
+        entry.mark = std::string(mark);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
 }
 
 }  // namespace ardo

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "assessment/FocusAbsences.h"
 #include "documents/TestSource.h"
@@ -24,6 +25,23 @@ public:
         Written,   // the record is in the journal
         Refused,   // the journal could not take it (no such folder, a link, no lock, ...)
     };
+
+    // One record read back from a journal, its texts as they stand there (Windows-1251
+    // HTML).
+    struct Entry {
+        std::string record;  // the record's bytes, "<hr>" included
+        std::string date;    // "dd/mm/yyyy hh:mm"
+        std::string title;
+        std::string name;     // HTML-escaped, as written
+        bool scored = false;  // the statistics table was there (not the zero-maximum warning)
+        int maximum = 0;
+        int achieved = 0;
+        std::string mark;  // the mark section: the mark's text or the warning written there
+    };
+
+    // The records of a journal, in order. Text that is no record (a hand-edited part) is
+    // passed over.
+    static std::vector<Entry> ReadRecords(std::string_view journal);
 
     // The 138 bytes a new or nearly empty journal starts with.
     static std::string_view Skeleton();

@@ -118,14 +118,17 @@ Journal::Outcome ResultRecorder::RecordFinished(TestSource& source, const std::s
     if (journalWritten && rowWritten) return journal;
 
     std::string error;
-    const std::string_view what = journalWritten
-                                      ? "Результат не записан в файл результатов; "_cp1251
-                                      : "Результат не записан в журнал; "_cp1251;
-    if (!m_spool.Keep(spooled, error)) {
-        notice = SpoolNotice(std::string(what) + "сохранить его не удалось: "_cp1251.data(), error);
+    // Chosen by an if: clang 14 crashes on the code page literals in a conditional.
+    std::string what;
+    if (journalWritten) {
+        what = "Результат не записан в файл результатов; "_cp1251;
     } else {
-        notice = SpoolNotice(std::string(what) + "он сохранён в файле "_cp1251.data(),
-                             m_spool.PathOf(event.id));
+        what = "Результат не записан в журнал; "_cp1251;
+    }
+    if (!m_spool.Keep(spooled, error)) {
+        notice = SpoolNotice(what + "сохранить его не удалось: "_cp1251.data(), error);
+    } else {
+        notice = SpoolNotice(what + "он сохранён в файле "_cp1251.data(), m_spool.PathOf(event.id));
     }
     return journal;
 }

@@ -1,7 +1,8 @@
 #include "authoring/FindingReport.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "text/JsonText.h"
 
 namespace ardo {
 
@@ -11,39 +12,6 @@ int CountOf(const Findings& findings, Finding::Severity severity) {
     return static_cast<int>(
         std::count_if(findings.begin(), findings.end(),
                       [severity](const Finding& f) { return f.severity == severity; }));
-}
-
-// A JSON string: quotes, backslashes and control characters escaped; UTF-8 passes as is.
-std::string JsonString(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-                    out += escape;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
 }
 
 std::string_view SeverityName(Finding::Severity severity) {

@@ -146,7 +146,7 @@ bool ResultsFile::AppendRow(const std::string& path, std::string_view row, std::
 }
 
 bool ResultsFile::AppendRowOnce(const std::string& path, std::string_view row,
-                                const std::string& id, std::string& error) {
+                                const std::string& id, std::string& error, bool* alreadyThere) {
     FileLock file;
     if (!OpenForAppend(path, file, error)) return false;
     const long long size = file.Size();
@@ -157,7 +157,10 @@ bool ResultsFile::AppendRowOnce(const std::string& path, std::string_view row,
             const bool rowStart = at > 0 && text[at - 1] == '\n';
             const bool fieldEnd =
                 at + id.size() < text.size() && text[at + id.size()] == kSeparator;
-            if (rowStart && fieldEnd) return true;
+            if (rowStart && fieldEnd) {
+                if (alreadyThere != nullptr) *alreadyThere = true;
+                return true;
+            }
         }
     }
     return WriteRow(file, row, path, error);

@@ -37,10 +37,11 @@ public:
     // error (Russian, for the user), when the row was not written.
     static bool AppendRow(const std::string& path, std::string_view row, std::string& error);
     // The same, unless a row with this event id is in the file already: then nothing is
-    // written and the call succeeds. This is how a record handed on again (after a crash
-    // between writing it and forgetting it) still arrives exactly once.
+    // written, alreadyThere (when given) is set, and the call succeeds. This is how a record
+    // handed on again (after a crash between writing it and forgetting it) still arrives
+    // exactly once.
     static bool AppendRowOnce(const std::string& path, std::string_view row, const std::string& id,
-                              std::string& error);
+                              std::string& error, bool* alreadyThere = nullptr);
 };
 
 }  // namespace ardo

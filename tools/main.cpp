@@ -11,6 +11,7 @@
 #include "tools/DocumentCommands.h"
 #include "tools/ExchangeCommands.h"
 #include "tools/RequestCommand.h"
+#include "tools/ResultsCommand.h"
 #include "tools/ToolCommand.h"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr ardo::ToolCommand kCommands[] = {
     {"check", "[--format text|json] [--password-stdin] FILE...", ardo::RunCheckCommand},
     {"import", "[--format aiken|gift|moodle-xml] SOURCE RESULT.q", ardo::RunImportCommand},
     {"export", "--format gift|moodle-xml [--password-stdin] TEST RESULT", ardo::RunExportCommand},
+    {"results", "summary|export|import-journal|push ...", ardo::RunResultsCommand},
     // Further commands go here, one line each.
 };
 

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "assessment/Clock.h"
+#include "assessment/Journal.h"
+#include "documents/TestSource.h"
+#include "results/EventStamp.h"
+#include "results/ResultSpool.h"
+#include "results/ResultsFile.h"
+#include "results/ResultsReader.h"
+#include "support/ToolRun.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
+#include "text/Cp1251.h"
+
+namespace ardo {
+namespace {
+
+using testing::ReadBytes;
+using testing::RunTool;
+using testing::TempFolder;
+using testing::ToolRun;
+
+constexpr const char* kTest =
+    "<html><head><title>Дроби &amp; доли</title></head>"
+    "<mark score=\"0\">плохо</mark><mark score=\"2\"><b>хорошо</b></mark>\r\n"
+    "<body><log file=\"log.htm\"><division inquire=\"2\">\r\n"
+    "<question>1/2?<answer score=\"1\">0,5<answer score=\"0\">2\r\n"
+    "<question>1/4?<answer score=\"1\">0,25<answer score=\"0\">4\r\n"
+    "</division></body></html>\r\n";
+
+std::vector<ResultEvent> Read(const std::string& path) {
+    ResultsReader::Report report;
+    ResultsReader::ReadFile(path, report);
+    return report.events;
+}
+
+class ResultsCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        m_test = m_folder.Write("fractions.q", Utf8ToCp1251(kTest));
+    }
+
+    // A journal of the records of these queries, as appending them one by one leaves it.
+    std::string WriteJournal(const std::vector<std::string>& answers) {
+        TestSource source;
+        EXPECT_TRUE(source.Open(m_test));
+        std::string journal(Journal::Skeleton());
+        for (const std::string& answer : answers) {
+            journal.resize(journal.size() - 14);  // the closing tags give way to the record
+            journal += Journal::JournalRecord(source, "file=x&log=log.htm&" + answer);
+        }
+        return m_folder.Write("log.htm", journal);
+    }
+
+    TempFolder m_folder;
+    std::string m_test;
+};
+
+TEST_F(ResultsCommandTest, ImportsAJournalOnceAndSummarisesIt) {
+    Clock::SetFixedTime(1078650300);  // 7 March 2004, 09:05 UTC
+    // Two pupils, the first one twice in the same minute with the same answers, and a
+    // request with nothing submitted (a zero maximum).
+    const std::string journal = WriteJournal({"name=%C0%ED%FF+%26+%DF&1=1&2=2&Q1=1&Q2=1",
+                                              "name=%C0%ED%FF+%26+%DF&1=1&2=2&Q1=1&Q2=1",
+                                              "name=%C1%EE%F0%FF&1=1&2=2&Q1=2&Q2=1", "name=x"});
+    Clock::SetFixedTime(std::nullopt);
+
+    ToolRun run = RunTool({"results", "import-journal", journal});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("добавлено: 4"), std::string::npos) << run.out;
+    const std::vector<ResultEvent> events = Read(m_folder.File("log.csv"));
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].name, "Аня & Я");
+    EXPECT_EQ(events[0].testTitle, "Дроби & доли");
+    EXPECT_EQ(events[0].time, "2004-03-07T09:05:00+00:00");
+    EXPECT_EQ(events[0].points, 2);
+    EXPECT_EQ(events[0].mark, "хорошо");
+    EXPECT_NE(events[0].id, events[1].id);
+    EXPECT_EQ(events[2].name, "Боря");
+    EXPECT_EQ(events[2].points, 1);
+    EXPECT_EQ(events[2].mark, "плохо");
+    EXPECT_EQ(events[3].maxPoints, 0);
+    EXPECT_EQ(events[3].mark, "");
+    EXPECT_TRUE(events[0].questions.empty());  // a journal holds no per-question detail
+
+    // Imported again, nothing doubles; the journal itself is untouched.
+    const std::string journalBytes = ReadBytes(journal);
+    run = RunTool({"results", "import-journal", journal});
+    EXPECT_NE(run.out.find("добавлено: 0, уже были: 4"), std::string::npos) << run.out;
+    EXPECT_EQ(Read(m_folder.File("log.csv")).size(), 4u);
+    EXPECT_EQ(ReadBytes(journal), journalBytes);
+
+    run = RunTool({"results", "summary", "--format", "json", m_folder.File("log.csv")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("{\"tests\": [{\"title\": \"Дроби & доли\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"count\": 4, \"meanPercent\": 62.5, \"medianPercent\": 75"),
+              std::string::npos)
+        << run.out;
+    run = RunTool({"results", "summary", m_folder.File("log.csv")});
+    EXPECT_NE(run.out.find("прошли: 4, средний процент 62.5, медиана 75.0"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("«хорошо» 2; «плохо» 1; «без оценки» 1;"), std::string::npos) << run.out;
+}
+
+TEST_F(ResultsCommandTest, ExportsASelection) {
+    ResultEvent event;
+    event.kind = ResultEvent::Kind::Finished;
+    event.testTitle = "Дроби";
+    event.maxPoints = 2;
+    std::string rows;
+    for (const auto& [name, time] : {std::pair{"Аня", "2026-03-14T09:05:00+03:00"},
+                                     {"Боря", "2026-03-15T10:00:00+03:00"},
+                                     {"Аня-2", "2026-03-16T10:00:00+03:00"}}) {
+        event.id = NewEventId();
+        event.name = name;
+        event.time = time;
+        rows += ResultsFile::Row(event);
+    }
+    const std::string source = m_folder.Write("log.csv", ResultsFile::HeaderRow() + rows);
+
+    ToolRun run = RunTool({"results", "export", "--csv", m_folder.File("out.csv"), "--name", "Аня",
+                           "--to", "2026-03-15", source});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<ResultEvent> chosen = Read(m_folder.File("out.csv"));
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].name, "Аня");
+
+    run = RunTool({"results", "export", "--xlsx", m_folder.File("out.xlsx"), source});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(m_folder.File("out.xlsx")).substr(0, 2), "PK");
+
+    // An export never writes over what it reads.
+    run = RunTool({"results", "export", "--csv", source, source});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Read(source).size(), 3u);
+}
+
+TEST_F(ResultsCommandTest, PushHandsOnWhatCanBeWrittenNowAndKeepsTheRest) {
+    TempFolder state;
+    ResultSpool spool(state.File("ardo/spool"));
+    ResultEvent event;
+    event.kind = ResultEvent::Kind::Started;
+    std::string error;
+    for (const std::string& target : {m_folder.File("log.csv"), m_folder.File("gone/log.csv")}) {
+        event.id = NewEventId();
+        ASSERT_TRUE(spool.Keep({event.id,
+                                ResultsFile::Row(event),
+                                "",
+                                {{SpoolDestination::Kind::ResultsFile, target}}},
+                               error));
+    }
+    const ToolRun run = RunTool({"results", "push"}, "", {"XDG_STATE_HOME=" + state.Path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("передано: 1, осталось в хранилище: 1"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(m_folder.File("gone/log.csv")), std::string::npos) << run.err;
+    EXPECT_EQ(Read(m_folder.File("log.csv")).size(), 1u);
+    std::vector<std::string> problems;
+    EXPECT_EQ(spool.Events(problems).size(), 1u);
+}
+
+TEST_F(ResultsCommandTest, WrongCommandLinesAreUsageErrors) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"results"},
+                                               {"results", "bogus"},
+                                               {"results", "summary"},
+                                               {"results", "export", "--xlsx", "x.xlsx"},
+                                               {"results", "push", "extra"},
+                                               {"results", "import-journal"}}) {
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, 2) << arguments.back();
+        EXPECT_NE(run.err.find("usage: ardo-tool results"), std::string::npos) << run.err;
+    }
+    const ToolRun missing = RunTool({"results", "summary", m_folder.File("none.csv")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("none.csv: файл не открывается"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ardo

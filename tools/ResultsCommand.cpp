@@ -1,0 +1,339 @@
+#include "tools/ResultsCommand.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "assessment/Journal.h"
+#include "assessment/SpoolDelivery.h"
+#include "results/EventStamp.h"
+#include "results/HtmlText.h"
+#include "results/ResultAnalysis.h"
+#include "results/ResultSpool.h"
+#include "results/ResultsFile.h"
+#include "results/ResultsReader.h"
+#include "results/XlsxExport.h"
+#include "text/JsonText.h"
+#include "tools/ToolCommand.h"
+
+namespace ardo {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "summary [--format text|json] FILE...\n"
+    "       ardo-tool results export --xlsx|--csv OUT [--test TITLE] [--name TEXT] "
+    "[--from YYYY-MM-DD] [--to YYYY-MM-DD] FILE...\n"
+    "       ardo-tool results import-journal JOURNAL [RESULTS]\n"
+    "       ardo-tool results push";
+
+int Usage(std::ostream& err) {
+    return UsageError(err, "results", kUsage);
+}
+
+// Reads every file; what does not read is named on err. False when no file opened.
+bool ReadResults(const std::vector<std::string>& files, std::vector<ResultEvent>& events,
+                 std::ostream& err) {
+    bool anyOpened = false;
+    for (const std::string& file : files) {
+        ResultsReader::Report report;
+        anyOpened = ResultsReader::ReadFile(file, report) || anyOpened;
+        for (const std::string& problem : report.problems) err << problem << '\n';
+        events.insert(events.end(), std::make_move_iterator(report.events.begin()),
+                      std::make_move_iterator(report.events.end()));
+    }
+    return anyOpened;
+}
+
+std::string Decimal(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    return buffer;
+}
+
+std::string Fraction(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", value);
+    return buffer;
+}
+
+void PrintSummaryText(const std::vector<TestAnalysis>& tests, std::ostream& out) {
+    for (const TestAnalysis& test : tests) {
+        out << "Тест: " << test.testTitle << " (" << test.testFile << ")\n";
+        out << "  прошли: " << test.summary.count << ", средний процент "
+            << Decimal(test.summary.meanPercent) << ", медиана "
+            << Decimal(test.summary.medianPercent) << '\n';
+        out << "  оценки:";
+        for (const auto& [mark, count] : test.summary.marks) {
+            out << " «" << (mark.empty() ? "без оценки" : mark) << "» " << count << ';';
+        }
+        out << '\n';
+        for (const QuestionAnalysis& question : test.questions) {
+            out << "  вопрос " << question.number << ": задан " << question.asked << ", трудность "
+                << Fraction(question.difficulty) << ", различение "
+                << Fraction(question.discrimination) << ", ответы";
+            for (const AnswerShare& answer : question.answers) {
+                out << ' ' << answer.answer << ':' << static_cast<int>(answer.share * 100 + 0.5)
+                    << '%';
+            }
+            if (question.nobodyRight()) out << " — никто не ответил верно";
+            if (question.everybodyRight()) out << " — все ответили верно";
+            for (const AnswerShare& answer : question.answers) {
+                if (answer.nobodyTicked()) {
+                    out << " — ответ " << answer.answer << " не выбрал никто";
+                }
+            }
+            out << '\n';
+        }
+    }
+}
+
+void PrintSummaryJson(const std::vector<TestAnalysis>& tests, std::ostream& out) {
+    out << "{\"tests\": [";
+    for (std::size_t t = 0; t < tests.size(); ++t) {
+        const TestAnalysis& test = tests[t];
+        out << (t ? ", " : "") << "{\"title\": " << JsonString(test.testTitle)
+            << ", \"file\": " << JsonString(test.testFile) << ", \"count\": " << test.summary.count
+            << ", \"meanPercent\": " << test.summary.meanPercent
+            << ", \"medianPercent\": " << test.summary.medianPercent << ", \"marks\": [";
+        for (std::size_t m = 0; m < test.summary.marks.size(); ++m) {
+            out << (m ? ", " : "") << "{\"mark\": " << JsonString(test.summary.marks[m].first)
+                << ", \"count\": " << test.summary.marks[m].second << "}";
+        }
+        out << "], \"questions\": [";
+        for (std::size_t q = 0; q < test.questions.size(); ++q) {
+            const QuestionAnalysis& question = test.questions[q];
+            out << (q ? ", " : "") << "{\"number\": " << question.number
+                << ", \"asked\": " << question.asked << ", \"difficulty\": " << question.difficulty
+                << ", \"discrimination\": " << question.discrimination
+                << ", \"nobodyRight\": " << (question.nobodyRight() ? "true" : "false")
+                << ", \"everybodyRight\": " << (question.everybodyRight() ? "true" : "false")
+                << ", \"answers\": [";
+            for (std::size_t a = 0; a < question.answers.size(); ++a) {
+                const AnswerShare& answer = question.answers[a];
+                out << (a ? ", " : "") << "{\"answer\": " << answer.answer
+                    << ", \"tickedBy\": " << answer.tickedBy << ", \"share\": " << answer.share
+                    << "}";
+            }
+            out << "]}";
+        }
+        out << "]}";
+    }
+    out << "]}\n";
+}
+
+int RunSummary(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    bool json = false;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--format" && i + 1 < arguments.size() &&
+            (arguments[i + 1] == "json" || arguments[i + 1] == "text")) {
+            json = arguments[++i] == "json";
+        } else if (arguments[i].starts_with("--")) {
+            return Usage(err);
+        } else {
+            files.push_back(arguments[i]);
+        }
+    }
+    if (files.empty()) return Usage(err);
+    std::vector<ResultEvent> events;
+    if (!ReadResults(files, events, err)) return kExitFailure;
+    const std::vector<TestAnalysis> tests = ResultAnalysis::AnalyseTests(events);
+    if (json) {
+        PrintSummaryJson(tests, out);
+    } else {
+        PrintSummaryText(tests, out);
+    }
+    return kExitSuccess;
+}
+
+// Which results an export takes: every filter given must hold.
+struct Selection {
+    std::string test;  // the title, exactly
+    std::string name;  // a part of the name
+    std::string from;  // the first day, YYYY-MM-DD
+    std::string to;    // the last day
+
+    bool Takes(const ResultEvent& event) const {
+        const std::string day = event.time.substr(0, 10);
+        return (test.empty() || event.testTitle == test) &&
+               (name.empty() || event.name.find(name) != std::string::npos) &&
+               (from.empty() || day >= from) && (to.empty() || day <= to);
+    }
+};
+
+// Writes the bytes aside and moves them into place, so a failed export leaves the old file.
+bool WriteFileWhole(const std::string& path, const std::string& bytes, std::string& error) {
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!file.flush()) {
+            error = "файл не записывается: " + path;
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code failure;
+    std::filesystem::rename(temporary, path, failure);
+    if (failure) {
+        error = "файл не записывается: " + path + " (" + failure.message() + ")";
+        return false;
+    }
+    return true;
+}
+
+int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    bool xlsx = false;
+    std::string output;
+    Selection selection;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if ((argument == "--xlsx" || argument == "--csv") && hasValue && output.empty()) {
+            xlsx = argument == "--xlsx";
+            output = arguments[++i];
+        } else if (argument == "--test" && hasValue) {
+            selection.test = arguments[++i];
+        } else if (argument == "--name" && hasValue) {
+            selection.name = arguments[++i];
+        } else if (argument == "--from" && hasValue) {
+            selection.from = arguments[++i];
+        } else if (argument == "--to" && hasValue) {
+            selection.to = arguments[++i];
+        } else if (argument.starts_with("--")) {
+            return Usage(err);
+        } else {
+            files.push_back(argument);
+        }
+    }
+    if (output.empty() || files.empty()) return Usage(err);
+    for (const std::string& file : files) {
+        std::error_code ignored;
+        if (std::filesystem::equivalent(file, output, ignored)) {
+            err << "ardo-tool: выгрузка не может заменить файл, из которого читает: " << output
+                << '\n';
+            return kExitFailure;
+        }
+    }
+
+    std::vector<ResultEvent> events;
+    if (!ReadResults(files, events, err)) return kExitFailure;
+    std::vector<ResultEvent> chosen;
+    for (ResultEvent& event : events) {
+        if (event.kind == ResultEvent::Kind::Finished && selection.Takes(event)) {
+            chosen.push_back(std::move(event));
+        }
+    }
+    std::string error;
+    bool written = false;
+    if (xlsx) {
+        written = XlsxExport::Write(output, chosen, error);
+    } else {
+        std::string bytes = "\xEF\xBB\xBF" + ResultsFile::HeaderRow();
+        for (const ResultEvent& event : chosen) bytes += ResultsFile::Row(event);
+        written = WriteFileWhole(output, bytes, error);
+    }
+    if (!written) {
+        err << "ardo-tool: " << error << '\n';
+        return kExitFailure;
+    }
+    out << "выгружено результатов: " << chosen.size() << " -> " << output << '\n';
+    return kExitSuccess;
+}
+
+// "dd/mm/yyyy hh:mm" of a journal as ISO 8601 local time, with this computer's offset for
+// that day; empty when it does not read.
+std::string JournalTime(const std::string& date) {
+    std::tm local{};
+    if (std::sscanf(date.c_str(), "%2d/%2d/%4d %2d:%2d", &local.tm_mday, &local.tm_mon,
+                    &local.tm_year, &local.tm_hour, &local.tm_min) != 5) {
+        return std::string();
+    }
+    local.tm_mon -= 1;
+    local.tm_year -= 1900;
+    local.tm_isdst = -1;
+    const std::time_t time = std::mktime(&local);
+    return time == -1 ? std::string() : IsoLocalTime(time);
+}
+
+int RunImportJournal(const std::vector<std::string>& arguments, std::ostream& out,
+                     std::ostream& err) {
+    if (arguments.empty() || arguments.size() > 2 || arguments[0].starts_with("--")) {
+        return Usage(err);
+    }
+    const std::string& journalPath = arguments[0];
+    const std::string resultsPath =
+        arguments.size() == 2 ? arguments[1] : ResultsFile::PathBesideJournal(journalPath);
+    std::ifstream file(journalPath, std::ios::binary);
+    if (!file) {
+        err << "ardo-tool: журнал не открывается: " << journalPath << '\n';
+        return kExitFailure;
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+
+    int added = 0;
+    int present = 0;
+    std::map<std::string, int> seen;  // the same record twice is two results
+    for (const Journal::Entry& entry : Journal::ReadRecords(bytes.str())) {
+        ResultEvent event;
+        // The id comes from the record itself, so importing the journal again (or a copy of
+        // it) finds its results already there.
+        event.id = EventIdFromText(entry.record + "#" + std::to_string(seen[entry.record]++));
+        event.kind = ResultEvent::Kind::Finished;
+        event.time = JournalTime(entry.date);
+        event.testTitle = PlainTextFromHtml(entry.title);
+        event.name = PlainTextFromHtml(entry.name);
+        if (entry.scored) {
+            event.points = entry.achieved;
+            event.maxPoints = entry.maximum;
+            event.percent =
+                entry.maximum != 0 ? static_cast<double>(entry.achieved) * 100 / entry.maximum : 0;
+            event.mark = PlainTextFromHtml(entry.mark);
+            if (event.mark == "Не обнаружены оценки") event.mark.clear();
+        }
+        std::string error;
+        const std::string row = ResultsFile::Row(event);
+        bool alreadyThere = false;
+        if (!ResultsFile::AppendRowOnce(resultsPath, row, event.id, error, &alreadyThere)) {
+            err << "ardo-tool: " << error << '\n';
+            return kExitFailure;
+        }
+        alreadyThere ? ++present : ++added;
+    }
+    out << "записей журнала: " << added + present << ", добавлено: " << added
+        << ", уже были: " << present << " -> " << resultsPath << '\n';
+    return kExitSuccess;
+}
+
+int RunPush(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    if (!arguments.empty()) return Usage(err);
+    ResultSpool spool(ResultSpool::DefaultFolder());
+    const SpoolDelivery::Report report = SpoolDelivery::Deliver(spool);
+    for (const std::string& problem : report.problems) err << problem << '\n';
+    out << "передано: " << report.delivered << ", осталось в хранилище: " << report.waiting << " ("
+        << spool.Folder() << ")\n";
+    return report.waiting == 0 ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+int RunResultsCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                      std::ostream& err) {
+    if (arguments.empty()) return Usage(err);
+    const std::string& name = arguments[0];
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (name == "summary") return RunSummary(rest, out, err);
+    if (name == "export") return RunExport(rest, out, err);
+    if (name == "import-journal") return RunImportJournal(rest, out, err);
+    if (name == "push") return RunPush(rest, out, err);
+    return Usage(err);
+}
+
+}  // namespace ardo

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ardo {
+
+// ardo-tool results SUBCOMMAND ...: the results files headless.
+//   summary [--format text|json] FILE...   summary and item analysis per test
+//   export --xlsx|--csv OUT [--test TITLE] [--name TEXT] [--from DATE] [--to DATE] FILE...
+//   import-journal JOURNAL [RESULTS]       an HTML journal's records as results rows
+//   push                                   hands spooled records on
+int RunResultsCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                      std::ostream& err);
+
+}  // namespace ardo
