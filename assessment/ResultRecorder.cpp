@@ -42,7 +42,7 @@ std::string FirstJournalValue(const TestSource& source) {
 }
 
 std::string SpoolNotice(std::string_view what, const std::string& where) {
-    return "<p>"_cp1251.data() + std::string(what) + Cp1251ForPage(HtmlEscape(where)) + "</p>";
+    return "<p>" + std::string(what) + Cp1251ForPage(HtmlEscape(where)) + "</p>";
 }
 
 }  // namespace
