@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QWebEngineView>
 
 #include <fstream>
 
@@ -490,19 +491,27 @@ void BrowserWindowTest::printGoesThroughThePrintDialog() {
         fileName->setText(pdf);
         printDialog->accept();
     });
+    QSignalSpy finished(&browser, &QWebEngineView::printFinished);
     dialog.findChild<QToolButton*>(QStringLiteral("printButton"))->click();
     QVERIFY(asked);
     QVERIFY(WaitUntil([&] { return QFileInfo(pdf).size() > 0; }, kLoadTimeout));
+    // The control takes no second print job until the first has finished.
+    QVERIFY(WaitUntil([&] { return !finished.isEmpty(); }, kLoadTimeout));
     QFile printed(pdf);
     QVERIFY(printed.open(QIODevice::ReadOnly));
     QVERIFY(printed.read(5) == "%PDF-");
 
     // Cancelling the dialog prints nothing.
     QFile::remove(pdf);
-    WhenIdle([] {
-        if (auto* printDialog = WaitForModal<QPrintDialog>()) printDialog->reject();
+    bool cancelled = false;
+    WhenIdle([&] {
+        if (auto* printDialog = WaitForModal<QPrintDialog>()) {
+            cancelled = true;
+            printDialog->reject();
+        }
     });
     browser.ExecWB(CWebBrowser2::kPrint);
+    QVERIFY(cancelled);
     RunEventsFor(300);
     QVERIFY(!QFileInfo::exists(pdf));
 }
