@@ -206,7 +206,7 @@ void SecondInstanceTest::anotherSessionRunsItsOwnInstance() {
     other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     other.start(m_program, {m_outside.filePath("physics.q")});
     QVERIFY(other.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(otherState); }, kStartTimeout));
+    QVERIFY(WaitUntil([&] { return QFile::exists(otherState); }, kStartTimeout));
     QCOMPARE(other.state(), QProcess::Running);
     QVERIFY(QFile::exists(m_runtime.filePath("MZLY-IWW25-c2.lock")));
     const int count = ReadState().titles.size();
