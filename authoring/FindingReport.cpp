@@ -8,12 +8,6 @@ namespace ardo {
 
 namespace {
 
-int CountOf(const Findings& findings, Finding::Severity severity) {
-    return static_cast<int>(
-        std::count_if(findings.begin(), findings.end(),
-                      [severity](const Finding& f) { return f.severity == severity; }));
-}
-
 std::string_view SeverityName(Finding::Severity severity) {
     switch (severity) {
         case Finding::Severity::Error:
@@ -27,6 +21,12 @@ std::string_view SeverityName(Finding::Severity severity) {
 }
 
 }  // namespace
+
+int CountFindings(const Findings& findings, Finding::Severity severity) {
+    return static_cast<int>(
+        std::count_if(findings.begin(), findings.end(),
+                      [severity](const Finding& f) { return f.severity == severity; }));
+}
 
 std::string_view SeverityWord(Finding::Severity severity) {
     switch (severity) {
@@ -48,9 +48,10 @@ std::string FindingLine(const Finding& finding) {
 
 std::string FindingsSummary(const Findings& findings, int files) {
     return "Проверено файлов: " + std::to_string(files) +
-           "; ошибок: " + std::to_string(CountOf(findings, Finding::Severity::Error)) +
-           ", предупреждений: " + std::to_string(CountOf(findings, Finding::Severity::Warning)) +
-           ", замечаний: " + std::to_string(CountOf(findings, Finding::Severity::Note)) + ".";
+           "; ошибок: " + std::to_string(CountFindings(findings, Finding::Severity::Error)) +
+           ", предупреждений: " +
+           std::to_string(CountFindings(findings, Finding::Severity::Warning)) +
+           ", замечаний: " + std::to_string(CountFindings(findings, Finding::Severity::Note)) + ".";
 }
 
 std::string FindingsJson(const Findings& findings) {
@@ -64,15 +65,15 @@ std::string FindingsJson(const Findings& findings) {
                ", \"message\": " + JsonString(f.message) + "}";
     }
     out += findings.empty() ? "]" : "\n]";
-    out += ", \"errors\": " + std::to_string(CountOf(findings, Finding::Severity::Error));
-    out += ", \"warnings\": " + std::to_string(CountOf(findings, Finding::Severity::Warning));
-    out += ", \"notes\": " + std::to_string(CountOf(findings, Finding::Severity::Note));
+    out += ", \"errors\": " + std::to_string(CountFindings(findings, Finding::Severity::Error));
+    out += ", \"warnings\": " + std::to_string(CountFindings(findings, Finding::Severity::Warning));
+    out += ", \"notes\": " + std::to_string(CountFindings(findings, Finding::Severity::Note));
     return out + "}\n";
 }
 
 int CheckStatus(const Findings& findings) {
-    if (CountOf(findings, Finding::Severity::Error) > 0) return 2;
-    return CountOf(findings, Finding::Severity::Warning) > 0 ? 1 : 0;
+    if (CountFindings(findings, Finding::Severity::Error) > 0) return 2;
+    return CountFindings(findings, Finding::Severity::Warning) > 0 ? 1 : 0;
 }
 
 }  // namespace ardo

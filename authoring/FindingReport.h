@@ -14,6 +14,9 @@ std::string FindingLine(const Finding& finding);
 std::string FindingsSummary(const Findings& findings, int files);
 std::string FindingsJson(const Findings& findings);
 
+// How many findings are of that severity.
+int CountFindings(const Findings& findings, Finding::Severity severity);
+
 // 0 when nothing but notes was found, 1 for warnings only, 2 when there are errors.
 int CheckStatus(const Findings& findings);
 

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "authoring/TestChecker.h"
 #include "catalogue/NamesList.h"
 #include "catalogue/StartRequest.h"
 #include "documents/TestSource.h"
@@ -30,6 +31,7 @@
 #include "shell/CWebBrowser2.h"
 #include "shell/Cp1251Text.h"
 #include "shell/FileDialog.h"
+#include "shell/FindingsWindow.h"
 #include "shell/HelpWindow.h"
 #include "shell/Icons.h"
 #include "shell/MessageBox.h"
@@ -188,6 +190,7 @@ void StartDialog::CreateMenu() {
     add(service, QStringLiteral("&Список вопросов"), "actionQuestionList",
         &StartDialog::ShowQuestionList);
     add(service, QStringLiteral("&Журнал"), "actionJournal", &StartDialog::ShowJournal);
+    add(service, QStringLiteral("П&роверить тест…"), "actionCheckTest", &StartDialog::CheckTest);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Помощь"));
     add(help, QStringLiteral("&About"), "actionAbout", &StartDialog::ShowAbout);
@@ -359,6 +362,24 @@ void StartDialog::ShowJournal() {
         return;
     }
     ShowBrowser(BuildJournalRequest(m_catalogue.PathAt(selected)));
+}
+
+void StartDialog::CheckTest() {
+    const int selected = SelectedTest();
+    if (selected < 0) {
+        MessageBox::ShowPlain(kNoTestSelected, this);
+        return;
+    }
+    // An encoded test is checked in full only for its password; without it the window
+    // says what was left out.
+    const auto askPassword = [this]() -> std::optional<std::string> {
+        PasswordDialog dialog(this);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.Password();
+    };
+    const Findings findings = TestChecker().CheckFile(m_catalogue.PathAt(selected), askPassword);
+    auto* window = new FindingsWindow(m_testsBox->currentText(), findings, this);
+    window->show();
 }
 
 void StartDialog::OpenTest() {

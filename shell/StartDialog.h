@@ -66,6 +66,7 @@ public slots:
     void StartTesting();
     void ShowQuestionList();
     void ShowJournal();
+    void CheckTest();
     void OpenTest();
     void ExitProgram();
     void ShowHelp();
