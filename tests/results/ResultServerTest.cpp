@@ -1,72 +1,18 @@
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "results/ResultServer.h"
-#include "tests/results/support/PostgresServer.h"
+#include "tests/results/support/ServerTest.h"
 
 namespace ardo {
 namespace {
 
-using test::PostgresServer;
+using test::FinishedEvent;
+using test::Uuid;
 
-ResultEvent FinishedEvent(const std::string& id) {
-    ResultEvent event;
-    event.id = id;
-    event.time = "2026-12-24T09:15:00+03:00";
-    event.kind = ResultEvent::Kind::Finished;
-    event.testTitle = "Дроби, 5 класс";
-    event.testFile = "/srv/tests/fractions-5.q";
-    event.name = "Иванова Анна";
-    event.computer = "class-3";
-    event.points = 7;
-    event.maxPoints = 10;
-    event.percent = 70;
-    event.mark = "Хорошо";
-    event.questions = {{3, 2, 2, "1,3"}, {1, 0, 1, ""}, {2, 5, 7, "2"}};
-    event.awayCount = 1;
-    event.awaySeconds = 12;
-    return event;
-}
-
-// A UUID v4 made of a counter, so that each process and event has its own.
-std::string Uuid(unsigned process, unsigned number) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012x", process, number);
-    return text;
-}
-
-class ResultServerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (PostgresServer::BinaryFolder().empty()) {
-            GTEST_SKIP() << "PostgreSQL's initdb and pg_ctl are not installed "
-                            "(Debian package postgresql)";
-        }
-        m_server = std::make_unique<PostgresServer>();
-        ASSERT_EQ(m_server->Error(), "");
-    }
-
-    // A single number the server computes, as text.
-    std::string Query(const char* sql) {
-        PGconn* connection = PQconnectdb(m_server->ConnectionString().c_str());
-        PGresult* result = PQexec(connection, sql);
-        std::string value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1
-                                ? PQgetvalue(result, 0, 0)
-                                : "error: " + std::string(PQerrorMessage(connection));
-        PQclear(result);
-        PQfinish(connection);
-        return value;
-    }
-
-    std::unique_ptr<PostgresServer> m_server;
-};
+using ResultServerTest = test::ServerTest;
 
 TEST_F(ResultServerTest, CreatingTheSchemaTwiceIsHarmless) {
     ResultServer client(m_server->ConnectionString());
@@ -168,37 +114,6 @@ TEST_F(ResultServerTest, ASchemaNewerThanTheProgramIsLeftAlone) {
     Query("INSERT INTO schema_version VALUES (99) RETURNING version");
     EXPECT_FALSE(client.CreateSchema());
     EXPECT_NE(client.Error().find("99"), std::string::npos) << client.Error();
-}
-
-// Twenty computers finishing a hundred tests each, all at once.
-TEST_F(ResultServerTest, ManyProcessesAtOnceLoseNothing) {
-    constexpr unsigned kProcesses = 20;
-    constexpr unsigned kEvents = 100;
-    ASSERT_TRUE(ResultServer(m_server->ConnectionString()).CreateSchema());
-    std::vector<pid_t> children;
-    for (unsigned process = 1; process <= kProcesses; ++process) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ResultServer client(m_server->ConnectionString());
-            int failures = 0;
-            for (unsigned number = 1; number <= kEvents; ++number) {
-                if (client.Insert(FinishedEvent(Uuid(process, number))) !=
-                    ResultServer::Outcome::Added) {
-                    ++failures;
-                }
-            }
-            _exit(failures == 0 ? 0 : 1);
-        }
-        children.push_back(child);
-    }
-    for (const pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    EXPECT_EQ(Query("SELECT count(DISTINCT id) FROM result_events"), "2000");
-    EXPECT_EQ(Query("SELECT count(*) FROM result_questions"), "6000");
 }
 
 TEST(RedactConnectionString, ShowsEverythingButThePassword) {

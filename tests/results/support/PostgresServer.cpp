@@ -1,6 +1,7 @@
 #include "tests/results/support/PostgresServer.h"
 
 #include <fcntl.h>
+#include <libpq-fe.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -74,6 +75,17 @@ bool PostgresServer::Stop() {
     m_running = !Run(
         {m_binaries + "/pg_ctl", "-D", m_folder + "/data", "-m", "fast", "-w", "-t", "60", "stop"});
     return !m_running;
+}
+
+std::string PostgresServer::Query(const std::string& sql) const {
+    PGconn* connection = PQconnectdb(m_connectionString.c_str());
+    PGresult* result = PQexec(connection, sql.c_str());
+    std::string value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1
+                            ? PQgetvalue(result, 0, 0)
+                            : "error: " + std::string(PQerrorMessage(connection));
+    PQclear(result);
+    PQfinish(connection);
+    return value;
 }
 
 bool PostgresServer::Run(const std::vector<std::string>& command) {

@@ -27,6 +27,9 @@ public:
 
     // A libpq connection string for the server's own database.
     const std::string& ConnectionString() const { return m_connectionString; }
+    // The one value a query gives, as text, or "error: " and the reason.
+    std::string Query(const std::string& sql) const;
+
     // What went wrong, with the server's log; "" when all went well.
     const std::string& Error() const { return m_error; }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "results/ResultServer.h"
+#include "results/ResultSpool.h"
+
+namespace ardo {
+
+// Hands the spool's events that are not yet on the results server over to it. An event is
+// struck off the spool only once the server has it; one sent before whose confirmation was
+// lost is recognised by its id there, so every event arrives exactly once however often
+// this runs, and several may run at once (the program after each event, ardo-tool push).
+class ServerUpload {
+public:
+    struct Report {
+        int sent = 0;                       // now on the server
+        int alreadyThere = 0;               // were there before; struck off the spool
+        int left = 0;                       // still in the spool for the server
+        std::vector<std::string> problems;  // Russian, one per event or file that failed
+        bool serverReached = true;          // false: the rest waits for the next time, and the
+                                            // server's error is the last problem
+    };
+
+    static Report Push(ResultSpool& spool, ResultServer& server);
+    // Whether the spool holds anything for the server.
+    static bool HasWork(const ResultSpool& spool);
+};
+
+}  // namespace ardo

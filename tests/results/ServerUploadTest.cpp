@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "results/ResultServer.h"
+#include "results/ResultSpool.h"
+#include "results/ResultsFile.h"
+#include "results/ServerUpload.h"
+#include "tests/results/support/ServerTest.h"
+#include "tests/support/TempFolder.h"
+
+namespace ardo {
+namespace {
+
+using test::FinishedEvent;
+using test::Uuid;
+
+const SpoolDestination kServer{SpoolDestination::Kind::Server, ""};
+
+class ServerUploadTest : public test::ServerTest {
+protected:
+    void SetUp() override {
+        test::ServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(ResultServer(m_server->ConnectionString()).CreateSchema());
+    }
+
+    // Spools an event as the program does when it records one with a server set.
+    static void Spool(ResultSpool& spool, const ResultEvent& event,
+                      std::vector<SpoolDestination> destinations = {kServer}) {
+        std::string error;
+        ASSERT_TRUE(spool.Keep({event.id, ResultsFile::Row(event), "", destinations}, error))
+            << error;
+    }
+
+    // The spool of one computer, laid out as in a user's state folder.
+    std::string SpoolFolder(unsigned computer) const {
+        return m_folder + "/state-" + std::to_string(computer) + "/ardo/spool";
+    }
+
+    static std::size_t Waiting(const ResultSpool& spool) {
+        std::vector<std::string> problems;
+        return spool.Events(problems).size();
+    }
+
+    testing::TempFolder m_temp;
+    std::string m_folder = m_temp.Path();
+};
+
+TEST_F(ServerUploadTest, EachEventGoesOnceAndWhatFailsStays) {
+    ResultSpool spool(SpoolFolder(1));
+    ResultServer server(m_server->ConnectionString());
+    ResultEvent started = FinishedEvent(Uuid(1, 1));
+    started.kind = ResultEvent::Kind::Started;
+    started.questions.clear();
+    const ResultEvent finished = FinishedEvent(Uuid(1, 2));
+    const ResultEvent onServerAlready = FinishedEvent(Uuid(1, 3));
+    ASSERT_EQ(server.Insert(onServerAlready), ResultServer::Outcome::Added);
+    const ResultEvent forTheFileOnly = FinishedEvent(Uuid(1, 4));
+    Spool(spool, started);
+    Spool(spool, finished, {{SpoolDestination::Kind::ResultsFile, m_folder + "/log.csv"}, kServer});
+    Spool(spool, onServerAlready);
+    Spool(spool, forTheFileOnly, {{SpoolDestination::Kind::ResultsFile, m_folder + "/log.csv"}});
+    std::string error;
+    ASSERT_TRUE(spool.Keep({Uuid(1, 5), "damaged;row\r\n", "", {kServer}}, error)) << error;
+
+    ServerUpload::Report report = ServerUpload::Push(spool, server);
+    EXPECT_TRUE(report.serverReached);
+    EXPECT_EQ(report.sent, 2);
+    EXPECT_EQ(report.alreadyThere, 1);
+    EXPECT_EQ(report.left, 1);
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_NE(report.problems[0].find(Uuid(1, 5)), std::string::npos) << report.problems[0];
+    EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "3");
+    EXPECT_EQ(Query("SELECT count(*) FROM result_questions"), "6");
+
+    // What is still spooled for the results file keeps only that destination.
+    std::vector<std::string> problems;
+    for (const SpooledEvent& event : spool.Events(problems)) {
+        if (event.id == finished.id || event.id == forTheFileOnly.id) {
+            EXPECT_EQ(event.destinations.size(), 1u);
+            EXPECT_EQ(event.destinations[0].kind, SpoolDestination::Kind::ResultsFile);
+        } else {
+            EXPECT_EQ(event.id, Uuid(1, 5));
+        }
+    }
+    EXPECT_EQ(Waiting(spool), 3u);
+
+    report = ServerUpload::Push(spool, server);
+    EXPECT_EQ(report.sent, 0);
+    EXPECT_EQ(report.left, 1);
+    EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "3");
+}
+
+// Twenty computers, each with its own spool, finish a hundred tests each and hand every
+// result on at once, as the program does; the server goes away half-way and comes back
+// only after they are done. A push afterwards brings every result there exactly once.
+TEST_F(ServerUploadTest, ManyComputersLoseNothingWhileTheServerIsAway) {
+    constexpr unsigned kComputers = 20;
+    constexpr unsigned kEvents = 100;
+    int halfway[2];
+    int resume[2];
+    ASSERT_EQ(pipe(halfway), 0);
+    ASSERT_EQ(pipe(resume), 0);
+    std::vector<pid_t> children;
+    for (unsigned computer = 1; computer <= kComputers; ++computer) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ResultSpool spool(SpoolFolder(computer));
+            ResultServer server(m_server->ConnectionString());
+            bool allWell = true;
+            for (unsigned number = 1; number <= kEvents; ++number) {
+                if (number == kEvents / 2 + 1) {
+                    char byte = 0;
+                    allWell = write(halfway[1], "x", 1) == 1 && read(resume[0], &byte, 1) == 1;
+                }
+                const ResultEvent event = FinishedEvent(Uuid(computer, number));
+                std::string error;
+                allWell = spool.Keep({event.id, ResultsFile::Row(event), "", {kServer}}, error) &&
+                          allWell;
+                ServerUpload::Push(spool, server);
+            }
+            _exit(allWell ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (unsigned i = 0; i < kComputers; ++i) {
+        char byte = 0;
+        ASSERT_EQ(read(halfway[0], &byte, 1), 1);
+    }
+    EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "1000");
+    ASSERT_TRUE(m_server->Stop()) << m_server->Error();
+    ASSERT_EQ(write(resume[1], std::string(kComputers, 'x').data(), kComputers),
+              static_cast<ssize_t>(kComputers));
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int descriptor : {halfway[0], halfway[1], resume[0], resume[1]}) close(descriptor);
+
+    ASSERT_TRUE(m_server->Start()) << m_server->Error();
+    int sent = 0;
+    for (unsigned computer = 1; computer <= kComputers; ++computer) {
+        ResultSpool spool(SpoolFolder(computer));
+        EXPECT_EQ(Waiting(spool), kEvents / 2);
+        ResultServer server(m_server->ConnectionString());
+        const ServerUpload::Report report = ServerUpload::Push(spool, server);
+        EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+        sent += report.sent;
+        EXPECT_EQ(Waiting(spool), 0u);
+    }
+    EXPECT_EQ(sent, 1000);
+    EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "2000");
+    EXPECT_EQ(Query("SELECT count(DISTINCT id) FROM result_events"), "2000");
+    EXPECT_EQ(Query("SELECT count(*) FROM result_questions"), "6000");
+}
+
+}  // namespace
+}  // namespace ardo
