@@ -1,0 +1,97 @@
+#include "results/ResultsSource.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "results/ResultServer.h"
+#include "results/ResultsReader.h"
+
+namespace ardo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsCsvName(const fs::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".csv";
+}
+
+// Whether the file starts with a results file's header: a byte order mark perhaps, then a
+// first line that names the "id", "время" and "событие" columns.
+bool HasResultsHeader(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    if (!std::getline(in, line)) return false;
+    if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    std::erase(line, '"');
+    return line.starts_with("id") && line.find("время") != std::string::npos &&
+           line.find("событие") != std::string::npos;
+}
+
+// Keeps each event once, the first copy read, and puts them in time order (the times of
+// one school share an offset, so the text orders them).
+void KeepEachOnce(std::vector<ResultEvent>& events) {
+    std::set<std::string, std::less<>> seen;
+    std::erase_if(events, [&seen](const ResultEvent& event) {
+        return !seen.insert(event.id).second;
+    });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ResultEvent& a, const ResultEvent& b) { return a.time < b.time; });
+}
+
+}  // namespace
+
+std::vector<std::string> ResultsSource::FindResultsFiles(const std::vector<std::string>& folders) {
+    std::set<std::string> found;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
+                                            error);
+        for (const fs::recursive_directory_iterator end; !error && it != end;
+             it.increment(error)) {
+            const fs::path& path = it->path();
+            if (path.filename().string().starts_with(".")) {
+                if (it->is_directory(error)) it.disable_recursion_pending();
+                continue;
+            }
+            if (IsCsvName(path) && it->is_regular_file(error) && HasResultsHeader(path)) {
+                found.insert(fs::weakly_canonical(path, error).string());
+            }
+        }
+    }
+    return {found.begin(), found.end()};
+}
+
+ResultsSource::Loaded ResultsSource::Load() const {
+    Loaded loaded;
+    ResultsReader::Report report;
+    switch (kind) {
+        case Kind::File:
+            loaded.failed = !ResultsReader::ReadFile(file, report);
+            if (!loaded.failed) loaded.files.push_back(file);
+            break;
+        case Kind::TestFolders:
+            loaded.files = FindResultsFiles(folders);
+            for (const std::string& path : loaded.files) ResultsReader::ReadFile(path, report);
+            break;
+        case Kind::Server: {
+            ResultServer connection(server);
+            if (!connection.ReadEvents(report.events)) {
+                report.problems.push_back(connection.Error());
+                loaded.failed = true;
+            }
+            break;
+        }
+    }
+    loaded.events = std::move(report.events);
+    loaded.problems = std::move(report.problems);
+    KeepEachOnce(loaded.events);
+    return loaded;
+}
+
+}  // namespace ardo

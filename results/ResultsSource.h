@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "results/ResultEvent.h"
+
+namespace ardo {
+
+// Where a teacher reads results from: one results file, every results file under the
+// test folders, or the results server.
+struct ResultsSource {
+    enum class Kind { File, TestFolders, Server };
+
+    struct Loaded {
+        std::vector<ResultEvent> events;    // each event once, by its id, oldest first
+        std::vector<std::string> problems;  // Russian: what could not be read
+        std::vector<std::string> files;     // the results files read
+        bool failed = false;                // nothing could be read at all
+    };
+
+    Kind kind = Kind::TestFolders;
+    std::string file;                  // Kind::File
+    std::vector<std::string> folders;  // Kind::TestFolders
+    std::string server;                // Kind::Server: the connection string
+
+    Loaded Load() const;
+
+    // The results files under the folders and their subfolders (folders whose names begin
+    // with "." left out): CSV files whose first line is a results file's header.
+    static std::vector<std::string> FindResultsFiles(const std::vector<std::string>& folders);
+};
+
+}  // namespace ardo

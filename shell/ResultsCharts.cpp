@@ -1,0 +1,85 @@
+#include "shell/ResultsCharts.h"
+
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+
+namespace ardo {
+
+namespace {
+
+// A bar chart with one bar per category; the value axis counts whole results.
+QChart* CountChart(const QString& title, const QString& barName, const QStringList& categories,
+                   const QList<int>& counts, const QColor& colour) {
+    auto* bars = new QBarSet(barName);
+    bars->setColor(colour);
+    int highest = 0;
+    for (const int count : counts) {
+        *bars << count;
+        highest = std::max(highest, count);
+    }
+    auto* series = new QBarSeries;
+    series->append(bars);
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    chart->addSeries(series);
+    chart->legend()->hide();
+    chart->setAnimationOptions(QChart::NoAnimation);
+
+    auto* categoryAxis = new QBarCategoryAxis;
+    categoryAxis->append(categories);
+    chart->addAxis(categoryAxis, Qt::AlignBottom);
+    series->attachAxis(categoryAxis);
+    auto* countAxis = new QValueAxis;
+    countAxis->setLabelFormat(QStringLiteral("%d"));
+    countAxis->setRange(0, std::max(1, highest + 1));
+    countAxis->setTickCount(std::min(highest + 2, 11));
+    countAxis->setTitleText(QStringLiteral("Результатов"));
+    chart->addAxis(countAxis, Qt::AlignLeft);
+    series->attachAxis(countAxis);
+    return chart;
+}
+
+}  // namespace
+
+std::array<int, 10> ResultsCharts::PercentBins(const std::vector<ResultEvent>& finished) {
+    std::array<int, 10> bins{};
+    for (const ResultEvent& event : finished) {
+        const int bin = std::clamp(static_cast<int>(event.percent / 10), 0, 9);
+        ++bins[static_cast<std::size_t>(bin)];
+    }
+    return bins;
+}
+
+QChart* ResultsCharts::PercentHistogram(const std::vector<ResultEvent>& finished) {
+    QStringList categories;
+    QList<int> counts;
+    const std::array<int, 10> bins = PercentBins(finished);
+    for (std::size_t i = 0; i < bins.size(); ++i) {
+        const int from = static_cast<int>(i) * 10;
+        categories << QStringLiteral("%1–%2").arg(from).arg(from + 10);
+        counts << bins[i];
+    }
+    return CountChart(QStringLiteral("Распределение процентов"), QStringLiteral("Результатов"),
+                      categories, counts, QColor(0x3A, 0x7B, 0xD5));
+}
+
+QChart* ResultsCharts::MarksChart(const ResultSummary& summary) {
+    QStringList categories;
+    QList<int> counts;
+    for (const auto& [mark, count] : summary.marks) {
+        categories << (mark.empty() ? QStringLiteral("без оценки") : QString::fromStdString(mark));
+        counts << count;
+    }
+    return CountChart(QStringLiteral("Оценки"), QStringLiteral("Получили"), categories, counts,
+                      QColor(0x4C, 0xAF, 0x50));
+}
+
+}  // namespace ardo

@@ -1,0 +1,715 @@
+#include "shell/ResultsWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtConcurrent/QtConcurrent>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "documents/TestSource.h"
+#include "results/ResultAnalysis.h"
+#include "results/ResultServer.h"
+#include "results/ResultSpool.h"
+#include "results/ResultsFile.h"
+#include "results/ServerUpload.h"
+#include "results/XlsxExport.h"
+#include "shell/FileDialog.h"
+#include "shell/MessageBox.h"
+#include "shell/ResultDetailsDialog.h"
+#include "shell/ResultsCharts.h"
+#include "shell/ResultsFilterModel.h"
+#include "shell/ResultsTableModel.h"
+
+namespace ardo {
+
+namespace {
+
+constexpr int kRefreshMilliseconds = 5000;
+// A test started longer ago than this and never finished was left, not still being written.
+constexpr qint64 kInProgressSeconds = 24 * 60 * 60;
+// The first day the date filters offer; that date itself stands for "any".
+const QDate kAnyDate(2000, 1, 1);
+
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+QString Percent(double value) { return ResultsTableModel::PercentText(value); }
+
+QString Share(double share) { return Percent(share * 100); }
+
+QString Escaped(const std::string& utf8) { return Text(utf8).toHtmlEscaped(); }
+
+// Who wrote which test on which computer: a finish belongs to the start before it.
+std::string SittingKey(const ResultEvent& event) {
+    return event.name + '\n' + ResultAnalysis::TestKey(event) + '\n' + event.computer;
+}
+
+// The remarks of a question of the item analysis, empty when nothing stands out.
+QStringList Remarks(const QuestionAnalysis& question) {
+    QStringList remarks;
+    if (question.nobodyRight()) remarks << QStringLiteral("никто не ответил верно");
+    if (question.everybodyRight()) remarks << QStringLiteral("все ответили верно");
+    for (const AnswerShare& answer : question.answers) {
+        if (answer.nobodyTicked()) {
+            remarks << QStringLiteral("ответ %1 никто не выбрал").arg(answer.answer);
+        }
+    }
+    return remarks;
+}
+
+QString AnswerShares(const QuestionAnalysis& question) {
+    QStringList shares;
+    for (const AnswerShare& answer : question.answers) {
+        shares << QStringLiteral("%1: %2").arg(answer.answer).arg(Share(answer.share));
+    }
+    return shares.join(QStringLiteral(", "));
+}
+
+QImage ChartImage(QChartView* view) {
+    if (view->size().isEmpty() || !view->isVisible()) view->resize(640, 360);
+    return view->grab().toImage();
+}
+
+}  // namespace
+
+ResultsWindow::ResultsWindow(std::vector<std::string> testFolders, std::string server,
+                             QWidget* parent)
+    : QMainWindow(parent), m_testFolders(std::move(testFolders)), m_server(std::move(server)) {
+    setObjectName(QStringLiteral("resultsWindow"));
+    setWindowTitle(QStringLiteral("Результаты"));
+    m_results = new ResultsTableModel(this);
+    m_shown = new ResultsFilterModel(m_results, this);
+    m_loading = new QFutureWatcher<Load>(this);
+    connect(m_loading, &QFutureWatcher<Load>::finished, this, &ResultsWindow::ApplyLoad);
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setInterval(kRefreshMilliseconds);
+    connect(m_refreshTimer, &QTimer::timeout, this, &ResultsWindow::Refresh);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->addTab(CreateResultsPage(), QStringLiteral("Результаты"));
+    m_tabs->addTab(CreateSummaryPage(), QStringLiteral("Сводка"));
+    m_tabs->addTab(CreateAnalysisPage(), QStringLiteral("Анализ вопросов"));
+    m_tabs->addTab(CreateInProgressPage(), QStringLiteral("Проходят сейчас"));
+    setCentralWidget(m_tabs);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("status"));
+    statusBar()->addWidget(m_status, 1);
+    CreateActions();
+    resize(1000, 680);
+
+    ResultsSource source;
+    source.kind = ResultsSource::Kind::TestFolders;
+    source.folders = m_testFolders;
+    SetSource(source);
+}
+
+ResultsWindow::~ResultsWindow() { m_loading->waitForFinished(); }
+
+void ResultsWindow::CreateActions() {
+    auto add = [this](QMenu* menu, const QString& text, const char* name, auto slot) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    QMenu* source = menuBar()->addMenu(QStringLiteral("&Источник"));
+    add(source, QStringLiteral("Открыть &файл результатов…"), "actionOpenResults",
+        &ResultsWindow::OpenFile);
+    add(source, QStringLiteral("Все файлы результатов в &папках тестов"), "actionTestFolders",
+        &ResultsWindow::OpenTestFolders);
+    add(source, QStringLiteral("&Сервер результатов"), "actionServer", &ResultsWindow::OpenServer)
+        ->setEnabled(!m_server.empty());
+    source->addSeparator();
+    add(source, QStringLiteral("&Обновить"), "actionRefresh", &ResultsWindow::Refresh)
+        ->setShortcut(QKeySequence::Refresh);
+    add(source, QStringLiteral("Отправить &отложенные результаты"), "actionSendSpooled",
+        &ResultsWindow::SendSpooled)
+        ->setEnabled(!m_server.empty());
+    source->addSeparator();
+    add(source, QStringLiteral("&Закрыть"), "actionClose", &QWidget::close);
+
+    QMenu* exports = menuBar()->addMenu(QStringLiteral("&Экспорт"));
+    add(exports, QStringLiteral("В &XLSX…"), "actionExportXlsx", &ResultsWindow::ExportXlsx);
+    add(exports, QStringLiteral("В &CSV…"), "actionExportCsv", &ResultsWindow::ExportCsv);
+
+    QMenu* summary = menuBar()->addMenu(QStringLiteral("&Сводка"));
+    add(summary, QStringLiteral("&Печать…"), "actionPrintSummary", &ResultsWindow::PrintSummary);
+    add(summary, QStringLiteral("Сохранить как P&DF…"), "actionSummaryPdf",
+        &ResultsWindow::SaveSummaryPdf);
+    add(summary, QStringLiteral("Сохранить как P&NG…"), "actionSummaryPng",
+        &ResultsWindow::SaveSummaryPng);
+}
+
+QWidget* ResultsWindow::CreateResultsPage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* filters = new QHBoxLayout;
+    m_testFilter = new QComboBox;
+    m_testFilter->setObjectName(QStringLiteral("testFilter"));
+    m_testFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_fromDate = new QDateEdit;
+    m_toDate = new QDateEdit;
+    for (QDateEdit* edit : {m_fromDate, m_toDate}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        edit->setMinimumDate(kAnyDate);
+        edit->setSpecialValueText(QStringLiteral("любой день"));
+        edit->setDate(kAnyDate);
+        connect(edit, &QDateEdit::dateChanged, this, &ResultsWindow::ApplyFilters);
+    }
+    m_fromDate->setObjectName(QStringLiteral("fromDate"));
+    m_toDate->setObjectName(QStringLiteral("toDate"));
+    m_nameFilter = new QLineEdit;
+    m_nameFilter->setObjectName(QStringLiteral("nameFilter"));
+    m_nameFilter->setPlaceholderText(QStringLiteral("Часть имени"));
+    m_nameFilter->setClearButtonEnabled(true);
+    filters->addWidget(new QLabel(QStringLiteral("Тест:")));
+    filters->addWidget(m_testFilter, 1);
+    filters->addWidget(new QLabel(QStringLiteral("с")));
+    filters->addWidget(m_fromDate);
+    filters->addWidget(new QLabel(QStringLiteral("по")));
+    filters->addWidget(m_toDate);
+    filters->addWidget(new QLabel(QStringLiteral("Имя:")));
+    filters->addWidget(m_nameFilter, 1);
+    layout->addLayout(filters);
+    connect(m_testFilter, &QComboBox::currentIndexChanged, this, &ResultsWindow::ApplyFilters);
+    connect(m_nameFilter, &QLineEdit::textChanged, this, &ResultsWindow::ApplyFilters);
+
+    m_table = new QTableView;
+    m_table->setObjectName(QStringLiteral("resultsTable"));
+    m_table->setModel(m_shown);
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(ResultsTableModel::kTime, Qt::AscendingOrder);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setAlternatingRowColors(true);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    connect(m_table, &QTableView::doubleClicked, this, &ResultsWindow::ShowDetails);
+    layout->addWidget(m_table);
+    return page;
+}
+
+QWidget* ResultsWindow::CreateSummaryPage() {
+    m_summaryPage = new QWidget;
+    m_summaryPage->setObjectName(QStringLiteral("summaryPage"));
+    m_summaryPage->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(m_summaryPage);
+    m_summaryText = new QLabel;
+    m_summaryText->setObjectName(QStringLiteral("summaryText"));
+    m_summaryText->setTextFormat(Qt::RichText);
+    m_summaryText->setWordWrap(true);
+    layout->addWidget(m_summaryText);
+    auto* charts = new QHBoxLayout;
+    m_percentChart = new QChartView;
+    m_percentChart->setObjectName(QStringLiteral("percentChart"));
+    m_marksChart = new QChartView;
+    m_marksChart->setObjectName(QStringLiteral("marksChart"));
+    for (QChartView* view : {m_percentChart, m_marksChart}) {
+        view->setRenderHint(QPainter::Antialiasing);
+        view->setMinimumSize(360, 280);
+        charts->addWidget(view);
+    }
+    layout->addLayout(charts, 1);
+    return m_summaryPage;
+}
+
+QWidget* ResultsWindow::CreateAnalysisPage() {
+    m_analysis = new QTreeWidget;
+    m_analysis->setObjectName(QStringLiteral("itemAnalysis"));
+    m_analysis->setHeaderLabels({QStringLiteral("Вопрос"), QStringLiteral("Задан"),
+                                 QStringLiteral("Верно (трудность)"),
+                                 QStringLiteral("Различение"),
+                                 QStringLiteral("Доли ответов"), QStringLiteral("Замечание")});
+    m_analysis->setAlternatingRowColors(true);
+    m_analysis->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    return m_analysis;
+}
+
+QWidget* ResultsWindow::CreateInProgressPage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    m_inProgressNote = new QLabel;
+    layout->addWidget(m_inProgressNote);
+    m_inProgress = new QTableWidget(0, 4);
+    m_inProgress->setObjectName(QStringLiteral("inProgress"));
+    m_inProgress->setHorizontalHeaderLabels({QStringLiteral("Тестируемый"), QStringLiteral("Тест"),
+                                             QStringLiteral("Компьютер"),
+                                             QStringLiteral("Начал")});
+    m_inProgress->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_inProgress->verticalHeader()->hide();
+    m_inProgress->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(m_inProgress);
+    return page;
+}
+
+void ResultsWindow::SetSource(const ResultsSource& source) {
+    m_source = source;
+    m_events.clear();
+    m_problems.clear();
+    m_results->SetEvents(m_events);
+    RebuildTestFilter();
+    UpdateInProgress();
+    if (IsLoading()) {
+        m_loadAgain = true;
+    } else {
+        Refresh();
+    }
+}
+
+void ResultsWindow::SetRefreshInterval(int milliseconds) {
+    m_refreshTimer->setInterval(milliseconds);
+}
+
+bool ResultsWindow::IsLoading() const { return m_loading->isRunning(); }
+
+void ResultsWindow::Refresh() {
+    if (IsLoading()) return;
+    m_status->setText(QStringLiteral("Читаются результаты: ") + SourceText() + QStringLiteral("…"));
+    std::vector<std::string> known;
+    for (const auto& entry : m_questions) known.push_back(entry.first);
+    m_loading->setFuture(QtConcurrent::run(&ResultsWindow::Read, m_source, std::move(known)));
+}
+
+ResultsWindow::Load ResultsWindow::Read(const ResultsSource& source,
+                                        std::vector<std::string> knownTests) {
+    Load load;
+    load.results = source.Load();
+    std::set<std::string> known(knownTests.begin(), knownTests.end());
+    for (const ResultEvent& event : load.results.events) {
+        if (event.kind != ResultEvent::Kind::Finished || !known.insert(event.testFile).second) {
+            continue;
+        }
+        TestSource test;
+        std::vector<TestQuestion>& questions = load.questions[event.testFile];
+        if (test.Open(event.testFile)) questions = ReadTestQuestions(test);
+    }
+    return load;
+}
+
+void ResultsWindow::ApplyLoad() {
+    Load load = m_loading->result();
+    m_problems = std::move(load.results.problems);
+    m_questions.merge(load.questions);
+    std::vector<ResultEvent>& events = load.results.events;
+    const bool same = std::equal(events.begin(), events.end(), m_events.begin(), m_events.end(),
+                                 [](const ResultEvent& a, const ResultEvent& b) {
+                                     return a.id == b.id;
+                                 });
+    if (!load.results.failed && !same) {
+        m_events = std::move(events);
+        m_results->SetEvents(m_events);
+        RebuildTestFilter();
+        ApplyFilters();
+    }
+    UpdateInProgress();
+
+    QString status = SourceText();
+    if (m_source.kind == ResultsSource::Kind::TestFolders) {
+        status += QStringLiteral(" (файлов: %1)").arg(load.results.files.size());
+    }
+    status += QStringLiteral(" — результатов: %1 из %2")
+                  .arg(m_shown->rowCount())
+                  .arg(m_results->rowCount());
+    if (!m_problems.empty()) {
+        status += QStringLiteral(". Не прочитано: ") + Text(m_problems.front());
+        if (m_problems.size() > 1) {
+            status += QStringLiteral(" (и ещё %1)").arg(m_problems.size() - 1);
+        }
+    }
+    m_status->setText(status);
+    QStringList problems;
+    for (const std::string& problem : m_problems) problems << Text(problem);
+    m_status->setToolTip(problems.join('\n'));
+    emit Loaded();
+    if (m_loadAgain) {
+        m_loadAgain = false;
+        Refresh();
+    }
+}
+
+QString ResultsWindow::SourceText() const {
+    switch (m_source.kind) {
+        case ResultsSource::Kind::File:
+            return QStringLiteral("файл ") + Text(m_source.file);
+        case ResultsSource::Kind::TestFolders:
+            return QStringLiteral("все файлы результатов в папках тестов");
+        case ResultsSource::Kind::Server:
+            return QStringLiteral("сервер ") + Text(RedactConnectionString(m_source.server));
+    }
+    return {};
+}
+
+void ResultsWindow::RebuildTestFilter() {
+    const QString current = m_testFilter->currentData().toString();
+    QSignalBlocker blocker(m_testFilter);
+    m_testFilter->clear();
+    m_testFilter->addItem(QStringLiteral("Все тесты"), QString());
+    std::set<std::string> keys;
+    std::map<std::string, int> titles;  // how many tests share a title
+    std::vector<const ResultEvent*> tests;
+    for (const ResultEvent& event : m_events) {
+        if (event.kind == ResultEvent::Kind::Finished &&
+            keys.insert(ResultAnalysis::TestKey(event)).second) {
+            tests.push_back(&event);
+            ++titles[event.testTitle];
+        }
+    }
+    std::sort(tests.begin(), tests.end(), [](const ResultEvent* a, const ResultEvent* b) {
+        return QString::localeAwareCompare(Text(a->testTitle), Text(b->testTitle)) < 0;
+    });
+    for (const ResultEvent* test : tests) {
+        QString shown = Text(test->testTitle);
+        if (titles[test->testTitle] > 1) {
+            shown += QStringLiteral(" (") +
+                     Text(std::filesystem::path(test->testFile).filename().string()) + ')';
+        }
+        m_testFilter->addItem(shown, Text(ResultAnalysis::TestKey(*test)));
+    }
+    m_testFilter->setCurrentIndex(std::max(0, m_testFilter->findData(current)));
+}
+
+void ResultsWindow::ApplyFilters() {
+    m_shown->SetTest(m_testFilter->currentData().toString());
+    const QDate from = m_fromDate->date();
+    const QDate to = m_toDate->date();
+    m_shown->SetDateRange(from == kAnyDate ? QDate() : from, to == kAnyDate ? QDate() : to);
+    m_shown->SetName(m_nameFilter->text());
+    UpdateSummary();
+    UpdateAnalysis();
+}
+
+std::vector<ResultEvent> ResultsWindow::ShownResults() const { return m_shown->ShownEvents(); }
+
+void ResultsWindow::UpdateSummary() {
+    const std::vector<ResultEvent> shown = ShownResults();
+    std::vector<const ResultEvent*> finished;
+    for (const ResultEvent& event : shown) finished.push_back(&event);
+    const ResultSummary summary = ResultAnalysis::Summarize(finished);
+
+    QString text = QStringLiteral("<b>%1</b><br>").arg(m_testFilter->currentText().toHtmlEscaped());
+    text += QStringLiteral("Прошли тест: <b>%1</b>").arg(summary.count);
+    if (summary.count > 0) {
+        text += QStringLiteral("; средний процент: <b>%1</b>; медиана: <b>%2</b>")
+                    .arg(Percent(summary.meanPercent), Percent(summary.medianPercent));
+        QStringList marks;
+        for (const auto& [mark, count] : summary.marks) {
+            marks << QStringLiteral("%1 — %2").arg(Escaped(mark)).arg(count);
+        }
+        text += QStringLiteral("<br>Оценки: ") + marks.join(QStringLiteral(", "));
+    }
+    m_summaryText->setText(text);
+
+    for (auto [view, chart] : {std::pair{m_percentChart, ResultsCharts::PercentHistogram(shown)},
+                               std::pair{m_marksChart, ResultsCharts::MarksChart(summary)}}) {
+        QChart* old = view->chart();
+        view->setChart(chart);
+        delete old;
+    }
+}
+
+std::map<std::string, std::map<int, int>> ResultsWindow::AnswerCounts() const {
+    std::map<std::string, std::map<int, int>> counts;
+    for (const auto& [file, questions] : m_questions) {
+        for (const TestQuestion& question : questions) {
+            counts[file][question.number] = static_cast<int>(question.answers.size());
+        }
+    }
+    return counts;
+}
+
+void ResultsWindow::UpdateAnalysis() {
+    m_analysis->clear();
+    const QColor flagged(0xFF, 0xF0, 0xC0);
+    for (const TestAnalysis& test : ResultAnalysis::AnalyseTests(ShownResults(), AnswerCounts())) {
+        auto* top = new QTreeWidgetItem(m_analysis);
+        top->setText(0, QStringLiteral("%1 — результатов: %2")
+                            .arg(Text(test.testTitle))
+                            .arg(test.summary.count));
+        top->setFirstColumnSpanned(true);
+        const auto known = m_questions.find(test.testFile);
+        for (const QuestionAnalysis& question : test.questions) {
+            auto* item = new QTreeWidgetItem(top);
+            const QStringList remarks = Remarks(question);
+            item->setText(0, QString::number(question.number));
+            item->setText(1, QString::number(question.asked));
+            item->setText(2, Share(question.difficulty));
+            item->setText(3, QLocale(QLocale::Russian).toString(question.discrimination, 'f', 2));
+            item->setText(4, AnswerShares(question));
+            item->setText(5, remarks.join(QStringLiteral("; ")));
+            if (known != m_questions.end() && question.number >= 1 &&
+                question.number <= static_cast<int>(known->second.size())) {
+                item->setToolTip(0, Text(known->second[question.number - 1].text));
+            }
+            if (!remarks.isEmpty()) {
+                item->setText(0, QStringLiteral("⚠ ") + item->text(0));
+                for (int column = 0; column < m_analysis->columnCount(); ++column) {
+                    item->setBackground(column, flagged);
+                }
+            }
+        }
+    }
+    m_analysis->expandAll();
+}
+
+std::vector<ResultEvent> ResultsWindow::InProgress() const {
+    // The latest start of each sitting that no finish came after.
+    std::map<std::string, const ResultEvent*> open;
+    for (const ResultEvent& event : m_events) {  // oldest first
+        if (event.kind == ResultEvent::Kind::Started) {
+            open[SittingKey(event)] = &event;
+        } else {
+            open.erase(SittingKey(event));
+        }
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<ResultEvent> writing;
+    for (const auto& [key, event] : open) {
+        const QDateTime started = ResultsTableModel::EventTime(*event);
+        if (started.isValid() && started.secsTo(now) <= kInProgressSeconds) {
+            writing.push_back(*event);
+        }
+    }
+    std::sort(writing.begin(), writing.end(),
+              [](const ResultEvent& a, const ResultEvent& b) { return a.time < b.time; });
+    return writing;
+}
+
+void ResultsWindow::UpdateInProgress() {
+    const std::vector<ResultEvent> writing = InProgress();
+    m_inProgress->setRowCount(static_cast<int>(writing.size()));
+    for (std::size_t i = 0; i < writing.size(); ++i) {
+        const ResultEvent& event = writing[i];
+        const int row = static_cast<int>(i);
+        m_inProgress->setItem(row, 0, new QTableWidgetItem(Text(event.name)));
+        m_inProgress->setItem(row, 1, new QTableWidgetItem(Text(event.testTitle)));
+        m_inProgress->setItem(row, 2, new QTableWidgetItem(Text(event.computer)));
+        m_inProgress->setItem(
+            row, 3,
+            new QTableWidgetItem(
+                ResultsTableModel::EventTime(event).toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
+    }
+    m_inProgressNote->setText(
+        QStringLiteral("Начали тест и ещё не закончили (за последние сутки): %1. Обновлено в %2.")
+            .arg(writing.size())
+            .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+}
+
+void ResultsWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    m_refreshTimer->start();
+}
+
+void ResultsWindow::hideEvent(QHideEvent* event) {
+    m_refreshTimer->stop();
+    QMainWindow::hideEvent(event);
+}
+
+void ResultsWindow::OpenFile() {
+    const QString path = FileDialog::GetOpenFileName(
+        this, QStringLiteral("Файлы результатов (*.csv);;Все файлы (*)"), QStringLiteral("csv"));
+    if (path.isEmpty()) return;
+    ResultsSource source;
+    source.kind = ResultsSource::Kind::File;
+    source.file = QFile::encodeName(path).toStdString();
+    SetSource(source);
+}
+
+void ResultsWindow::OpenTestFolders() {
+    ResultsSource source;
+    source.kind = ResultsSource::Kind::TestFolders;
+    source.folders = m_testFolders;
+    SetSource(source);
+}
+
+void ResultsWindow::OpenServer() {
+    if (m_server.empty()) return;
+    ResultsSource source;
+    source.kind = ResultsSource::Kind::Server;
+    source.server = m_server;
+    SetSource(source);
+}
+
+void ResultsWindow::ShowDetails(const QModelIndex& index) {
+    if (!index.isValid()) return;
+    const ResultEvent& event = m_shown->EventAt(index);
+    const auto known = m_questions.find(event.testFile);
+    ResultDetailsDialog dialog(event,
+                               known != m_questions.end() ? known->second
+                                                          : std::vector<TestQuestion>(),
+                               this);
+    dialog.exec();
+}
+
+bool ResultsWindow::WriteCsv(const QString& path, QString& error) const {
+    std::string bytes = "\xEF\xBB\xBF" + ResultsFile::HeaderRow();
+    for (const ResultEvent& event : ShownResults()) bytes += ResultsFile::Row(event);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()) ||
+        !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool ResultsWindow::WriteXlsx(const QString& path, QString& error) const {
+    std::string reason;
+    if (XlsxExport::Write(QFile::encodeName(path).toStdString(), ShownResults(), reason)) {
+        return true;
+    }
+    error = Text(reason);
+    return false;
+}
+
+void ResultsWindow::ExportXlsx() {
+    const QString path = FileDialog::GetSaveFileName(
+        this, QStringLiteral("Книга Excel (*.xlsx)"), QStringLiteral("xlsx"));
+    QString error;
+    if (!path.isEmpty() && !WriteXlsx(path, error)) {
+        MessageBox::ShowPlain(QStringLiteral("Не удалось сохранить %1: %2").arg(path, error), this);
+    }
+}
+
+void ResultsWindow::ExportCsv() {
+    const QString path = FileDialog::GetSaveFileName(
+        this, QStringLiteral("Таблица CSV (*.csv)"), QStringLiteral("csv"));
+    QString error;
+    if (!path.isEmpty() && !WriteCsv(path, error)) {
+        MessageBox::ShowPlain(QStringLiteral("Не удалось сохранить %1: %2").arg(path, error), this);
+    }
+}
+
+QString ResultsWindow::ReportHtml() const {
+    QString html = QStringLiteral("<h2>Сводка результатов</h2><p>Источник: %1<br>")
+                       .arg(SourceText().toHtmlEscaped());
+    if (m_nameFilter->text().trimmed().size() > 0) {
+        html += QStringLiteral("Имя содержит: %1<br>").arg(m_nameFilter->text().toHtmlEscaped());
+    }
+    html += QStringLiteral("Даты: %1 — %2</p>")
+                .arg(m_fromDate->date() == kAnyDate ? QStringLiteral("любые") : m_fromDate->text(),
+                     m_toDate->date() == kAnyDate ? QStringLiteral("любые") : m_toDate->text());
+    html += QStringLiteral("<p>") + m_summaryText->text() + QStringLiteral("</p>");
+    html += QStringLiteral("<p><img src=\"chart:percent\" width=\"320\">"
+                           "<img src=\"chart:marks\" width=\"320\"></p>");
+    for (const TestAnalysis& test : ResultAnalysis::AnalyseTests(ShownResults(), AnswerCounts())) {
+        html += QStringLiteral("<h3>Анализ вопросов: %1</h3>").arg(Escaped(test.testTitle));
+        html += QStringLiteral(
+            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>Вопрос</th>"
+            "<th>Задан</th><th>Верно</th><th>Различение</th><th>Доли ответов</th>"
+            "<th>Замечание</th></tr>");
+        for (const QuestionAnalysis& question : test.questions) {
+            const QStringList remarks = Remarks(question);
+            html += QStringLiteral("<tr%1><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td>"
+                                   "<td>%7</td></tr>")
+                        .arg(remarks.isEmpty() ? QString() : QStringLiteral(" bgcolor=\"#fff0c0\""))
+                        .arg(question.number)
+                        .arg(question.asked)
+                        .arg(Share(question.difficulty))
+                        .arg(QLocale(QLocale::Russian).toString(question.discrimination, 'f', 2))
+                        .arg(AnswerShares(question), remarks.join(QStringLiteral("; ")));
+        }
+        html += QStringLiteral("</table>");
+    }
+    return html;
+}
+
+bool ResultsWindow::WriteSummaryPdf(const QString& path) const {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QTextDocument document;
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart:percent")),
+                         ChartImage(m_percentChart));
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart:marks")),
+                         ChartImage(m_marksChart));
+    document.setHtml(ReportHtml());
+    document.print(&printer);
+    return QFile::exists(path) && QFile(path).size() > 0;
+}
+
+bool ResultsWindow::WriteSummaryPng(const QString& path) const {
+    if (m_summaryPage->size().isEmpty() || !m_summaryPage->isVisible()) {
+        m_summaryPage->resize(900, 560);
+    }
+    return m_summaryPage->grab().save(path, "PNG");
+}
+
+void ResultsWindow::PrintSummary() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QTextDocument document;
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart:percent")),
+                         ChartImage(m_percentChart));
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart:marks")),
+                         ChartImage(m_marksChart));
+    document.setHtml(ReportHtml());
+    document.print(&printer);
+}
+
+void ResultsWindow::SaveSummaryPdf() {
+    const QString path = FileDialog::GetSaveFileName(this, QStringLiteral("Документ PDF (*.pdf)"),
+                                                     QStringLiteral("pdf"));
+    if (!path.isEmpty() && !WriteSummaryPdf(path)) {
+        MessageBox::ShowPlain(QStringLiteral("Не удалось сохранить %1.").arg(path), this);
+    }
+}
+
+void ResultsWindow::SaveSummaryPng() {
+    const QString path = FileDialog::GetSaveFileName(this, QStringLiteral("Рисунок PNG (*.png)"),
+                                                     QStringLiteral("png"));
+    if (!path.isEmpty() && !WriteSummaryPng(path)) {
+        MessageBox::ShowPlain(QStringLiteral("Не удалось сохранить %1.").arg(path), this);
+    }
+}
+
+void ResultsWindow::SendSpooled() {
+    if (m_server.empty()) return;
+    auto* action = findChild<QAction*>(QStringLiteral("actionSendSpooled"));
+    action->setEnabled(false);
+    m_status->setText(QStringLiteral("Отложенные результаты отправляются на сервер…"));
+    const std::string server = m_server;
+    QtConcurrent::run([server] {
+        ResultSpool spool(ResultSpool::DefaultFolder());
+        ResultServer connection(server);
+        return ServerUpload::Push(spool, connection);
+    }).then(this, [this, action](const ServerUpload::Report& report) {
+        action->setEnabled(true);
+        QString text = QStringLiteral("Отправлено на сервер результатов: %1.").arg(report.sent);
+        if (report.left > 0) text += QStringLiteral(" Ждут отправки: %1.").arg(report.left);
+        for (const std::string& problem : report.problems) text += '\n' + Text(problem);
+        MessageBox::ShowPlain(text, this);
+        Refresh();
+    });
+}
+
+}  // namespace ardo

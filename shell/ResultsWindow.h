@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QMainWindow>
+#include <QString>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assessment/TestQuestions.h"
+#include "results/ResultEvent.h"
+#include "results/ResultsSource.h"
+
+class QChartView;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class QTimer;
+class QTreeWidget;
+
+namespace ardo {
+
+class ResultsFilterModel;
+class ResultsTableModel;
+
+// The teacher's view of the results: of one results file, of every results file under the
+// test folders, or of the results server. A table of the finished results, sortable by
+// every column and filtered by test, dates and name, with each result in full on a double
+// click; the summary of what the table shows with its charts (printed, or saved as PDF or
+// PNG); the item analysis per test; who is writing a test now. While the window is open
+// it reads its source again every few seconds, off the GUI thread, so a slow share or
+// server never freezes it.
+class ResultsWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // testFolders: the program's test folders. server: the results server's connection
+    // string, empty when there is none.
+    ResultsWindow(std::vector<std::string> testFolders, std::string server,
+                  QWidget* parent = nullptr);
+    ~ResultsWindow() override;
+
+    // Reads from this source from now on; the first read starts at once.
+    void SetSource(const ResultsSource& source);
+    const ResultsSource& Source() const { return m_source; }
+    // Reads the source again, unless a read is under way.
+    void Refresh();
+    bool IsLoading() const;
+    void SetRefreshInterval(int milliseconds);
+
+    // What the table shows, for export and the summary.
+    std::vector<ResultEvent> ShownResults() const;
+    // Who started a test and has not finished it (within the last day), oldest first.
+    std::vector<ResultEvent> InProgress() const;
+
+    bool WriteCsv(const QString& path, QString& error) const;
+    bool WriteXlsx(const QString& path, QString& error) const;
+    bool WriteSummaryPdf(const QString& path) const;
+    bool WriteSummaryPng(const QString& path) const;
+
+    QTableView* Table() const { return m_table; }
+    ResultsFilterModel* Shown() const { return m_shown; }
+    QTabWidget* Tabs() const { return m_tabs; }
+    QWidget* SummaryPage() const { return m_summaryPage; }
+    QTreeWidget* Analysis() const { return m_analysis; }
+    QTableWidget* InProgressTable() const { return m_inProgress; }
+    QComboBox* TestFilter() const { return m_testFilter; }
+    QDateEdit* FromDate() const { return m_fromDate; }
+    QDateEdit* ToDate() const { return m_toDate; }
+    QLineEdit* NameFilter() const { return m_nameFilter; }
+    QLabel* Status() const { return m_status; }
+
+public slots:
+    void OpenFile();
+    void OpenTestFolders();
+    void OpenServer();
+    void ExportXlsx();
+    void ExportCsv();
+    void PrintSummary();
+    void SaveSummaryPdf();
+    void SaveSummaryPng();
+    void SendSpooled();
+    void ShowDetails(const QModelIndex& index);
+
+signals:
+    // A read of the source has been shown.
+    void Loaded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    struct Load {
+        ResultsSource::Loaded results;
+        // The questions of test files not read before (empty when a file does not read).
+        std::map<std::string, std::vector<TestQuestion>> questions;
+    };
+    static Load Read(const ResultsSource& source, std::vector<std::string> knownTests);
+
+    void CreateActions();
+    QWidget* CreateResultsPage();
+    QWidget* CreateSummaryPage();
+    QWidget* CreateAnalysisPage();
+    QWidget* CreateInProgressPage();
+    void ApplyLoad();
+    void RebuildTestFilter();
+    void ApplyFilters();
+    void UpdateSummary();
+    void UpdateAnalysis();
+    void UpdateInProgress();
+    QString SourceText() const;
+    QString ReportHtml() const;
+    std::map<std::string, std::map<int, int>> AnswerCounts() const;
+
+    std::vector<std::string> m_testFolders;
+    std::string m_server;
+    ResultsSource m_source;
+    std::vector<ResultEvent> m_events;
+    std::vector<std::string> m_problems;
+    std::map<std::string, std::vector<TestQuestion>> m_questions;
+    QFutureWatcher<Load>* m_loading = nullptr;
+    bool m_loadAgain = false;
+    QTimer* m_refreshTimer = nullptr;
+
+    ResultsTableModel* m_results = nullptr;
+    ResultsFilterModel* m_shown = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QTableView* m_table = nullptr;
+    QComboBox* m_testFilter = nullptr;
+    QDateEdit* m_fromDate = nullptr;
+    QDateEdit* m_toDate = nullptr;
+    QLineEdit* m_nameFilter = nullptr;
+    QWidget* m_summaryPage = nullptr;
+    QLabel* m_summaryText = nullptr;
+    QChartView* m_percentChart = nullptr;
+    QChartView* m_marksChart = nullptr;
+    QTreeWidget* m_analysis = nullptr;
+    QTableWidget* m_inProgress = nullptr;
+    QLabel* m_inProgressNote = nullptr;
+    QLabel* m_status = nullptr;
+};
+
+}  // namespace ardo
