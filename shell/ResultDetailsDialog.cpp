@@ -14,7 +14,9 @@ namespace ardo {
 
 namespace {
 
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
 
 // "2, 3 (Москва; Казань)": the numbers ticked, with the answers' texts when known.
 QString TickedText(const QuestionOutcome& outcome, const TestQuestion* question) {
@@ -66,16 +68,15 @@ ResultDetailsDialog::ResultDetailsDialog(const ResultEvent& event,
                                    .arg(ResultsTableModel::PercentText(event.percent))));
     heading->addRow(QStringLiteral("Оценка:"), new QLabel(Text(event.mark)));
     if (event.awayCount > 0) {
-        heading->addRow(QStringLiteral("Вне окна теста:"),
-                        new QLabel(QStringLiteral("%1 раз, %2 с")
-                                       .arg(event.awayCount)
-                                       .arg(event.awaySeconds)));
+        heading->addRow(
+            QStringLiteral("Вне окна теста:"),
+            new QLabel(QStringLiteral("%1 раз, %2 с").arg(event.awayCount).arg(event.awaySeconds)));
     }
     layout->addLayout(heading);
 
     if (questions.empty()) {
-        layout->addWidget(new QLabel(
-            QStringLiteral("Файл теста не читается: тексты вопросов не показаны.")));
+        layout->addWidget(
+            new QLabel(QStringLiteral("Файл теста не читается: тексты вопросов не показаны.")));
     }
     m_questions = new QTableWidget(static_cast<int>(event.questions.size()), 5, this);
     m_questions->setObjectName(QStringLiteral("questions"));

@@ -4,6 +4,7 @@
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
+#include <QtCharts/QHorizontalBarSeries>
 #include <QtCharts/QValueAxis>
 
 #include <algorithm>
@@ -12,9 +13,11 @@ namespace ardo {
 
 namespace {
 
-// A bar chart with one bar per category; the value axis counts whole results.
+// A bar chart with one bar per category; the value axis counts whole results. Lying bars
+// leave room for long category names.
 QChart* CountChart(const QString& title, const QString& barName, const QStringList& categories,
-                   const QList<int>& counts, const QColor& colour) {
+                   const QList<int>& counts, const QColor& colour, bool lying,
+                   const QString& axisTitle) {
     auto* bars = new QBarSet(barName);
     bars->setColor(colour);
     int highest = 0;
@@ -22,10 +25,12 @@ QChart* CountChart(const QString& title, const QString& barName, const QStringLi
         *bars << count;
         highest = std::max(highest, count);
     }
-    auto* series = new QBarSeries;
+    QAbstractBarSeries* series =
+        lying ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries) : new QBarSeries;
     series->append(bars);
     series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+    bars->setLabelColor(Qt::white);
 
     auto* chart = new QChart;
     chart->setTitle(title);
@@ -35,14 +40,15 @@ QChart* CountChart(const QString& title, const QString& barName, const QStringLi
 
     auto* categoryAxis = new QBarCategoryAxis;
     categoryAxis->append(categories);
-    chart->addAxis(categoryAxis, Qt::AlignBottom);
+    chart->addAxis(categoryAxis, lying ? Qt::AlignLeft : Qt::AlignBottom);
     series->attachAxis(categoryAxis);
     auto* countAxis = new QValueAxis;
     countAxis->setLabelFormat(QStringLiteral("%d"));
     countAxis->setRange(0, std::max(1, highest + 1));
     countAxis->setTickCount(std::min(highest + 2, 11));
     countAxis->setTitleText(QStringLiteral("Результатов"));
-    chart->addAxis(countAxis, Qt::AlignLeft);
+    categoryAxis->setTitleText(axisTitle);
+    chart->addAxis(countAxis, lying ? Qt::AlignBottom : Qt::AlignLeft);
     series->attachAxis(countAxis);
     return chart;
 }
@@ -63,12 +69,14 @@ QChart* ResultsCharts::PercentHistogram(const std::vector<ResultEvent>& finished
     QList<int> counts;
     const std::array<int, 10> bins = PercentBins(finished);
     for (std::size_t i = 0; i < bins.size(); ++i) {
+        // Short names, so that they stay whole under narrow bars: "0+", "10+", ... "90+".
         const int from = static_cast<int>(i) * 10;
-        categories << QStringLiteral("%1–%2").arg(from).arg(from + 10);
+        categories << QStringLiteral("%1+").arg(from);
         counts << bins[i];
     }
     return CountChart(QStringLiteral("Распределение процентов"), QStringLiteral("Результатов"),
-                      categories, counts, QColor(0x3A, 0x7B, 0xD5));
+                      categories, counts, QColor(0x3A, 0x7B, 0xD5), false,
+                      QStringLiteral("Процент"));
 }
 
 QChart* ResultsCharts::MarksChart(const ResultSummary& summary) {
@@ -79,7 +87,7 @@ QChart* ResultsCharts::MarksChart(const ResultSummary& summary) {
         counts << count;
     }
     return CountChart(QStringLiteral("Оценки"), QStringLiteral("Получили"), categories, counts,
-                      QColor(0x4C, 0xAF, 0x50));
+                      QColor(0x4C, 0xAF, 0x50), true, QString());
 }
 
 }  // namespace ardo

@@ -38,10 +38,11 @@ bool ResultsFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sour
     if (m_from.isValid() && (!date.isValid() || date < m_from)) return false;
     if (m_to.isValid() && (!date.isValid() || date > m_to)) return false;
     if (!m_name.isEmpty()) {
-        const QString name = m_results->data(m_results->index(sourceRow, ResultsTableModel::kName,
-                                                              sourceParent),
-                                             Qt::DisplayRole)
-                                 .toString();
+        const QString name =
+            m_results
+                ->data(m_results->index(sourceRow, ResultsTableModel::kName, sourceParent),
+                       Qt::DisplayRole)
+                .toString();
         if (!name.contains(m_name, Qt::CaseInsensitive)) return false;
     }
     return true;

@@ -38,7 +38,9 @@ public:
 
     // Shows these results; events that are not finished results are left out.
     void SetEvents(const std::vector<ResultEvent>& events);
-    const ResultEvent& EventAt(int row) const { return m_rows[static_cast<std::size_t>(row)].event; }
+    const ResultEvent& EventAt(int row) const {
+        return m_rows[static_cast<std::size_t>(row)].event;
+    }
 
     // The moment an event's time names; invalid when it does not read.
     static QDateTime EventTime(const ResultEvent& event);

@@ -55,13 +55,21 @@ constexpr qint64 kInProgressSeconds = 24 * 60 * 60;
 // The first day the date filters offer; that date itself stands for "any".
 const QDate kAnyDate(2000, 1, 1);
 
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
 
-QString Percent(double value) { return ResultsTableModel::PercentText(value); }
+QString Percent(double value) {
+    return ResultsTableModel::PercentText(value);
+}
 
-QString Share(double share) { return Percent(share * 100); }
+QString Share(double share) {
+    return Percent(share * 100);
+}
 
-QString Escaped(const std::string& utf8) { return Text(utf8).toHtmlEscaped(); }
+QString Escaped(const std::string& utf8) {
+    return Text(utf8).toHtmlEscaped();
+}
 
 // Who wrote which test on which computer: a finish belongs to the start before it.
 std::string SittingKey(const ResultEvent& event) {
@@ -127,7 +135,9 @@ ResultsWindow::ResultsWindow(std::vector<std::string> testFolders, std::string s
     SetSource(source);
 }
 
-ResultsWindow::~ResultsWindow() { m_loading->waitForFinished(); }
+ResultsWindow::~ResultsWindow() {
+    m_loading->waitForFinished();
+}
 
 void ResultsWindow::CreateActions() {
     auto add = [this](QMenu* menu, const QString& text, const char* name, auto slot) {
@@ -243,8 +253,7 @@ QWidget* ResultsWindow::CreateAnalysisPage() {
     m_analysis = new QTreeWidget;
     m_analysis->setObjectName(QStringLiteral("itemAnalysis"));
     m_analysis->setHeaderLabels({QStringLiteral("Вопрос"), QStringLiteral("Задан"),
-                                 QStringLiteral("Верно (трудность)"),
-                                 QStringLiteral("Различение"),
+                                 QStringLiteral("Верно (трудность)"), QStringLiteral("Различение"),
                                  QStringLiteral("Доли ответов"), QStringLiteral("Замечание")});
     m_analysis->setAlternatingRowColors(true);
     m_analysis->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -259,8 +268,7 @@ QWidget* ResultsWindow::CreateInProgressPage() {
     m_inProgress = new QTableWidget(0, 4);
     m_inProgress->setObjectName(QStringLiteral("inProgress"));
     m_inProgress->setHorizontalHeaderLabels({QStringLiteral("Тестируемый"), QStringLiteral("Тест"),
-                                             QStringLiteral("Компьютер"),
-                                             QStringLiteral("Начал")});
+                                             QStringLiteral("Компьютер"), QStringLiteral("Начал")});
     m_inProgress->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_inProgress->verticalHeader()->hide();
     m_inProgress->horizontalHeader()->setStretchLastSection(true);
@@ -286,11 +294,16 @@ void ResultsWindow::SetRefreshInterval(int milliseconds) {
     m_refreshTimer->setInterval(milliseconds);
 }
 
-bool ResultsWindow::IsLoading() const { return m_loading->isRunning(); }
+bool ResultsWindow::IsLoading() const {
+    return m_loading->isRunning();
+}
 
 void ResultsWindow::Refresh() {
     if (IsLoading()) return;
-    m_status->setText(QStringLiteral("Читаются результаты: ") + SourceText() + QStringLiteral("…"));
+    if (m_events.empty()) {
+        m_status->setText(QStringLiteral("Читаются результаты: ") + SourceText() +
+                          QStringLiteral("…"));
+    }
     std::vector<std::string> known;
     for (const auto& entry : m_questions) known.push_back(entry.first);
     m_loading->setFuture(QtConcurrent::run(&ResultsWindow::Read, m_source, std::move(known)));
@@ -317,10 +330,9 @@ void ResultsWindow::ApplyLoad() {
     m_problems = std::move(load.results.problems);
     m_questions.merge(load.questions);
     std::vector<ResultEvent>& events = load.results.events;
-    const bool same = std::equal(events.begin(), events.end(), m_events.begin(), m_events.end(),
-                                 [](const ResultEvent& a, const ResultEvent& b) {
-                                     return a.id == b.id;
-                                 });
+    const bool same =
+        std::equal(events.begin(), events.end(), m_events.begin(), m_events.end(),
+                   [](const ResultEvent& a, const ResultEvent& b) { return a.id == b.id; });
     if (!load.results.failed && !same) {
         m_events = std::move(events);
         m_results->SetEvents(m_events);
@@ -329,11 +341,21 @@ void ResultsWindow::ApplyLoad() {
     }
     UpdateInProgress();
 
+    m_fileCount = static_cast<int>(load.results.files.size());
+    UpdateStatus();
+    emit Loaded();
+    if (m_loadAgain) {
+        m_loadAgain = false;
+        Refresh();
+    }
+}
+
+void ResultsWindow::UpdateStatus() {
     QString status = SourceText();
     if (m_source.kind == ResultsSource::Kind::TestFolders) {
-        status += QStringLiteral(" (файлов: %1)").arg(load.results.files.size());
+        status += QStringLiteral(" (файлов: %1)").arg(m_fileCount);
     }
-    status += QStringLiteral(" — результатов: %1 из %2")
+    status += QStringLiteral(" — показано результатов: %1 из %2")
                   .arg(m_shown->rowCount())
                   .arg(m_results->rowCount());
     if (!m_problems.empty()) {
@@ -346,11 +368,6 @@ void ResultsWindow::ApplyLoad() {
     QStringList problems;
     for (const std::string& problem : m_problems) problems << Text(problem);
     m_status->setToolTip(problems.join('\n'));
-    emit Loaded();
-    if (m_loadAgain) {
-        m_loadAgain = false;
-        Refresh();
-    }
 }
 
 QString ResultsWindow::SourceText() const {
@@ -400,11 +417,14 @@ void ResultsWindow::ApplyFilters() {
     const QDate to = m_toDate->date();
     m_shown->SetDateRange(from == kAnyDate ? QDate() : from, to == kAnyDate ? QDate() : to);
     m_shown->SetName(m_nameFilter->text());
+    UpdateStatus();
     UpdateSummary();
     UpdateAnalysis();
 }
 
-std::vector<ResultEvent> ResultsWindow::ShownResults() const { return m_shown->ShownEvents(); }
+std::vector<ResultEvent> ResultsWindow::ShownResults() const {
+    return m_shown->ShownEvents();
+}
 
 void ResultsWindow::UpdateSummary() {
     const std::vector<ResultEvent> shown = ShownResults();
@@ -509,10 +529,9 @@ void ResultsWindow::UpdateInProgress() {
         m_inProgress->setItem(row, 0, new QTableWidgetItem(Text(event.name)));
         m_inProgress->setItem(row, 1, new QTableWidgetItem(Text(event.testTitle)));
         m_inProgress->setItem(row, 2, new QTableWidgetItem(Text(event.computer)));
-        m_inProgress->setItem(
-            row, 3,
-            new QTableWidgetItem(
-                ResultsTableModel::EventTime(event).toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
+        m_inProgress->setItem(row, 3,
+                              new QTableWidgetItem(ResultsTableModel::EventTime(event).toString(
+                                  QStringLiteral("dd.MM.yyyy HH:mm"))));
     }
     m_inProgressNote->setText(
         QStringLiteral("Начали тест и ещё не закончили (за последние сутки): %1. Обновлено в %2.")
@@ -559,10 +578,8 @@ void ResultsWindow::ShowDetails(const QModelIndex& index) {
     if (!index.isValid()) return;
     const ResultEvent& event = m_shown->EventAt(index);
     const auto known = m_questions.find(event.testFile);
-    ResultDetailsDialog dialog(event,
-                               known != m_questions.end() ? known->second
-                                                          : std::vector<TestQuestion>(),
-                               this);
+    ResultDetailsDialog dialog(
+        event, known != m_questions.end() ? known->second : std::vector<TestQuestion>(), this);
     dialog.exec();
 }
 
@@ -590,8 +607,8 @@ bool ResultsWindow::WriteXlsx(const QString& path, QString& error) const {
 }
 
 void ResultsWindow::ExportXlsx() {
-    const QString path = FileDialog::GetSaveFileName(
-        this, QStringLiteral("Книга Excel (*.xlsx)"), QStringLiteral("xlsx"));
+    const QString path = FileDialog::GetSaveFileName(this, QStringLiteral("Книга Excel (*.xlsx)"),
+                                                     QStringLiteral("xlsx"));
     QString error;
     if (!path.isEmpty() && !WriteXlsx(path, error)) {
         MessageBox::ShowPlain(QStringLiteral("Не удалось сохранить %1: %2").arg(path, error), this);
@@ -599,8 +616,8 @@ void ResultsWindow::ExportXlsx() {
 }
 
 void ResultsWindow::ExportCsv() {
-    const QString path = FileDialog::GetSaveFileName(
-        this, QStringLiteral("Таблица CSV (*.csv)"), QStringLiteral("csv"));
+    const QString path = FileDialog::GetSaveFileName(this, QStringLiteral("Таблица CSV (*.csv)"),
+                                                     QStringLiteral("csv"));
     QString error;
     if (!path.isEmpty() && !WriteCsv(path, error)) {
         MessageBox::ShowPlain(QStringLiteral("Не удалось сохранить %1: %2").arg(path, error), this);
@@ -617,8 +634,9 @@ QString ResultsWindow::ReportHtml() const {
                 .arg(m_fromDate->date() == kAnyDate ? QStringLiteral("любые") : m_fromDate->text(),
                      m_toDate->date() == kAnyDate ? QStringLiteral("любые") : m_toDate->text());
     html += QStringLiteral("<p>") + m_summaryText->text() + QStringLiteral("</p>");
-    html += QStringLiteral("<p><img src=\"chart:percent\" width=\"320\">"
-                           "<img src=\"chart:marks\" width=\"320\"></p>");
+    html += QStringLiteral(
+        "<table><tr><td><img src=\"chart:percent\" width=\"300\"></td>"
+        "<td><img src=\"chart:marks\" width=\"300\"></td></tr></table>");
     for (const TestAnalysis& test : ResultAnalysis::AnalyseTests(ShownResults(), AnswerCounts())) {
         html += QStringLiteral("<h3>Анализ вопросов: %1</h3>").arg(Escaped(test.testTitle));
         html += QStringLiteral(
@@ -627,8 +645,9 @@ QString ResultsWindow::ReportHtml() const {
             "<th>Замечание</th></tr>");
         for (const QuestionAnalysis& question : test.questions) {
             const QStringList remarks = Remarks(question);
-            html += QStringLiteral("<tr%1><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td>"
-                                   "<td>%7</td></tr>")
+            html += QStringLiteral(
+                        "<tr%1><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td>"
+                        "<td>%7</td></tr>")
                         .arg(remarks.isEmpty() ? QString() : QStringLiteral(" bgcolor=\"#fff0c0\""))
                         .arg(question.number)
                         .arg(question.asked)

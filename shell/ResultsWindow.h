@@ -114,6 +114,7 @@ private:
     void UpdateSummary();
     void UpdateAnalysis();
     void UpdateInProgress();
+    void UpdateStatus();
     QString SourceText() const;
     QString ReportHtml() const;
     std::map<std::string, std::map<int, int>> AnswerCounts() const;
@@ -123,6 +124,7 @@ private:
     ResultsSource m_source;
     std::vector<ResultEvent> m_events;
     std::vector<std::string> m_problems;
+    int m_fileCount = 0;  // results files read last time
     std::map<std::string, std::vector<TestQuestion>> m_questions;
     QFutureWatcher<Load>* m_loading = nullptr;
     bool m_loadAgain = false;

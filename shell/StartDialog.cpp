@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
@@ -22,11 +23,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 
 #include "authoring/TestChecker.h"
 #include "catalogue/NamesList.h"
 #include "catalogue/StartRequest.h"
 #include "documents/TestSource.h"
+#include "platform/Settings.h"
 #include "shell/AboutDialog.h"
 #include "shell/CWebBrowser2.h"
 #include "shell/Cp1251Text.h"
@@ -37,6 +40,7 @@
 #include "shell/MessageBox.h"
 #include "shell/PasswordDialog.h"
 #include "shell/ProgramVersion.h"
+#include "shell/ResultsWindow.h"
 #include "shell/SplashDialog.h"
 #include "text/Utf8Text.h"
 
@@ -191,6 +195,7 @@ void StartDialog::CreateMenu() {
         &StartDialog::ShowQuestionList);
     add(service, QStringLiteral("&Журнал"), "actionJournal", &StartDialog::ShowJournal);
     add(service, QStringLiteral("П&роверить тест…"), "actionCheckTest", &StartDialog::CheckTest);
+    add(service, QStringLiteral("Р&езультаты…"), "actionResults", &StartDialog::ShowResults);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Помощь"));
     add(help, QStringLiteral("&About"), "actionAbout", &StartDialog::ShowAbout);
@@ -410,6 +415,20 @@ void StartDialog::changeEvent(QEvent* event) {
             m_browserDialog.BringUp();
         });
     }
+}
+
+void StartDialog::ShowResults() {
+    if (!m_resultsWindow) {
+        // The test folders are the catalogue's: the program's folder and the settings' own.
+        std::ostringstream ignored;  // bad settings were named when the program started
+        const Settings settings = Settings::Load(ignored);
+        std::vector<std::string> folders = {QFile::encodeName(QDir::currentPath()).toStdString()};
+        folders.insert(folders.end(), settings.testFolders.begin(), settings.testFolders.end());
+        m_resultsWindow = std::make_unique<ResultsWindow>(folders, settings.resultsServer);
+    }
+    m_resultsWindow->show();
+    m_resultsWindow->raise();
+    m_resultsWindow->activateWindow();
 }
 
 void StartDialog::ExitProgram() {

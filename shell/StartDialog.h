@@ -17,6 +17,7 @@ class QPushButton;
 namespace ardo {
 
 class HelpWindow;
+class ResultsWindow;
 class SplashDialog;
 
 // The program's main window: the test catalogue listed by title, a box for the
@@ -70,6 +71,7 @@ public slots:
     void OpenTest();
     void ExitProgram();
     void ShowHelp();
+    void ShowResults();
     void ShowAbout();
     // Escape and the close box leave the program.
     void reject() override;
@@ -96,6 +98,7 @@ private:
     std::vector<std::string> m_testFolders{"."};
     SplashDialog* m_splash = nullptr;
     std::unique_ptr<HelpWindow> m_helpWindow;
+    std::unique_ptr<ResultsWindow> m_resultsWindow;
     std::vector<std::string> m_receivedPaths;  // handed over during the initialisation
     bool m_initialised = false;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "results/ResultEvent.h"
-#include "tests/results/support/PostgresServer.h"
+#include "tests/support/PostgresServer.h"
 
 namespace ardo::test {
 

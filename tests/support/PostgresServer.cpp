@@ -1,4 +1,4 @@
-#include "tests/results/support/PostgresServer.h"
+#include "tests/support/PostgresServer.h"
 
 #include <fcntl.h>
 #include <libpq-fe.h>

@@ -1,0 +1,476 @@
+// The results window driven as a teacher would: the results of every results file under
+// the test folders, filtered and sorted, one result in full, the summary with its charts
+// (drawn, printed to PDF, saved as PNG), the item analysis with what stands out, who is
+// writing now (refreshed while the window is open), export of what the table shows, and
+// the results server as the source.
+//
+// With ARDO_SCREENSHOTS set to a folder, the table and the summary (PNG and PDF) are saved
+// there.
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+
+#include <ctime>
+
+#include "results/EventStamp.h"
+#include "results/ResultServer.h"
+#include "results/ResultsFile.h"
+#include "results/ResultsReader.h"
+#include "shell/FileDialog.h"
+#include "shell/ResultDetailsDialog.h"
+#include "shell/ResultsFilterModel.h"
+#include "shell/ResultsTableModel.h"
+#include "shell/ResultsWindow.h"
+#include "shell/StartDialog.h"
+#include "tests/support/PostgresServer.h"
+#include "tests/support/qt/ShellTest.h"
+#include "tests/support/qt/Wait.h"
+#include "text/Cp1251.h"
+
+using namespace ardo;
+
+namespace {
+
+std::string Bytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+void WriteFile(const QString& path, const std::string& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// A test of three questions; the third asks for several answers.
+const std::string kFractionsMarkup =
+    "<html><title>Дроби</title><body><division>"
+    "<question>Сколько будет 1/2 + 1/4?<answer score=0>1/6<answer score=1>3/4"
+    "<answer score=0>2/6"
+    "<question>Что больше: 1/2 или 1/3?<answer score=1>1/2<answer score=0>1/3"
+    "<question type=checkbox>Какие дроби равны 1/2?<answer score=1>2/4<answer score=1>3/6"
+    "<answer score=-1>2/3</division></body></html>";
+
+ResultEvent Finished(int number, const std::string& name, const std::string& time, double percent,
+                     const std::string& mark, std::vector<QuestionOutcome> questions) {
+    ResultEvent event;
+    char id[40];
+    std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", number);
+    event.id = id;
+    event.time = time;
+    event.kind = ResultEvent::Kind::Finished;
+    event.testTitle = "Дроби";
+    event.name = name;
+    event.computer = "class-" + std::to_string(number % 3);
+    event.percent = percent;
+    event.maxPoints = 4;
+    event.points = static_cast<int>(percent * 4 / 100);
+    event.mark = mark;
+    event.questions = std::move(questions);
+    return event;
+}
+
+std::string Rows(const std::vector<ResultEvent>& events) {
+    std::string rows = "\xEF\xBB\xBF" + ResultsFile::HeaderRow();
+    for (const ResultEvent& event : events) rows += ResultsFile::Row(event);
+    return rows;
+}
+
+QStringList Column(const QAbstractItemModel* model, int column) {
+    QStringList values;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        values << model->index(row, column).data().toString();
+    }
+    return values;
+}
+
+// Types the text into the widget key by key, as a user would; QTest's own key clicks take
+// Latin-1 only.
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void ClickHeader(QTableView* table, int column) {
+    QHeaderView* header = table->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
+}
+
+// The pixels of the image near the colour.
+int PixelsOf(const QImage& image, QColor colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) < 16 &&
+                std::abs(pixel.green() - colour.green()) < 16 &&
+                std::abs(pixel.blue() - colour.blue()) < 16) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+class ResultsWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void readsEveryResultsFileUnderTheTestFolders();
+    void filtersAndSortsAsTheTeacherAsks();
+    void showsOneResultInFull();
+    void drawsPrintsAndSavesTheSummary();
+    void marksWhatStandsOutInTheItemAnalysis();
+    void followsWhoIsWritingNow();
+    void exportsWhatTheTableShows();
+    void readsFromTheResultsServer();
+    void opensFromTheStartDialogsMenu();
+
+private:
+    std::unique_ptr<ResultsWindow> OpenWindow();
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_tests;
+    std::vector<ResultEvent> m_fractions;
+};
+
+void ResultsWindowTest::init() {
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_tests = m_folder->filePath(QStringLiteral("tests"));
+    const QString testFile = m_tests + QStringLiteral("/fractions.q");
+    WriteFile(testFile, Utf8ToCp1251(kFractionsMarkup));
+
+    // Five pupils; the second question everybody gets right, the first one's third answer
+    // nobody ticks.
+    m_fractions = {
+        Finished(1, "Иванова Анна", "2026-12-01T09:10:00+03:00", 100, "отлично",
+                 {{1, 1, 1, "2"}, {2, 1, 1, "1"}, {3, 2, 2, "1,2"}}),
+        Finished(2, "Петров Олег", "2026-12-02T09:20:00+03:00", 50, "удовлетворительно",
+                 {{1, 0, 1, "1"}, {2, 1, 1, "1"}, {3, 1, 2, "1"}}),
+        Finished(3, "Иванов Пётр", "2026-12-03T10:00:00+03:00", 75, "хорошо",
+                 {{1, 1, 1, "2"}, {2, 1, 1, "1"}, {3, 1, 2, "2"}}),
+        Finished(4, "Сидорова Мария", "2026-12-04T11:30:00+03:00", 25, "неудовлетворительно",
+                 {{1, 0, 1, ""}, {2, 1, 1, "1"}, {3, 0, 2, "1,3"}}),
+        Finished(5, "Козлов Илья", "2026-12-05T12:45:00+03:00", 100, "отлично",
+                 {{1, 1, 1, "2"}, {2, 1, 1, "1"}, {3, 2, 2, "1,2"}}),
+    };
+    for (ResultEvent& event : m_fractions) event.testFile = Bytes(testFile);
+    ResultEvent started = m_fractions[1];
+    started.id = "00000000-0000-4000-8000-000000000102";
+    started.kind = ResultEvent::Kind::Started;
+    started.time = "2026-12-02T09:00:00+03:00";
+    std::vector<ResultEvent> journal = {started};
+    journal.insert(journal.end(), m_fractions.begin(), m_fractions.end());
+    WriteFile(m_tests + QStringLiteral("/fractions.csv"), Rows(journal));
+
+    // Another test in a subfolder, whose test file is not there.
+    ResultEvent geography =
+        Finished(11, "Иванова Анна", "2026-12-10T09:00:00+03:00", 60, "хорошо", {{1, 3, 5, "2"}});
+    geography.testTitle = "География";
+    geography.testFile = Bytes(m_tests + QStringLiteral("/geo/geography.q"));
+    WriteFile(m_tests + QStringLiteral("/geo/geography.csv"), Rows({geography}));
+    // Neither another table nor a hidden folder is read.
+    WriteFile(m_tests + QStringLiteral("/marks.csv"), "фамилия;оценка\r\nИванова;5\r\n");
+    WriteFile(m_tests + QStringLiteral("/.old/fractions.csv"),
+              Rows({Finished(21, "Старый Иван", "2020-01-01T09:00:00+03:00", 0, "плохо", {})}));
+}
+
+void ResultsWindowTest::cleanup() {
+    FileDialog::ClearAnswers();
+    m_folder.reset();
+}
+
+std::unique_ptr<ResultsWindow> ResultsWindowTest::OpenWindow() {
+    auto window = std::make_unique<ResultsWindow>(std::vector<std::string>{Bytes(m_tests)}, "");
+    QSignalSpy loaded(window.get(), &ResultsWindow::Loaded);
+    window->show();
+    if (!loaded.wait(10000)) return nullptr;
+    return window;
+}
+
+void ResultsWindowTest::readsEveryResultsFileUnderTheTestFolders() {
+    const auto window = OpenWindow();
+    QVERIFY(window);
+    QCOMPARE(window->Shown()->rowCount(), 6);  // finished results only
+    QVERIFY2(window->Status()->text().contains(QStringLiteral("файлов: 2")),
+             qPrintable(window->Status()->text()));
+    QStringList tests;
+    for (int i = 0; i < window->TestFilter()->count(); ++i) {
+        tests << window->TestFilter()->itemText(i);
+    }
+    QCOMPARE(tests, (QStringList{QStringLiteral("Все тесты"), QStringLiteral("География"),
+                                 QStringLiteral("Дроби")}));
+}
+
+void ResultsWindowTest::filtersAndSortsAsTheTeacherAsks() {
+    const auto window = OpenWindow();
+    QVERIFY(window);
+    QAbstractItemModel* shown = window->Table()->model();
+
+    window->TestFilter()->setCurrentIndex(window->TestFilter()->findText(QStringLiteral("Дроби")));
+    QCOMPARE(shown->rowCount(), 5);
+    TypeText(window->NameFilter(), QStringLiteral("иванов"));
+    QCOMPARE(Column(shown, ResultsTableModel::kName),
+             (QStringList{QStringLiteral("Иванова Анна"), QStringLiteral("Иванов Пётр")}));
+    window->NameFilter()->clear();
+    window->FromDate()->setDate(QDate(2026, 12, 2));
+    window->ToDate()->setDate(QDate(2026, 12, 4));
+    QCOMPARE(shown->rowCount(), 3);
+    window->ToDate()->setDate(window->ToDate()->minimumDate());  // "any day"
+    QCOMPARE(shown->rowCount(), 4);
+    window->FromDate()->setDate(window->FromDate()->minimumDate());
+
+    // Sorting by a column's header, as numbers where they are numbers.
+    ClickHeader(window->Table(), ResultsTableModel::kPercent);
+    const QStringList ascending = Column(shown, ResultsTableModel::kPercent);
+    QCOMPARE(ascending.first(), QStringLiteral("25,0 %"));
+    QCOMPARE(ascending.last(), QStringLiteral("100,0 %"));
+    ClickHeader(window->Table(), ResultsTableModel::kPercent);
+    QCOMPARE(Column(shown, ResultsTableModel::kPercent).first(), QStringLiteral("100,0 %"));
+    ClickHeader(window->Table(), ResultsTableModel::kName);
+    QCOMPARE(Column(shown, ResultsTableModel::kName).first(), QStringLiteral("Иванов Пётр"));
+    ClickHeader(window->Table(), ResultsTableModel::kTime);
+    QCOMPARE(Column(shown, ResultsTableModel::kTime).first(), QStringLiteral("01.12.2026 09:10"));
+    SaveScreenshot(*window, QStringLiteral("results-table.png"));
+
+    // The summary follows the table.
+    window->TestFilter()->setCurrentIndex(0);
+    TypeText(window->NameFilter(), QStringLiteral("Анна"));
+    QCOMPARE(shown->rowCount(), 2);
+    QVERIFY2(window->SummaryPage()
+                 ->findChild<QLabel*>(QStringLiteral("summaryText"))
+                 ->text()
+                 .contains(QStringLiteral("Прошли тест: <b>2</b>")),
+             "the summary counts what the table shows");
+}
+
+void ResultsWindowTest::showsOneResultInFull() {
+    const auto window = OpenWindow();
+    QVERIFY(window);
+    TypeText(window->NameFilter(), QStringLiteral("Сидорова"));
+    QCOMPARE(window->Table()->model()->rowCount(), 1);
+    QStringList seen;
+    bool opened = false;
+    WhenIdle([&seen, &opened] {
+        auto* dialog = WaitForModal<ResultDetailsDialog>();
+        opened = dialog != nullptr;
+        if (dialog == nullptr) return;
+        QTableWidget* questions = dialog->Questions();
+        for (int row = 0; row < questions->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < questions->columnCount(); ++column) {
+                cells << questions->item(row, column)->text();
+            }
+            seen << cells.join('|');
+        }
+        dialog->reject();
+    });
+    const QModelIndex first = window->Table()->model()->index(0, ResultsTableModel::kName);
+    const QPoint at = window->Table()->visualRect(first).center();
+    QTest::mouseClick(window->Table()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(window->Table()->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(WaitUntil([&opened] { return opened; }));
+    QCOMPARE(seen, (QStringList{
+                       QStringLiteral("1|Сколько будет 1/2 + 1/4?|0|1|нет ответа"),
+                       QStringLiteral("2|Что больше: 1/2 или 1/3?|1|1|1 (1/2)"),
+                       QStringLiteral("3|Какие дроби равны 1/2?|0|2|1, 3 (2/4; 2/3)"),
+                   }));
+}
+
+void ResultsWindowTest::drawsPrintsAndSavesTheSummary() {
+    const auto window = OpenWindow();
+    QVERIFY(window);
+    window->TestFilter()->setCurrentIndex(window->TestFilter()->findText(QStringLiteral("Дроби")));
+    window->Tabs()->setCurrentWidget(window->SummaryPage());
+    RunEventsFor(300);
+
+    auto* histogram = window->SummaryPage()->findChild<QChartView*>(QStringLiteral("percentChart"));
+    auto* bars = qobject_cast<QBarSeries*>(histogram->chart()->series().value(0));
+    QVERIFY(bars);
+    QList<qreal> counts;
+    for (int i = 0; i < bars->barSets().value(0)->count(); ++i) {
+        counts << bars->barSets().value(0)->at(i);
+    }
+    QCOMPARE(counts, (QList<qreal>{0, 0, 1, 0, 0, 1, 0, 1, 0, 2}));
+    auto* marks = window->SummaryPage()->findChild<QChartView*>(QStringLiteral("marksChart"));
+    auto* markBars = qobject_cast<QAbstractBarSeries*>(marks->chart()->series().value(0));
+    QVERIFY(markBars);
+    QCOMPARE(markBars->barSets().value(0)->at(0), 2.0);  // "отлично", the first mark met
+
+    // The charts are drawn: their bars' colours fill a fair part of the page.
+    const QImage page = window->SummaryPage()->grab().toImage();
+    QVERIFY2(PixelsOf(page, QColor(0x3A, 0x7B, 0xD5)) > 2000, "histogram bars drawn");
+    QVERIFY2(PixelsOf(page, QColor(0x4C, 0xAF, 0x50)) > 2000, "mark bars drawn");
+    SaveScreenshot(*window, QStringLiteral("results-summary.png"));
+
+    const QString pdf = m_folder->filePath(QStringLiteral("summary.pdf"));
+    FileDialog::QueueAnswer(pdf);
+    window->findChild<QAction*>(QStringLiteral("actionSummaryPdf"))->trigger();
+    QVERIFY(ReadBytes(pdf).startsWith("%PDF"));
+    QVERIFY(ReadBytes(pdf).size() > 10000);  // the charts' images are in it
+    if (const QString shots = qEnvironmentVariable("ARDO_SCREENSHOTS"); !shots.isEmpty()) {
+        QFile::copy(pdf, QDir(shots).filePath(QStringLiteral("results-summary.pdf")));
+    }
+    const QString png = m_folder->filePath(QStringLiteral("summary.png"));
+    FileDialog::QueueAnswer(png);
+    window->findChild<QAction*>(QStringLiteral("actionSummaryPng"))->trigger();
+    const QImage saved(png);
+    QVERIFY(!saved.isNull());
+    QVERIFY(PixelsOf(saved, QColor(0x3A, 0x7B, 0xD5)) > 2000);
+}
+
+void ResultsWindowTest::marksWhatStandsOutInTheItemAnalysis() {
+    const auto window = OpenWindow();
+    QVERIFY(window);
+    window->TestFilter()->setCurrentIndex(window->TestFilter()->findText(QStringLiteral("Дроби")));
+    QTreeWidget* analysis = window->Analysis();
+    QCOMPARE(analysis->topLevelItemCount(), 1);
+    QTreeWidgetItem* test = analysis->topLevelItem(0);
+    QCOMPARE(test->text(0), QStringLiteral("Дроби — результатов: 5"));
+    QCOMPARE(test->childCount(), 3);
+    // The first question's third answer is known from the test file only.
+    QCOMPARE(test->child(0)->text(0), QStringLiteral("⚠ 1"));
+    QCOMPARE(test->child(0)->text(2), QStringLiteral("60,0 %"));
+    QCOMPARE(test->child(0)->text(5), QStringLiteral("ответ 3 никто не выбрал"));
+    QCOMPARE(test->child(0)->toolTip(0), QStringLiteral("Сколько будет 1/2 + 1/4?"));
+    QCOMPARE(test->child(1)->text(5),
+             QStringLiteral("все ответили верно; ответ 2 никто не выбрал"));
+    QCOMPARE(test->child(2)->text(0), QStringLiteral("3"));
+    QCOMPARE(test->child(2)->text(4), QStringLiteral("1: 80,0 %, 2: 60,0 %, 3: 20,0 %"));
+    QVERIFY(test->child(2)->background(0).style() == Qt::NoBrush);
+    QVERIFY(test->child(0)->background(0).style() != Qt::NoBrush);
+}
+
+void ResultsWindowTest::followsWhoIsWritingNow() {
+    const QString journal = m_tests + QStringLiteral("/fractions.csv");
+    ResultEvent writing = m_fractions[0];
+    writing.id = "00000000-0000-4000-8000-000000000201";
+    writing.kind = ResultEvent::Kind::Started;
+    writing.name = "Новиков Денис";
+    writing.time = IsoLocalTime(std::time(nullptr) - 300);
+    std::string error;
+    QVERIFY(ResultsFile::AppendRow(Bytes(journal), ResultsFile::Row(writing), error));
+
+    const auto window = OpenWindow();
+    QVERIFY(window);
+    window->SetRefreshInterval(200);
+    window->Tabs()->setCurrentIndex(3);
+    QTableWidget* table = window->InProgressTable();
+    QCOMPARE(table->rowCount(), 1);  // the start of 2 December is long past and finished
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Новиков Денис"));
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Дроби"));
+
+    ResultEvent done = writing;
+    done.id = "00000000-0000-4000-8000-000000000202";
+    done.kind = ResultEvent::Kind::Finished;
+    done.time = IsoLocalTime(std::time(nullptr));
+    QVERIFY(ResultsFile::AppendRow(Bytes(journal), ResultsFile::Row(done), error));
+    QVERIFY(WaitUntil([&] { return table->rowCount() == 0; }, 10000));
+    QCOMPARE(window->Shown()->rowCount(), 7);
+}
+
+void ResultsWindowTest::exportsWhatTheTableShows() {
+    const auto window = OpenWindow();
+    QVERIFY(window);
+    TypeText(window->NameFilter(), QStringLiteral("Иванова"));
+    QCOMPARE(window->Table()->model()->rowCount(), 2);
+
+    const QString csv = m_folder->filePath(QStringLiteral("export.csv"));
+    FileDialog::QueueAnswer(csv);
+    window->findChild<QAction*>(QStringLiteral("actionExportCsv"))->trigger();
+    ResultsReader::Report report;
+    QVERIFY(ResultsReader::ReadFile(Bytes(csv), report));
+    QVERIFY(report.problems.empty());
+    QCOMPARE(report.events.size(), 2u);
+    QCOMPARE(QString::fromStdString(report.events[0].name), QStringLiteral("Иванова Анна"));
+    QCOMPARE(report.events[0].questions.size(), 3u);
+
+    const QString xlsx = m_folder->filePath(QStringLiteral("export.xlsx"));
+    FileDialog::QueueAnswer(xlsx);
+    window->findChild<QAction*>(QStringLiteral("actionExportXlsx"))->trigger();
+    QVERIFY(ReadBytes(xlsx).startsWith("PK"));
+
+    // A folder that cannot be written says so and writes nothing.
+    RecordedMessages messages;
+    FileDialog::QueueAnswer(m_folder->filePath(QStringLiteral("missing/export.csv")));
+    window->findChild<QAction*>(QStringLiteral("actionExportCsv"))->trigger();
+    QCOMPARE(messages.All().size(), 1);
+    QVERIFY(messages.Texts().first().startsWith(QStringLiteral("Не удалось сохранить")));
+}
+
+void ResultsWindowTest::readsFromTheResultsServer() {
+    if (test::PostgresServer::BinaryFolder().empty()) {
+        QSKIP("PostgreSQL's initdb and pg_ctl are not installed (Debian package postgresql)");
+    }
+    test::PostgresServer server;
+    QCOMPARE(QString::fromStdString(server.Error()), QString());
+    const std::string connection = server.ConnectionString() + " password=Secret-42";
+    ResultServer client(connection);
+    QVERIFY(client.CreateSchema());
+    for (const ResultEvent& event : m_fractions) {
+        QVERIFY(client.Insert(event) == ResultServer::Outcome::Added);
+    }
+
+    ResultsWindow window({Bytes(m_tests)}, connection);
+    window.show();
+    QSignalSpy loaded(&window, &ResultsWindow::Loaded);
+    QVERIFY(loaded.wait(10000));
+    window.findChild<QAction*>(QStringLiteral("actionServer"))->trigger();
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(window.Shown()->rowCount(), 5);
+    QVERIFY(window.Status()->text().startsWith(QStringLiteral("сервер ")));
+    QVERIFY(!window.Status()->text().contains(QStringLiteral("Secret-42")));
+
+    // A server that goes away leaves what was read, and says why.
+    QVERIFY(server.Stop());
+    window.Refresh();
+    QVERIFY(loaded.wait(20000));
+    QCOMPARE(window.Shown()->rowCount(), 5);
+    QVERIFY2(window.Status()->text().contains(QStringLiteral("недоступен")),
+             qPrintable(window.Status()->text()));
+}
+
+void ResultsWindowTest::opensFromTheStartDialogsMenu() {
+    StartDialog dialog(Bytes(QCoreApplication::applicationFilePath()), {});
+    QAction* results = dialog.findChild<QAction*>(QStringLiteral("actionResults"));
+    QVERIFY(results);
+    QCOMPARE(results->text(), QStringLiteral("Р&езультаты…"));
+    results->trigger();
+    ResultsWindow* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<ResultsWindow*>(top)) window = found;
+    }
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Результаты"));
+}
+
+ARDO_SHELL_TEST_MAIN(ResultsWindowTest)
+#include "ResultsWindowTest.moc"
