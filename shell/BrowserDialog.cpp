@@ -11,14 +11,18 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <sstream>
+
 #include "assessment/ActionDispatcher.h"
 #include "assessment/Journal.h"
+#include "platform/Settings.h"
 #include "shell/CWebBrowser2.h"
 #include "shell/Cp1251Text.h"
 #include "shell/FocusWatch.h"
 #include "shell/Icons.h"
 #include "shell/MessageBox.h"
 #include "shell/ProgramVersion.h"
+#include "shell/ServerUploader.h"
 
 namespace ardo {
 
@@ -69,6 +73,12 @@ BrowserDialog::BrowserDialog(const std::string& modulePath, QWidget* parent)
         [this](const std::string& url, bool& cancel) { OnBeforeNavigate2(url, cancel); });
     connect(m_browser, &CWebBrowser2::DocumentComplete, this, &BrowserDialog::OnDocumentComplete);
     m_browser->LoadFromResource(CWebBrowser2::kBlankPage);
+
+    std::ostringstream ignored;  // bad settings are named where the program starts
+    if (const Settings settings = Settings::Load(ignored); !settings.resultsServer.empty()) {
+        m_uploader = std::make_unique<ServerUploader>(settings.resultsServer);
+        m_uploader->PushSoon();  // what earlier runs could not hand over
+    }
 
     // The engine keeps the keys pressed in its page to itself, so the dialog's own Escape
     // handling would never see one once the test-taker has clicked into the page: Escape
@@ -134,6 +144,8 @@ void BrowserDialog::CreateBanner() {
 void BrowserDialog::OnBeforeNavigate2(const std::string& url, bool& cancel) {
     m_focusWatch->CountOngoingAbsence();
     m_dispatcher->BeforeNavigate2(url, cancel);
+    // A request may have recorded a result; it goes to the server off the GUI thread.
+    if (cancel && m_uploader) m_uploader->PushSoon();
 }
 
 void BrowserDialog::PostShowPage() {

@@ -16,6 +16,7 @@ namespace ardo {
 class ActionDispatcher;
 class CWebBrowser2;
 class FocusWatch;
+class ServerUploader;
 
 // The window in which every page appears: the browser control under a strip of three
 // buttons (print, save, text size) and a one-line banner. Every navigation of the control
@@ -97,6 +98,8 @@ private:
     QLineEdit* m_editBanner = nullptr;
     QPointer<QWidget> m_mainWindow;
     std::unique_ptr<ActionDispatcher> m_dispatcher;
+    // Set when the settings name a results server: results go there after each request.
+    std::unique_ptr<ServerUploader> m_uploader;
     int m_nZoom = 2;
     // The maximised or full-screen state the window last had while it was not minimised.
     Qt::WindowStates m_leftState;

@@ -1,0 +1,97 @@
+// The program's hand-over to the results server: a push returns at once and runs on a
+// worker thread; what the server takes leaves the spool, and what it cannot take stays
+// for the next push.
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "results/ResultServer.h"
+#include "results/ResultSpool.h"
+#include "results/ResultsFile.h"
+#include "shell/ServerUploader.h"
+#include "tests/support/PostgresServer.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/qt/ShellTest.h"
+
+using namespace ardo;
+
+namespace {
+
+ResultEvent Event(const char* id) {
+    ResultEvent event;
+    event.id = id;
+    event.time = "2026-12-24T09:15:00+03:00";
+    event.kind = ResultEvent::Kind::Finished;
+    event.testTitle = "Дроби";
+    event.testFile = "/srv/tests/fractions.q";
+    event.name = "Иванова Анна";
+    event.computer = "class-1";
+    event.points = 3;
+    event.maxPoints = 4;
+    event.percent = 75;
+    event.mark = "хорошо";
+    event.questions = {{1, 1, 1, "2"}, {2, 2, 3, "1,3"}};
+    return event;
+}
+
+bool Spool(ResultSpool& spool, const ResultEvent& event) {
+    std::string error;
+    return spool.Keep(
+        {event.id, ResultsFile::Row(event), "", {{SpoolDestination::Kind::Server, ""}}}, error);
+}
+
+std::size_t Waiting(const ResultSpool& spool) {
+    std::vector<std::string> problems;
+    return spool.Events(problems).size();
+}
+
+}  // namespace
+
+class ServerUploaderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pushesOffTheGuiThreadAndKeepsWhatCannotGo();
+};
+
+void ServerUploaderTest::pushesOffTheGuiThreadAndKeepsWhatCannotGo() {
+    if (test::PostgresServer::BinaryFolder().empty()) {
+        QSKIP("PostgreSQL's initdb and pg_ctl are not installed (Debian package postgresql)");
+    }
+    test::PostgresServer server;
+    QCOMPARE(QString::fromStdString(server.Error()), QString());
+    QVERIFY(ResultServer(server.ConnectionString()).CreateSchema());
+    testing::TempFolder folder;
+    ResultSpool spool(folder.Path() + "/state/ardo/spool");
+
+    ServerUploader uploader(server.ConnectionString(), spool.Folder());
+    QSignalSpy pushed(&uploader, &ServerUploader::Pushed);
+    QVERIFY(Spool(spool, Event("00000000-0000-4000-8000-000000000001")));
+    uploader.PushSoon();
+    QVERIFY(uploader.IsPushing());  // returned before the work was done
+    uploader.PushSoon();            // asked again meanwhile: one more push follows
+    QVERIFY(pushed.wait(10000));
+    QCOMPARE(pushed.takeFirst().at(0).value<ServerUpload::Report>().sent, 1);
+    QVERIFY(pushed.wait(10000));
+    QCOMPARE(pushed.takeFirst().at(0).value<ServerUpload::Report>().sent, 0);
+    QCOMPARE(Waiting(spool), 0u);
+    QCOMPARE(server.Query("SELECT count(*) FROM result_events"), std::string("1"));
+
+    // With the server away the result waits in the spool, and goes once it is back.
+    QVERIFY(server.Stop());
+    QVERIFY(Spool(spool, Event("00000000-0000-4000-8000-000000000002")));
+    uploader.PushSoon();
+    QVERIFY(pushed.wait(20000));
+    const auto away = pushed.takeFirst().at(0).value<ServerUpload::Report>();
+    QVERIFY(!away.serverReached);
+    QCOMPARE(away.left, 1);
+    QCOMPARE(Waiting(spool), 1u);
+    QVERIFY(server.Start());
+    uploader.PushSoon();
+    QVERIFY(pushed.wait(10000));
+    QCOMPARE(Waiting(spool), 0u);
+    QCOMPARE(server.Query("SELECT count(*) FROM result_events"), std::string("2"));
+}
+
+ARDO_SHELL_TEST_MAIN(ServerUploaderTest)
+#include "ServerUploaderTest.moc"
