@@ -59,7 +59,7 @@ constexpr const char* kInsertEvent =
     "INSERT INTO result_events (id, event_time, local_time, kind, test_title, test_file, name,"
     " computer, points, max_points, percent, mark, away_count, away_seconds)"
     " VALUES ($1, $2::text::timestamptz, $2::text, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)"
-    " ON CONFLICT (id) DO NOTHING";
+    " ON CONFLICT DO NOTHING";  // no conflict target: that would need the right to read ids
 
 constexpr const char* kSelectEvents =
     "SELECT id, local_time, kind, test_title, test_file, name, computer, points, max_points,"

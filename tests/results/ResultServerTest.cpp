@@ -116,6 +116,23 @@ TEST_F(ResultServerTest, ASchemaNewerThanTheProgramIsLeftAlone) {
     EXPECT_NE(client.Error().find("99"), std::string::npos) << client.Error();
 }
 
+// The rights the help advises for the pupils' computers: inserting, nothing else.
+TEST_F(ResultServerTest, AnInsertOnlyRoleHandsInResults) {
+    ASSERT_TRUE(ResultServer(m_server->ConnectionString()).CreateSchema());
+    ASSERT_EQ(Query("CREATE ROLE pupil LOGIN;"
+                    "GRANT INSERT ON result_events, result_questions TO pupil; SELECT 1"),
+              "1");
+    const std::string asPupil = m_server->ConnectionString() + " user=pupil";
+    ResultServer pupil(asPupil);
+    EXPECT_EQ(pupil.Insert(FinishedEvent(Uuid(1, 1))), ResultServer::Outcome::Added)
+        << pupil.Error();
+    EXPECT_EQ(pupil.Insert(FinishedEvent(Uuid(1, 1))), ResultServer::Outcome::AlreadyThere)
+        << pupil.Error();
+    std::vector<ResultEvent> events;
+    EXPECT_FALSE(pupil.ReadEvents(events));  // the results are the teacher's to read
+    EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "1");
+}
+
 TEST(RedactConnectionString, ShowsEverythingButThePassword) {
     struct Case {
         const char* given;
