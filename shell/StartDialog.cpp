@@ -3,7 +3,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
@@ -419,12 +418,9 @@ void StartDialog::changeEvent(QEvent* event) {
 
 void StartDialog::ShowResults() {
     if (!m_resultsWindow) {
-        // The test folders are the catalogue's: the program's folder and the settings' own.
         std::ostringstream ignored;  // bad settings were named when the program started
-        const Settings settings = Settings::Load(ignored);
-        std::vector<std::string> folders = {QFile::encodeName(QDir::currentPath()).toStdString()};
-        folders.insert(folders.end(), settings.testFolders.begin(), settings.testFolders.end());
-        m_resultsWindow = std::make_unique<ResultsWindow>(folders, settings.resultsServer);
+        m_resultsWindow = std::make_unique<ResultsWindow>(m_testFolders,
+                                                          Settings::Load(ignored).resultsServer);
     }
     m_resultsWindow->show();
     m_resultsWindow->raise();

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -100,17 +99,6 @@ QStringList Column(const QAbstractItemModel* model, int column) {
         values << model->index(row, column).data().toString();
     }
     return values;
-}
-
-// Types the text into the widget key by key, as a user would; QTest's own key clicks take
-// Latin-1 only.
-void TypeText(QWidget* widget, const QString& text) {
-    for (const QChar character : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
 }
 
 void ClickHeader(QTableView* table, int column) {
