@@ -37,9 +37,8 @@ bool HasResultsHeader(const fs::path& path) {
 // one school share an offset, so the text orders them).
 void KeepEachOnce(std::vector<ResultEvent>& events) {
     std::set<std::string, std::less<>> seen;
-    std::erase_if(events, [&seen](const ResultEvent& event) {
-        return !seen.insert(event.id).second;
-    });
+    std::erase_if(events,
+                  [&seen](const ResultEvent& event) { return !seen.insert(event.id).second; });
     std::stable_sort(events.begin(), events.end(),
                      [](const ResultEvent& a, const ResultEvent& b) { return a.time < b.time; });
 }
@@ -52,8 +51,7 @@ std::vector<std::string> ResultsSource::FindResultsFiles(const std::vector<std::
         std::error_code error;
         fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
                                             error);
-        for (const fs::recursive_directory_iterator end; !error && it != end;
-             it.increment(error)) {
+        for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
             const fs::path& path = it->path();
             if (path.filename().string().starts_with(".")) {
                 if (it->is_directory(error)) it.disable_recursion_pending();
