@@ -154,8 +154,9 @@ bool ResultSpool::MakeFolder(std::string& error) const {
     const fs::path spool(m_folder);
     std::error_code ignored;
     const fs::path ardo = spool.parent_path();
-    if (!ardo.parent_path().empty()) {
-        fs::create_directories(ardo.parent_path(), ignored);
+    // Only a folder made here gets 0700: one that is there already (the user's state
+    // folder, or any folder a spool was given) keeps the rights its owner gave it.
+    if (!ardo.parent_path().empty() && fs::create_directories(ardo.parent_path(), ignored)) {
         fs::permissions(ardo.parent_path(), fs::perms::owner_all, fs::perm_options::replace,
                         ignored);
     }

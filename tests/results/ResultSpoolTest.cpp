@@ -43,6 +43,21 @@ TEST(ResultSpoolTest, KeepsEventsPrivatelyUntilEveryDestinationHasThem) {
     EXPECT_EQ(ModeOf(spool.Folder()), 0700u);
     EXPECT_EQ(ModeOf(spool.PathOf(event.id)), 0600u);
 
+    // The folder above, made here, is the user's alone too; one that was there before
+    // keeps its rights.
+    TempFolder shared;
+    ASSERT_EQ(chmod(shared.Path().c_str(), 0755), 0);
+    std::filesystem::create_directory(shared.File("state"));
+    chmod(shared.File("state").c_str(), 0751);
+    ASSERT_TRUE(
+        ResultSpool(shared.File("state/ardo/spool")).Keep(Event({{Kind::Server, ""}}), error))
+        << error;
+    EXPECT_EQ(ModeOf(shared.File("state")), 0751u);
+    ASSERT_TRUE(
+        ResultSpool(shared.File("new/ardo/spool")).Keep(Event({{Kind::Server, ""}}), error));
+    EXPECT_EQ(ModeOf(shared.File("new")), 0700u);
+    EXPECT_EQ(ModeOf(shared.Path()), 0755u);
+
     // Kept again with another destination: one event, the destinations joined.
     ASSERT_TRUE(spool.Keep(Event({{Kind::Server, ""}}), error));
     SpooledEvent again = event;
