@@ -1,6 +1,7 @@
 #include "assessment/ResultRecorder.h"
 
 #include <filesystem>
+#include <sstream>
 
 #include "assessment/Clock.h"
 #include "assessment/Journal.h"
@@ -8,6 +9,7 @@
 #include "assessment/ResultPageWriter.h"
 #include "assessment/TagSearch.h"
 #include "documents/FieldString.h"
+#include "platform/Settings.h"
 #include "results/EventStamp.h"
 #include "results/HtmlText.h"
 #include "results/ResultsFile.h"
@@ -47,7 +49,17 @@ std::string SpoolNotice(std::string_view what, const std::string& where) {
 
 }  // namespace
 
-ResultRecorder::ResultRecorder(ResultSpool spool) : m_spool(std::move(spool)) {}
+ResultRecorder::ResultRecorder(ResultSpool spool, bool toServer)
+    : m_spool(std::move(spool)), m_toServer(toServer) {}
+
+bool ResultRecorder::IsServerSet() {
+    std::ostringstream ignored;  // bad settings are named where the program starts
+    return !Settings::Load(ignored).resultsServer.empty();
+}
+
+void ResultRecorder::AddServer(SpooledEvent& spooled) const {
+    if (m_toServer) spooled.destinations.push_back({SpoolDestination::Kind::Server, ""});
+}
 
 ResultEvent ResultRecorder::StartedEvent(const TestSource& source, const std::string& query) {
     return NewEvent(ResultEvent::Kind::Started, source, FieldString(query));
@@ -82,9 +94,9 @@ void ResultRecorder::RecordStarted(TestSource& source, const std::string& query)
         ResultsFile::PathBesideJournal(Journal::JournalPath(testPath, log));
     SpooledEvent spooled;
     std::string ignored;  // a test page has no place to say it
-    if (!AppendOrSpool(StartedEvent(source, query), resultsPath, spooled)) {
-        m_spool.Keep(spooled, ignored);
-    }
+    AppendOrSpool(StartedEvent(source, query), resultsPath, spooled);
+    AddServer(spooled);
+    if (!spooled.destinations.empty()) m_spool.Keep(spooled, ignored);
 }
 
 bool ResultRecorder::AppendOrSpool(const ResultEvent& event, const std::string& resultsPath,
@@ -115,9 +127,15 @@ Journal::Outcome ResultRecorder::RecordFinished(TestSource& source, const std::s
     }
     const bool rowWritten =
         AppendOrSpool(event, ResultsFile::PathBesideJournal(journalPath), spooled);
-    if (journalWritten && rowWritten) return journal;
-
+    AddServer(spooled);
     std::string error;
+    if (journalWritten && rowWritten) {
+        // Kept for the server alone: the result is in the results file already, so the
+        // page has nothing to say even if the spool cannot take it.
+        if (!spooled.destinations.empty()) m_spool.Keep(spooled, error);
+        return journal;
+    }
+
     // Chosen by an if: clang 14 crashes on the code page literals in a conditional.
     std::string what;
     if (journalWritten) {

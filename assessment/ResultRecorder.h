@@ -17,8 +17,15 @@ namespace ardo {
 // one line.
 class ResultRecorder {
 public:
-    // The spool that takes what cannot be written; the user's own by default.
-    explicit ResultRecorder(ResultSpool spool = ResultSpool(ResultSpool::DefaultFolder()));
+    // The spool that takes what cannot be written; the user's own by default. With
+    // toServer every event also goes to the spool marked for the results server, from
+    // where the program hands it over in the background (by default: when the settings
+    // name a server).
+    explicit ResultRecorder(ResultSpool spool = ResultSpool(ResultSpool::DefaultFolder()),
+                            bool toServer = IsServerSet());
+
+    // Whether the settings name a results server.
+    static bool IsServerSet();
 
     // After the test page of a "StartTest" request was written. Only a test whose first
     // LOG tag names a journal gets a row.
@@ -42,8 +49,11 @@ private:
     // destinations and returns false.
     bool AppendOrSpool(const ResultEvent& event, const std::string& resultsPath,
                        SpooledEvent& spooled);
+    // Marks the event for the results server, when there is one.
+    void AddServer(SpooledEvent& spooled) const;
 
     ResultSpool m_spool;
+    bool m_toServer = false;
 };
 
 }  // namespace ardo

@@ -2,15 +2,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "assessment/ActionDispatcher.h"
+#include "assessment/PageText.h"
 #include "results/ResultServer.h"
 #include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
+#include "results/ResultsReader.h"
 #include "results/ServerUpload.h"
 #include "tests/results/support/ServerTest.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
+#include "text/Cp1251.h"
 
 namespace ardo {
 namespace {
@@ -93,6 +100,66 @@ TEST_F(ServerUploadTest, EachEventGoesOnceAndWhatFailsStays) {
     EXPECT_EQ(report.sent, 0);
     EXPECT_EQ(report.left, 1);
     EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "3");
+}
+
+// A test taken with a results server in the settings: each event is written to the results
+// file as ever, kept in the spool for the server without a word on the result page, and a
+// push brings both to the server with the ids of the results file.
+TEST_F(ServerUploadTest, ATestTakenWithAServerSetReachesIt) {
+    const std::string config = m_folder + "/config";
+    m_temp.Write("config/ardo/ardo.conf",
+                 "[results]\nserver = " + m_server->ConnectionString() + "\n");
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("ARDO_SYSTEM_CONFIG", (m_folder + "/none.conf").c_str(), 1);
+    setenv("XDG_STATE_HOME", (m_folder + "/state").c_str(), 1);
+    const std::string test = m_folder + "/fractions.q";
+    testing::WriteBytes(test, Utf8ToCp1251("<html><title>Дроби</title><body><log file=\"log.htm\">"
+                                           "<division><question>1/2 + 1/4?<answer score=\"1\">3/4"
+                                           "<answer score=\"0\">2/6</division></body></html>"));
+
+    testing::RecordingHost host;
+    ActionDispatcher dispatcher(host, "/usr/bin/ardo");
+    bool cancel = false;
+    dispatcher.BeforeNavigate2(std::string(kSentinelUrl) + "?action=StartTest&file=" +
+                                   testing::PercentEncode(test) + "&name=%C0%ED%FF",
+                               cancel);
+    host.m_bTestRunning = true;
+    host.m_strPagePath = test + ".htm";
+    dispatcher.BeforeNavigate2(std::string(kSentinelUrl) +
+                                   "?action=Ready&file=" + testing::PercentEncode(test) +
+                                   "&log=log.htm&name=%C0%ED%FF&1=1&Q1=1",
+                               cancel);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("ARDO_SYSTEM_CONFIG");
+    const std::string page = Cp1251ToUtf8(testing::ReadBytes(test + ".htm"));
+    EXPECT_EQ(page.find("не записан"), std::string::npos) << page;
+
+    ResultsReader::Report written;
+    ASSERT_TRUE(ResultsReader::ReadFile(m_folder + "/log.csv", written));
+    ASSERT_EQ(written.events.size(), 2u);
+    ResultSpool spool(ResultSpool::DefaultFolder());
+    EXPECT_EQ(Waiting(spool), 2u);
+    ResultServer server(m_server->ConnectionString());
+    const ServerUpload::Report report = ServerUpload::Push(spool, server);
+    unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(report.sent, 2);
+    EXPECT_EQ(Waiting(spool), 0u);
+    std::vector<ResultEvent> onServer;
+    ASSERT_TRUE(server.ReadEvents(onServer)) << server.Error();
+    ASSERT_EQ(onServer.size(), 2u);
+    // Both happened within the second: told apart by their kind.
+    const auto byKind = [](const ResultEvent& a, const ResultEvent& b) { return a.kind < b.kind; };
+    std::sort(onServer.begin(), onServer.end(), byKind);
+    std::sort(written.events.begin(), written.events.end(), byKind);
+    EXPECT_EQ(onServer[0].id, written.events[0].id);
+    EXPECT_EQ(onServer[1].id, written.events[1].id);
+    const ResultEvent& finished = onServer[1];
+    EXPECT_EQ(finished.kind, ResultEvent::Kind::Finished);
+    EXPECT_EQ(finished.name, "Аня");
+    EXPECT_EQ(finished.points, written.events[1].points);
+    EXPECT_EQ(finished.points, 1);
+    ASSERT_EQ(finished.questions.size(), 1u);
+    EXPECT_EQ(finished.questions[0].answers, "1");
 }
 
 // Twenty computers, each with its own spool, finish a hundred tests each and hand every
