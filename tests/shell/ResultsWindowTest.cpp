@@ -52,13 +52,6 @@ std::string Bytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-void WriteFile(const QString& path, const std::string& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
-
 // A test of three questions; the third asks for several answers.
 const std::string kFractionsMarkup =
     "<html><title>Дроби</title><body><division>"
@@ -87,10 +80,10 @@ ResultEvent Finished(int number, const std::string& name, const std::string& tim
     return event;
 }
 
-std::string Rows(const std::vector<ResultEvent>& events) {
+QByteArray Rows(const std::vector<ResultEvent>& events) {
     std::string rows = "\xEF\xBB\xBF" + ResultsFile::HeaderRow();
     for (const ResultEvent& event : events) rows += ResultsFile::Row(event);
-    return rows;
+    return QByteArray::fromStdString(rows);
 }
 
 QStringList Column(const QAbstractItemModel* model, int column) {
@@ -153,7 +146,7 @@ void ResultsWindowTest::init() {
     m_folder = std::make_unique<QTemporaryDir>();
     m_tests = m_folder->filePath(QStringLiteral("tests"));
     const QString testFile = m_tests + QStringLiteral("/fractions.q");
-    WriteFile(testFile, Utf8ToCp1251(kFractionsMarkup));
+    WriteFile(testFile, QByteArray::fromStdString(Utf8ToCp1251(kFractionsMarkup)));
 
     // Five pupils; the second question everybody gets right, the first one's third answer
     // nobody ticks.
@@ -185,7 +178,7 @@ void ResultsWindowTest::init() {
     geography.testFile = Bytes(m_tests + QStringLiteral("/geo/geography.q"));
     WriteFile(m_tests + QStringLiteral("/geo/geography.csv"), Rows({geography}));
     // Neither another table nor a hidden folder is read.
-    WriteFile(m_tests + QStringLiteral("/marks.csv"), "фамилия;оценка\r\nИванова;5\r\n");
+    WriteFile(m_tests + QStringLiteral("/marks.csv"), QByteArray("фамилия;оценка\r\nИванова;5\r\n"));
     WriteFile(m_tests + QStringLiteral("/.old/fractions.csv"),
               Rows({Finished(21, "Старый Иван", "2020-01-01T09:00:00+03:00", 0, "плохо", {})}));
 }
