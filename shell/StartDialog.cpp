@@ -419,8 +419,8 @@ void StartDialog::changeEvent(QEvent* event) {
 void StartDialog::ShowResults() {
     if (!m_resultsWindow) {
         std::ostringstream ignored;  // bad settings were named when the program started
-        m_resultsWindow = std::make_unique<ResultsWindow>(m_testFolders,
-                                                          Settings::Load(ignored).resultsServer);
+        m_resultsWindow =
+            std::make_unique<ResultsWindow>(m_testFolders, Settings::Load(ignored).resultsServer);
     }
     m_resultsWindow->show();
     m_resultsWindow->raise();

@@ -178,7 +178,8 @@ void ResultsWindowTest::init() {
     geography.testFile = Bytes(m_tests + QStringLiteral("/geo/geography.q"));
     WriteFile(m_tests + QStringLiteral("/geo/geography.csv"), Rows({geography}));
     // Neither another table nor a hidden folder is read.
-    WriteFile(m_tests + QStringLiteral("/marks.csv"), QByteArray("фамилия;оценка\r\nИванова;5\r\n"));
+    WriteFile(m_tests + QStringLiteral("/marks.csv"),
+              QByteArray("фамилия;оценка\r\nИванова;5\r\n"));
     WriteFile(m_tests + QStringLiteral("/.old/fractions.csv"),
               Rows({Finished(21, "Старый Иван", "2020-01-01T09:00:00+03:00", 0, "плохо", {})}));
 }
