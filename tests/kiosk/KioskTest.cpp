@@ -49,7 +49,7 @@ QByteArray Cp(const char* utf8) {
 // the pictures are taken as the start dialog, a message box and the password dialog come
 // up; the pages between them are checked by their text.
 bool TakeScreen(const QString& name) {
-    const QString folder = qEnvironmentVariable("ARDO_SCREENSHOT_DIR", QDir::tempPath());
+    const QString folder = qEnvironmentVariable("ARDO_SCREENSHOTS", QDir::tempPath());
     const QString path = QDir(folder).filePath(name);
     RunEventsFor(700);  // let the compositor show the last frame
     const int status = QProcess::execute(QStringLiteral("grim"), {path});

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "catalogue/StartRequest.h"
+#include "results/ResultsReader.h"
 #include "shell/BrowserDialog.h"
 #include "shell/CWebBrowser2.h"
 #include "tests/support/qt/ShellTest.h"
@@ -53,6 +54,7 @@ void ExamModeTest::init() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray::fromStdString(Utf8ToCp1251(kTestMarkup)));
     QFile::remove(m_dir.filePath(QStringLiteral("journal.htm")));
+    QFile::remove(m_dir.filePath(QStringLiteral("journal.csv")));
 }
 
 bool ExamModeTest::StartTest(BrowserDialog& dialog) {
@@ -150,6 +152,16 @@ void ExamModeTest::runningTestIsFullScreenAndLeavingItIsCounted() {
     QVERIFY2(journal.contains(
                  QByteArray::fromStdString(Utf8ToCp1251("Окно теста покидали: 2 раза, всего "))),
              journal.constData());
+
+    // The results file beside the journal has the same figures.
+    ResultsReader::Report results;
+    QVERIFY(ResultsReader::ReadFile(
+        QFile::encodeName(m_dir.filePath(QStringLiteral("journal.csv"))).toStdString(), results));
+    QCOMPARE(results.events.size(), std::size_t(2));
+    const ResultEvent& finished = results.events.back();
+    QVERIFY(finished.kind == ResultEvent::Kind::Finished);
+    QCOMPARE(finished.awayCount, 2);
+    QCOMPARE(finished.awaySeconds, dialog.m_focusAbsences.seconds);
 
     // Once the test is over, leaving the window is not counted.
     QVERIFY(LeaveAndComeBack(dialog, elsewhere, 50));
