@@ -9,6 +9,11 @@
 #include <set>
 #include <string>
 
+#include "authoring/AikenFormat.h"
+#include "authoring/FindingReport.h"
+#include "authoring/GiftFormat.h"
+#include "authoring/QuizMarkup.h"
+#include "authoring/TestChecker.h"
 #include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 
@@ -119,6 +124,45 @@ TEST(HelpPagesTest, CompleteExamplesAreTheSampleFiles) {
     const std::string example = testing::ReadBytes(kHelpDir + "/example.htm");
     EXPECT_EQ(PreText(example, "example-test"), SampleAsShown("fractions-5.q"));
     EXPECT_EQ(PreText(example, "example-result"), SampleAsShown("geography-6-result.htm"));
+}
+
+// Warnings and errors of the checker, one line each; notes left out.
+std::string FaultsOf(const Findings& findings) {
+    std::string text;
+    for (const Finding& f : findings) {
+        if (f.severity != Finding::Severity::Note) text += FindingLine(f) + "\n";
+    }
+    return text;
+}
+
+TEST(HelpPagesTest, ExamplesOfWritingOnLinuxDoWhatThePageSays) {
+    const std::string page = testing::ReadBytes(kHelpDir + "/linux.htm");
+    testing::TempFolder folder;
+
+    // The UTF-8 test passes the checker; the faulty one gives the output shown, word for word.
+    const std::string utf8 = PreText(page, "example-utf8");
+    ASSERT_FALSE(utf8.empty());
+    EXPECT_EQ(FaultsOf(TestChecker().CheckFile(folder.Write("корень.q", utf8))), "");
+    const std::string faulty = folder.Write("проба.q", PreText(page, "example-faulty"));
+    const Findings findings = TestChecker().CheckFile(faulty);
+    std::string output;
+    for (const Finding& f : findings) output += FindingLine(f) + "\n";
+    output += FindingsSummary(findings, 1) + "\n";
+    EXPECT_EQ(std::regex_replace(output, std::regex(folder.Path() + "/"), ""),
+              PreText(page, "example-check-output"));
+
+    // The banks import without errors or skipped items, into tests that pass the checker.
+    for (const auto& [id, reading] :
+         {std::pair{"example-gift", GiftFormat::Read(PreText(page, "example-gift"))},
+          {"example-aiken", AikenFormat::Read(PreText(page, "example-aiken"))}}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(reading.error);
+        EXPECT_TRUE(reading.notes.empty());
+        std::vector<QuizNote> notes;
+        const std::string test = QuizMarkup::WriteTest(reading.quiz, "Пример", "j.htm", notes);
+        EXPECT_NE(test.find("<question"), std::string::npos);
+        EXPECT_EQ(FaultsOf(TestChecker().CheckFile(folder.Write("пример.q", test))), "");
+    }
 }
 
 }  // namespace
