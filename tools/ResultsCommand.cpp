@@ -17,6 +17,7 @@
 #include "results/ResultsReader.h"
 #include "results/XlsxExport.h"
 #include "text/JsonText.h"
+#include "tools/ServerCommands.h"
 #include "tools/ToolCommand.h"
 
 namespace ardo {
@@ -28,7 +29,8 @@ constexpr std::string_view kUsage =
     "       ardo-tool results export --xlsx|--csv OUT [--test TITLE] [--name TEXT] "
     "[--from YYYY-MM-DD] [--to YYYY-MM-DD] FILE...\n"
     "       ardo-tool results import-journal JOURNAL [RESULTS]\n"
-    "       ardo-tool results push";
+    "       ardo-tool results push\n"
+    "       ardo-tool results init-server";
 
 int Usage(std::ostream& err) {
     return UsageError(err, "results", kUsage);
@@ -317,9 +319,12 @@ int RunPush(const std::vector<std::string>& arguments, std::ostream& out, std::o
     ResultSpool spool(ResultSpool::DefaultFolder());
     const SpoolDelivery::Report report = SpoolDelivery::Deliver(spool);
     for (const std::string& problem : report.problems) err << problem << '\n';
-    out << "передано: " << report.delivered << ", осталось в хранилище: " << report.waiting << " ("
+    const int server = PushSpoolToServer(out, err);
+    std::vector<std::string> unread;
+    const std::size_t waiting = spool.Events(unread).size();
+    out << "передано: " << report.delivered << ", осталось в хранилище: " << waiting << " ("
         << spool.Folder() << ")\n";
-    return report.waiting == 0 ? kExitSuccess : kExitFailure;
+    return waiting == 0 && server == kExitSuccess ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace
@@ -333,6 +338,7 @@ int RunResultsCommand(const std::vector<std::string>& arguments, std::ostream& o
     if (name == "export") return RunExport(rest, out, err);
     if (name == "import-journal") return RunImportJournal(rest, out, err);
     if (name == "push") return RunPush(rest, out, err);
+    if (name == "init-server") return RunInitServerCommand(rest, out, err);
     return Usage(err);
 }
 

@@ -10,7 +10,8 @@ namespace ardo {
 //   summary [--format text|json] FILE...   summary and item analysis per test
 //   export --xlsx|--csv OUT [--test TITLE] [--name TEXT] [--from DATE] [--to DATE] FILE...
 //   import-journal JOURNAL [RESULTS]       an HTML journal's records as results rows
-//   push                                   hands spooled records on
+//   push                                   hands spooled records on, to the server too
+//   init-server                            creates the results server's tables
 int RunResultsCommand(const std::vector<std::string>& arguments, std::ostream& out,
                       std::ostream& err);
 

@@ -25,7 +25,7 @@ constexpr ardo::ToolCommand kCommands[] = {
     {"check", "[--format text|json] [--password-stdin] FILE...", ardo::RunCheckCommand},
     {"import", "[--format aiken|gift|moodle-xml] SOURCE RESULT.q", ardo::RunImportCommand},
     {"export", "--format gift|moodle-xml [--password-stdin] TEST RESULT", ardo::RunExportCommand},
-    {"results", "summary|export|import-journal|push ...", ardo::RunResultsCommand},
+    {"results", "summary|export|import-journal|push|init-server ...", ardo::RunResultsCommand},
     // Further commands go here, one line each.
 };
 

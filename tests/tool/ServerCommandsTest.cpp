@@ -1,0 +1,100 @@
+// ardo-tool results init-server and the server part of push, against a private PostgreSQL
+// server: the tables made once however often it runs, what the spool keeps for the server
+// handed over exactly once, a server out of reach or not set said plainly, and the
+// connection string's password shown nowhere.
+
+#include <gtest/gtest.h>
+
+#include "results/ResultSpool.h"
+#include "results/ResultsFile.h"
+#include "tests/results/support/ServerTest.h"
+#include "tests/support/TempFolder.h"
+#include "tests/tool/support/ToolRun.h"
+
+namespace ardo {
+namespace {
+
+using testing::RunTool;
+using testing::ToolRun;
+
+class ServerCommandsTest : public test::ServerTest {
+protected:
+    void SetUp() override {
+        test::ServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        SetServer(m_server->ConnectionString() + " password=Secret-42");
+    }
+
+    void SetServer(const std::string& connection) {
+        m_folder.Write("config/ardo/ardo.conf", "[results]\nserver = " + connection + "\n");
+    }
+
+    ToolRun Tool(const std::vector<std::string>& arguments) {
+        return RunTool(arguments, "",
+                       {"XDG_CONFIG_HOME=" + m_folder.File("config"),
+                        "ARDO_SYSTEM_CONFIG=" + m_folder.File("none.conf"),
+                        "XDG_STATE_HOME=" + m_folder.File("state")});
+    }
+
+    void Spool(const std::string& id) {
+        ResultEvent event = test::FinishedEvent(id);
+        ResultSpool spool(m_folder.File("state/ardo/spool"));
+        std::string error;
+        ASSERT_TRUE(spool.Keep(
+            {id, ResultsFile::Row(event), "", {{SpoolDestination::Kind::Server, ""}}}, error))
+            << error;
+    }
+
+    testing::TempFolder m_folder;
+};
+
+TEST_F(ServerCommandsTest, InitServerMakesTheTablesOnce) {
+    ToolRun run = Tool({"results", "init-server"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Таблицы результатов созданы"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("password=***"), std::string::npos) << run.out;
+    run = Tool({"results", "init-server"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("уже есть"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Secret-42"), std::string::npos);
+    EXPECT_EQ(Query("SELECT count(*) FROM schema_version"), "1");
+
+    EXPECT_EQ(Tool({"results", "init-server", "extra"}).status, 2);
+    SetServer("");
+    run = Tool({"results", "init-server"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Сервер результатов не задан"), std::string::npos) << run.err;
+}
+
+TEST_F(ServerCommandsTest, PushHandsTheSpoolOverExactlyOnce) {
+    ASSERT_EQ(Tool({"results", "init-server"}).status, 0);
+    Spool(test::Uuid(1, 1));
+    Spool(test::Uuid(1, 2));
+
+    ASSERT_TRUE(m_server->Stop());
+    ToolRun run = Tool({"results", "push"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("недоступен"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Secret-42"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("ждут отправки: 2"), std::string::npos) << run.out;
+
+    ASSERT_TRUE(m_server->Start()) << m_server->Error();
+    run = Tool({"results", "push"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("отправлено: 2"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("осталось в хранилище: 0"), std::string::npos) << run.out;
+    run = Tool({"results", "push"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "2");
+    EXPECT_EQ(Query("SELECT count(*) FROM result_questions"), "6");
+
+    // Results kept for a server that the settings no longer name stay, and it is said.
+    Spool(test::Uuid(1, 3));
+    SetServer("");
+    run = Tool({"results", "push"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("не задан"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace ardo

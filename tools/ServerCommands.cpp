@@ -1,0 +1,58 @@
+#include "tools/ServerCommands.h"
+
+#include "platform/Settings.h"
+#include "results/ResultServer.h"
+#include "results/ResultSpool.h"
+#include "results/ServerUpload.h"
+#include "tools/ToolCommand.h"
+
+namespace ardo {
+
+namespace {
+
+constexpr const char* kNoServer =
+    "Сервер результатов не задан: впишите строку подключения в ardo.conf, раздел [results], "
+    "ключ server.";
+
+}  // namespace
+
+int RunInitServerCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                         std::ostream& err) {
+    if (!arguments.empty()) return UsageError(err, "results init-server", "");
+    const Settings settings = Settings::Load(err);
+    if (settings.resultsServer.empty()) {
+        err << kNoServer << '\n';
+        return kExitFailure;
+    }
+    ResultServer server(settings.resultsServer);
+    const int before = server.SchemaVersion();
+    if (before < 0 || !server.CreateSchema()) {
+        err << server.Error() << '\n';
+        return kExitFailure;
+    }
+    out << (before == ResultServer::kSchemaVersion ? "Таблицы результатов уже есть на сервере"
+                                                   : "Таблицы результатов созданы на сервере")
+        << " (" << RedactConnectionString(settings.resultsServer) << "), версия схемы "
+        << ResultServer::kSchemaVersion << ".\n";
+    return kExitSuccess;
+}
+
+int PushSpoolToServer(std::ostream& out, std::ostream& err) {
+    const Settings settings = Settings::Load(err);
+    ResultSpool spool(ResultSpool::DefaultFolder());
+    if (!ServerUpload::HasWork(spool)) return kExitSuccess;
+    if (settings.resultsServer.empty()) {
+        err << "В хранилище есть результаты для сервера, но " << kNoServer << '\n';
+        return kExitFailure;
+    }
+    ResultServer server(settings.resultsServer);
+    const ServerUpload::Report report = ServerUpload::Push(spool, server);
+    for (const std::string& problem : report.problems) err << problem << '\n';
+    out << "На сервер результатов отправлено: " << report.sent;
+    if (report.alreadyThere > 0) out << ", уже были там: " << report.alreadyThere;
+    if (report.left > 0) out << ", ждут отправки: " << report.left;
+    out << ".\n";
+    return report.left == 0 ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace ardo
