@@ -1,5 +1,6 @@
 #include "results/Csv.h"
 
+#include <algorithm>
 #include <array>
 
 namespace ardo {
@@ -48,7 +49,6 @@ CsvReader::CsvReader(std::string_view text, char separator) : m_text(text) {
 }
 
 bool CsvReader::Next(std::vector<std::string>& fields) {
-    fields.clear();
     const std::size_t size = m_text.size();
     // Blank lines carry no record.
     while (m_position < size && (m_text[m_position] == '\r' || m_text[m_position] == '\n')) {
@@ -59,46 +59,60 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
     if (m_position >= size) return false;
     m_recordLine = m_line;
 
-    std::string field;
-    bool quoted = false;  // inside a quoted part
-    bool atFieldStart = true;
-    while (m_position < size) {
-        const char c = m_text[m_position++];
-        if (quoted) {
-            if (c == '"') {
-                if (m_position < size && m_text[m_position] == '"') {
-                    field += '"';
-                    ++m_position;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                if (c == '\n') ++m_line;
-                field += c;
-            }
-            continue;
-        }
-        if (c == '"' && atFieldStart) {
-            quoted = true;
-            atFieldStart = false;
-            continue;
-        }
-        if (c == m_separator) {
-            fields.push_back(std::move(field));
-            field.clear();
-            atFieldStart = true;
-            continue;
-        }
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && m_position < size && m_text[m_position] == '\n') ++m_position;
-            ++m_line;
-            break;
-        }
-        atFieldStart = false;
-        field += c;
+    // The strings of the previous record are written over, so a long file costs no
+    // allocation per field once the first rows are read.
+    std::size_t count = 0;
+    for (;;) {
+        if (count == fields.size()) fields.emplace_back();
+        std::string& field = fields[count++];
+        const bool atEnd = ReadField(field);
+        if (atEnd) break;
     }
-    fields.push_back(std::move(field));
+    fields.resize(count);
     return true;
+}
+
+bool CsvReader::ReadField(std::string& field) {
+    const std::size_t size = m_text.size();
+    field.clear();
+    if (m_position < size && m_text[m_position] == '"') {
+        ++m_position;
+        ReadQuotedPart(field);
+    }
+    // The unquoted part (all of an unquoted field) runs to the separator or the line end.
+    const std::size_t start = m_position;
+    while (m_position < size) {
+        const char c = m_text[m_position];
+        if (c == m_separator || c == '\r' || c == '\n') break;
+        ++m_position;
+    }
+    field.append(m_text.substr(start, m_position - start));
+    if (m_position >= size) return true;
+    const char end = m_text[m_position++];
+    if (end == m_separator) return false;
+    if (end == '\r' && m_position < size && m_text[m_position] == '\n') ++m_position;
+    ++m_line;
+    return true;
+}
+
+void CsvReader::ReadQuotedPart(std::string& field) {
+    const std::size_t size = m_text.size();
+    while (m_position < size) {
+        const std::size_t quote = m_text.find('"', m_position);
+        const std::size_t end = quote == std::string_view::npos ? size : quote;
+        const std::string_view part = m_text.substr(m_position, end - m_position);
+        m_line += static_cast<int>(std::count(part.begin(), part.end(), '\n'));
+        field.append(part);
+        m_position = end;
+        if (quote == std::string_view::npos) return;  // cut off: what there is counts
+        ++m_position;
+        if (m_position < size && m_text[m_position] == '"') {
+            field += '"';
+            ++m_position;
+        } else {
+            return;
+        }
+    }
 }
 
 }  // namespace ardo

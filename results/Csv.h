@@ -27,6 +27,11 @@ public:
     char Separator() const { return m_separator; }
 
 private:
+    // Reads one field into field; true when it ended its record.
+    bool ReadField(std::string& field);
+    // Reads up to the closing quote, which is passed.
+    void ReadQuotedPart(std::string& field);
+
     std::string_view m_text;
     std::size_t m_position = 0;
     char m_separator = ';';

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <unordered_map>
 
 namespace ardo {
@@ -23,8 +22,8 @@ double Share(int part, int whole) {
 
 // Per question number, the share of full points among the given results.
 template <typename Iterator>
-std::map<int, double> RightShares(Iterator first, Iterator last) {
-    std::map<int, std::pair<int, int>> counts;  // number -> asked, right
+std::unordered_map<int, double> RightShares(Iterator first, Iterator last) {
+    std::unordered_map<int, std::pair<int, int>> counts;  // number -> asked, right
     for (; first != last; ++first) {
         for (const QuestionOutcome& question : (*first)->questions) {
             auto& [asked, right] = counts[question.number];
@@ -32,21 +31,38 @@ std::map<int, double> RightShares(Iterator first, Iterator last) {
             if (GotFullPoints(question)) ++right;
         }
     }
-    std::map<int, double> shares;
+    std::unordered_map<int, double> shares;
     for (const auto& [number, count] : counts) shares[number] = Share(count.second, count.first);
     return shares;
 }
 
-double ShareOf(const std::map<int, double>& shares, int number) {
+double ShareOf(const std::unordered_map<int, double>& shares, int number) {
     const auto found = shares.find(number);
     return found == shares.end() ? 0 : found->second;
 }
 
+// Answers numbered beyond this are no answers a test can have; they are not counted.
+constexpr int kMostAnswers = 1000;
+
 struct QuestionTally {
     int asked = 0;
     int right = 0;
-    std::map<int, int> ticks;  // answer number -> how many ticked it
+    std::vector<int> ticks;  // [answer number - 1] -> how many ticked it
 };
+
+// Calls take(number) for each answer number of a cell such as "1,3", without allocating.
+template <typename Take>
+void ForEachTicked(std::string_view answers, Take take) {
+    const char* p = answers.data();
+    const char* end = p + answers.size();
+    while (p < end) {
+        int number = 0;
+        const auto result = std::from_chars(p, end, number);
+        if (result.ec == std::errc() && number > 0) take(number);
+        p = result.ptr == p ? p + 1 : result.ptr;
+        while (p < end && (*p == ',' || *p == ' ')) ++p;
+    }
+}
 
 TestAnalysis AnalyseTest(const std::vector<const ResultEvent*>& results,
                          const std::map<int, int>* answerCounts) {
@@ -56,17 +72,22 @@ TestAnalysis AnalyseTest(const std::vector<const ResultEvent*>& results,
     analysis.testFile = results.front()->testFile;
     analysis.summary = ResultAnalysis::Summarize(results);
 
-    std::map<int, QuestionTally> tallies;
+    std::unordered_map<int, QuestionTally> tallies;
     for (const ResultEvent* event : results) {
         for (const QuestionOutcome& question : event->questions) {
             QuestionTally& tally = tallies[question.number];
             ++tally.asked;
             if (GotFullPoints(question)) ++tally.right;
-            for (const int answer : ResultAnalysis::TickedAnswers(question.answers)) {
-                ++tally.ticks[answer];
-            }
+            ForEachTicked(question.answers, [&tally](int answer) {
+                if (answer > kMostAnswers) return;
+                if (static_cast<int>(tally.ticks.size()) < answer) tally.ticks.resize(answer);
+                ++tally.ticks[answer - 1];
+            });
         }
     }
+    std::vector<int> numbers;
+    for (const auto& entry : tallies) numbers.push_back(entry.first);
+    std::sort(numbers.begin(), numbers.end());
 
     // The upper and lower groups by total; a class of one has no such groups.
     std::vector<const ResultEvent*> ranked = results;
@@ -81,7 +102,8 @@ TestAnalysis AnalyseTest(const std::vector<const ResultEvent*>& results,
     const auto upper = RightShares(ranked.begin(), ranked.begin() + groupSize);
     const auto lower = RightShares(ranked.end() - groupSize, ranked.end());
 
-    for (const auto& [number, tally] : tallies) {
+    for (const int number : numbers) {
+        const QuestionTally& tally = tallies[number];
         QuestionAnalysis question;
         question.number = number;
         question.asked = tally.asked;
@@ -90,16 +112,16 @@ TestAnalysis AnalyseTest(const std::vector<const ResultEvent*>& results,
         if (groupSize > 0) {
             question.discrimination = ShareOf(upper, number) - ShareOf(lower, number);
         }
-        int answerCount = tally.ticks.empty() ? 0 : tally.ticks.rbegin()->first;
+        int answerCount = static_cast<int>(tally.ticks.size());
         if (answerCounts != nullptr) {
             const auto known = answerCounts->find(number);
             if (known != answerCounts->end()) answerCount = std::max(answerCount, known->second);
         }
         for (int answer = 1; answer <= answerCount; ++answer) {
-            const auto ticked = tally.ticks.find(answer);
             AnswerShare share;
             share.answer = answer;
-            share.tickedBy = ticked == tally.ticks.end() ? 0 : ticked->second;
+            share.tickedBy =
+                answer <= static_cast<int>(tally.ticks.size()) ? tally.ticks[answer - 1] : 0;
             share.share = Share(share.tickedBy, tally.asked);
             question.answers.push_back(share);
         }
@@ -111,7 +133,9 @@ TestAnalysis AnalyseTest(const std::vector<const ResultEvent*>& results,
 }  // namespace
 
 std::string ResultAnalysis::TestKey(const ResultEvent& event) {
-    return event.testTitle + '\n' + std::filesystem::path(event.testFile).filename().string();
+    const std::size_t slash = event.testFile.rfind('/');
+    return event.testTitle + '\n' +
+           (slash == std::string::npos ? event.testFile : event.testFile.substr(slash + 1));
 }
 
 ResultSummary ResultAnalysis::Summarize(const std::vector<const ResultEvent*>& finished) {
@@ -164,15 +188,7 @@ std::vector<TestAnalysis> ResultAnalysis::AnalyseTests(
 
 std::vector<int> ResultAnalysis::TickedAnswers(const std::string& answers) {
     std::vector<int> numbers;
-    const char* p = answers.data();
-    const char* end = p + answers.size();
-    while (p < end) {
-        int number = 0;
-        const auto result = std::from_chars(p, end, number);
-        if (result.ec == std::errc() && number > 0) numbers.push_back(number);
-        p = result.ptr == p ? p + 1 : result.ptr;
-        while (p < end && (*p == ',' || *p == ' ')) ++p;
-    }
+    ForEachTicked(answers, [&numbers](int number) { numbers.push_back(number); });
     return numbers;
 }
 

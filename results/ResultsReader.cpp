@@ -1,5 +1,6 @@
 #include "results/ResultsReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -36,12 +37,12 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 // The apostrophe that the writer puts before text a spreadsheet would take for a formula.
-std::string Unguarded(std::string text) {
+std::string Unguarded(std::string_view text) {
     if (text.size() >= 2 && text[0] == '\'' &&
         std::string_view("=+-@\t\r").find(text[1]) != std::string_view::npos) {
-        text.erase(0, 1);
+        text.remove_prefix(1);
     }
-    return text;
+    return std::string(text);
 }
 
 bool ParseInt(std::string_view text, int& value) {
@@ -83,9 +84,10 @@ bool MapColumns(const std::vector<std::string>& header, std::vector<int>& at) {
 
 bool ReadEvent(const std::vector<std::string>& fields, const std::vector<int>& at,
                ResultEvent& event, std::string& problem) {
-    const auto cell = [&](int column) -> std::string {
+    const auto cell = [&](int column) -> std::string_view {
         const int i = at[column];
-        return i >= 0 && static_cast<std::size_t>(i) < fields.size() ? fields[i] : std::string();
+        return i >= 0 && static_cast<std::size_t>(i) < fields.size() ? std::string_view(fields[i])
+                                                                       : std::string_view();
     };
     event.id = std::string(Trimmed(cell(kId)));
     if (event.id.empty()) {
@@ -93,7 +95,7 @@ bool ReadEvent(const std::vector<std::string>& fields, const std::vector<int>& a
         return false;
     }
     if (!ParseKind(Trimmed(cell(kEvent)), event.kind)) {
-        problem = "неизвестное событие «" + cell(kEvent) + "»";
+        problem = "неизвестное событие «" + std::string(cell(kEvent)) + "»";
         return false;
     }
     event.time = std::string(Trimmed(cell(kTime)));
@@ -125,6 +127,7 @@ bool ReadEvent(const std::vector<std::string>& fields, const std::vector<int>& a
 bool ResultsReader::ParseQuestions(std::string_view cell, std::vector<QuestionOutcome>& questions) {
     questions.clear();
     cell = Trimmed(cell);
+    questions.reserve(static_cast<std::size_t>(std::count(cell.begin(), cell.end(), ']')));
     while (!cell.empty()) {
         // "number: points/max [answers]"
         const std::size_t colon = cell.find(':');
@@ -157,6 +160,9 @@ void ResultsReader::ReadText(std::string_view text, const std::string& source, R
         report.problems.push_back(source + ": нет строки заголовка со столбцами «id» и «событие»");
         return;
     }
+    // One row a line, as a rule: the events are made room for at once.
+    report.events.reserve(report.events.size() +
+                          static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     while (reader.Next(fields)) {
         ResultEvent event;
         std::string problem;
