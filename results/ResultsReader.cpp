@@ -87,7 +87,7 @@ bool ReadEvent(const std::vector<std::string>& fields, const std::vector<int>& a
     const auto cell = [&](int column) -> std::string_view {
         const int i = at[column];
         return i >= 0 && static_cast<std::size_t>(i) < fields.size() ? std::string_view(fields[i])
-                                                                       : std::string_view();
+                                                                     : std::string_view();
     };
     event.id = std::string(Trimmed(cell(kId)));
     if (event.id.empty()) {
