@@ -128,7 +128,13 @@ void BM_Ready(benchmark::State& state) {
     const std::string query = ReadyQuery(testPath, count);
     SilentHost host;
     ardo::ActionDispatcher dispatcher(host, "/usr/bin/ardo");
-    for (auto _ : state) Request(dispatcher, query);
+    const std::string pagePath = testPath + ".htm";
+    for (auto _ : state) {
+        // As StartTest leaves it: the test's page is out and its answers may come back.
+        host.m_bTestRunning = true;
+        host.m_strPagePath = pagePath;
+        Request(dispatcher, query);
+    }
 
     // All answers right: the full score and no errors.
     const std::string page = ReadBytes(testPath + ".htm");

@@ -21,6 +21,8 @@ namespace {
 // (a unit is 1.5 pixels across and 1.625 down in an 8-point font).
 constexpr QSize kSize(300, 200);
 constexpr QRect kProgressRect(8, 179, 285, 13);
+// Milliseconds between two drawings of the bar during the scan: 25 a second look smooth.
+constexpr qint64 kDrawInterval = 40;
 
 }  // namespace
 
@@ -47,6 +49,8 @@ SplashDialog::SplashDialog(QWidget* parent)
 void SplashDialog::SetTotal(int n) {
     m_totalSteps = n;
     m_stepsDone = 0;
+    m_position = 0;
+    m_sinceDrawn.invalidate();
     m_progress->setValue(0);
 }
 
@@ -56,7 +60,14 @@ void SplashDialog::StepProgress() {
         (m_totalSteps > 0 && m_stepsDone <= m_totalSteps)
             ? static_cast<int>(static_cast<long long>(m_stepsDone) * 100 / m_totalSteps)
             : 100;
-    if (position == m_progress->value()) return;
+    if (position == m_position) return;
+    m_position = position;
+    // The bar moves on the first step, on the last and otherwise at most every
+    // kDrawInterval: drawing it for every percent cost more than reading a thousand tests.
+    if (m_sinceDrawn.isValid() && !m_sinceDrawn.hasExpired(kDrawInterval) && position != 100) {
+        return;
+    }
+    m_sinceDrawn.start();
     m_progress->setValue(position);
     if (isVisible()) {
         m_progress->repaint();
@@ -67,7 +78,7 @@ void SplashDialog::StepProgress() {
 }
 
 int SplashDialog::Position() const {
-    return m_progress->value();
+    return m_position;
 }
 
 void SplashDialog::ShowCentred() {

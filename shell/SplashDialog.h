@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -19,7 +20,7 @@ public:
     // A full bar is n steps; the bar starts empty.
     void SetTotal(int n);
     // One step further; a total of 0, or steps beyond the total, fill the bar. The window
-    // is repainted at once, so the bar moves while the catalogue is read.
+    // is repainted at once now and then, so the bar moves while the catalogue is read.
     void StepProgress();
     int Position() const;
 
@@ -34,6 +35,8 @@ private:
     QProgressBar* m_progress = nullptr;
     int m_totalSteps = 0;
     int m_stepsDone = 0;
+    int m_position = 0;          // 0 to 100, which the bar shows when it is next drawn
+    QElapsedTimer m_sinceDrawn;  // since the bar last moved
 };
 
 }  // namespace ardo

@@ -106,18 +106,40 @@ QPixmap DrawnLogo() {
 
 StartDialog::StartDialog(const std::string& modulePath, const std::string& commandLine,
                          SplashDialog* splash, QWidget* parent)
-    : QDialog(parent), m_browserDialog(modulePath), m_commandLine(commandLine), m_splash(splash) {
+    : QDialog(parent), m_modulePath(modulePath), m_commandLine(commandLine), m_splash(splash) {
     setObjectName(QStringLiteral("startDialog"));
     setWindowTitle(ProgramTitle());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     CreateControls();
     CreateMenu();
-    m_browserDialog.SetMainWindow(this);
-    m_browserDialog.hide();
 }
 
 StartDialog::~StartDialog() = default;
+
+BrowserDialog& StartDialog::Browser() {
+    if (!m_browserDialog) {
+        m_browserDialog = std::make_unique<BrowserDialog>(m_modulePath);
+        m_browserDialog->SetMainWindow(this);
+        m_browserDialog->hide();
+    }
+    return *m_browserDialog;
+}
+
+bool StartDialog::IsPageOut() const {
+    return m_browserDialog && m_browserDialog->m_bShown;
+}
+
+void StartDialog::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    // The browser window's engine takes a while to start. It starts once the dialog has
+    // been drawn, while the user picks a test and types a name, so that neither the dialog
+    // nor the first page waits for it.
+    if (!m_browserDialog && !m_browserQueued) {
+        m_browserQueued = true;
+        QTimer::singleShot(0, this, [this] { Browser(); });
+    }
+}
 
 void StartDialog::CreateControls() {
     auto* client = new QWidget(this);
@@ -303,8 +325,8 @@ void StartDialog::ReceiveTest(const std::string& path) {
     }
     // The program's window comes to the front, minimised or not: the browser window while
     // a page is out, else this dialog.
-    if (m_browserDialog.m_bShown) {
-        m_browserDialog.BringUp();
+    if (IsPageOut()) {
+        m_browserDialog->BringUp();
     } else {
         if (isMinimized()) showNormal();
         raise();
@@ -314,7 +336,7 @@ void StartDialog::ReceiveTest(const std::string& path) {
 }
 
 void StartDialog::StartTesting() {
-    if (m_browserDialog.Browser().Busy()) return;
+    if (Browser().Browser().Busy()) return;
     m_strName = ToCp1251(m_namesBox->currentText());
     const int selected = SelectedTest();
     if (selected < 0) {
@@ -334,7 +356,7 @@ void StartDialog::StartTesting() {
 }
 
 void StartDialog::ShowQuestionList() {
-    if (m_browserDialog.Browser().Busy()) return;
+    if (Browser().Browser().Busy()) return;
     const int selected = SelectedTest();
     if (selected < 0) {
         MessageBox::ShowPlain(kNoTestSelected, this);
@@ -359,7 +381,7 @@ void StartDialog::ShowQuestionList() {
 }
 
 void StartDialog::ShowJournal() {
-    if (m_browserDialog.Browser().Busy()) return;
+    if (Browser().Browser().Busy()) return;
     const int selected = SelectedTest();
     if (selected < 0) {
         MessageBox::ShowPlain(kNoTestSelected, this);
@@ -394,10 +416,10 @@ void StartDialog::OpenTest() {
 }
 
 void StartDialog::ShowBrowser(const std::string& address) {
-    m_browserDialog.Browser().Navigate(address);
+    Browser().Browser().Navigate(address);
     // The browser window takes the foreground, so that the keys go to the page and not to
     // this dialog, where Escape would leave the program.
-    m_browserDialog.BringUp();
+    Browser().BringUp();
     showMinimized();
 }
 
@@ -407,11 +429,11 @@ void StartDialog::changeEvent(QEvent* event) {
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     // While a page is out the dialog stays minimised: restoring it brings the browser
     // window up instead.
-    if ((change->oldState() & Qt::WindowMinimized) && !isMinimized() && m_browserDialog.m_bShown) {
+    if ((change->oldState() & Qt::WindowMinimized) && !isMinimized() && IsPageOut()) {
         QTimer::singleShot(0, this, [this] {
-            if (!m_browserDialog.m_bShown) return;
+            if (!IsPageOut()) return;
             showMinimized();
-            m_browserDialog.BringUp();
+            m_browserDialog->BringUp();
         });
     }
 }
@@ -431,8 +453,8 @@ void StartDialog::ExitProgram() {
     // Leaving the program would lose the answers of a running test, however the dialog is
     // closed (its menu, Escape, a task bar's close of the minimised dialog): refused as
     // the browser window refuses, and the test comes back to the front.
-    if (m_browserDialog.RefuseWhileTestRuns()) {
-        m_browserDialog.BringUp();
+    if (m_browserDialog && m_browserDialog->RefuseWhileTestRuns()) {
+        m_browserDialog->BringUp();
         return;
     }
     for (int i = 0; i < m_catalogue.Count(); ++i) {

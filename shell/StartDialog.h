@@ -55,7 +55,8 @@ public:
     // that come during the initialisation wait for its end.
     void ReceiveTest(const std::string& path);
 
-    BrowserDialog& Browser() { return m_browserDialog; }
+    // The browser window, made on first use; the dialog makes it once it has been drawn.
+    BrowserDialog& Browser();
     const TestCatalogue& Catalogue() const { return m_catalogue; }
     // The selected entry's position in the catalogue, or -1.
     int SelectedTest() const;
@@ -78,6 +79,7 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void CreateControls();
@@ -92,7 +94,12 @@ private:
     // tests of a running program see what it lists and selects.
     void ReportState() const;
 
-    BrowserDialog m_browserDialog;
+    // Whether a page is out in the browser window.
+    bool IsPageOut() const;
+
+    std::unique_ptr<BrowserDialog> m_browserDialog;
+    bool m_browserQueued = false;
+    std::string m_modulePath;
     TestCatalogue m_catalogue;
     std::string m_commandLine;
     std::vector<std::string> m_testFolders{"."};

@@ -112,6 +112,20 @@ bool ClickImage(CWebBrowser2& browser, const QString& image) {
         .toBool();
 }
 
+// Counts the events of one type that reach the objects it watches.
+class EventCounter : public QObject {
+public:
+    EventCounter(QEvent::Type type, int& count) : m_type(type), m_count(count) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == m_type) ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type m_type;
+    int& m_count;
+};
+
 }  // namespace
 
 class StartDialogTest : public QObject {
@@ -138,6 +152,8 @@ private slots:
     void handOverOfALaterStart();
     void splashProgress_data();
     void splashProgress();
+    void splashDrawsTheBarNowAndThen();
+    void browserWindowStartsOnceTheDialogIsDrawn();
     void aboutAndHelp();
     void quittingDeletesThePageFiles();
     void severalFoldersWithAnUnavailableOne();
@@ -636,6 +652,41 @@ void StartDialogTest::splashProgress() {
         if (total == 3 && i == 1) SaveScreenshot(splash, QStringLiteral("splash.png"));
     }
     QCOMPARE(seen, positions);
+}
+
+// A hundred steps of a fast scan: the bar is drawn at its first step, and then only when
+// enough time has passed, not for every percent.
+void StartDialogTest::splashDrawsTheBarNowAndThen() {
+    SplashDialog splash;
+    splash.ShowCentred();
+    auto* bar = splash.findChild<QWidget*>(QStringLiteral("splashProgress"));
+    QVERIFY(bar);
+    int paints = 0;
+    EventCounter counter(QEvent::Paint, paints);
+    bar->installEventFilter(&counter);
+    splash.SetTotal(100);
+    for (int i = 0; i < 100; ++i) splash.StepProgress();
+    QCOMPARE(splash.Position(), 100);
+    QVERIFY2(paints >= 1 && paints <= 10, qPrintable(QString::number(paints)));
+}
+
+// The browser window and its engine wait until the start dialog has been drawn, and are
+// then made while the user picks a test.
+void StartDialogTest::browserWindowStartsOnceTheDialogIsDrawn() {
+    const auto browserWindows = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            count += widget->objectName() == QLatin1String("browserDialog");
+        }
+        return count;
+    };
+    StartDialog dialog(Bytes(QCoreApplication::applicationFilePath()), {});
+    dialog.Initialise();
+    QCOMPARE(browserWindows(), 0);
+    dialog.show();
+    QVERIFY(WaitUntil([&] { return browserWindows() == 1; }, kPageTimeout));
+    QVERIFY(dialog.Browser().isHidden());
+    QCOMPARE(browserWindows(), 1);
 }
 
 void StartDialogTest::aboutAndHelp() {
