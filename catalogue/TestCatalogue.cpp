@@ -18,9 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool ReadTitleFromTest(const std::string& path, std::string& title) {
+bool ReadTitleFromTest(const std::string& path, std::string& title, FileIdentity& file) {
     TestSource test;
     if (!test.Open(path)) return false;
+    file = test.OpenedFile();
     title = test.TestTitle();
     test.Close();
     return true;
@@ -50,25 +51,38 @@ struct FolderListing {
     std::vector<std::string> folders;
 };
 
+std::string JoinPath(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    if (path.empty() || path.back() != '/') path += '/';
+    return path += name;
+}
+
+// The entry's type, looked up in the folder by its name where the listing does not tell;
+// symbolic links are followed.
+bool IsOfType(int folder, const dirent& entry, unsigned char known, mode_t type) {
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return entry.d_type == known;
+    struct stat info {};
+    return ::fstatat(folder, entry.d_name, &info, 0) == 0 && (info.st_mode & S_IFMT) == type;
+}
+
 FolderListing ListFolder(const std::string& folder) {
     FolderListing listing;
     std::vector<std::string> qFiles;
     std::vector<std::string> tstFiles;
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        const std::string& path = it->path().native();
-        const std::string_view name =
-            std::string_view(path).substr(path.rfind('/') + 1);  // npos + 1 is 0
-        std::error_code statError;
-        if (it->is_directory(statError)) {
-            if (name.starts_with('.')) continue;
-            listing.folders.push_back(path);
-        } else if (it->is_regular_file(statError)) {
-            if (HasExtension(name, ".q")) qFiles.push_back(path);
-            if (HasExtension(name, ".tst")) tstFiles.push_back(path);
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr) return listing;
+    const int fd = ::dirfd(directory);
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (IsOfType(fd, *entry, DT_DIR, S_IFDIR)) {
+            if (!name.starts_with('.')) listing.folders.push_back(JoinPath(folder, name));
+        } else if (HasExtension(name, ".q") || HasExtension(name, ".tst")) {
+            if (!IsOfType(fd, *entry, DT_REG, S_IFREG)) continue;
+            (HasExtension(name, ".q") ? qFiles : tstFiles).push_back(JoinPath(folder, name));
         }
     }
+    ::closedir(directory);
     std::sort(qFiles.begin(), qFiles.end());
     std::sort(tstFiles.begin(), tstFiles.end());
     std::sort(listing.folders.begin(), listing.folders.end());
@@ -169,13 +183,10 @@ int TestCatalogue::Scan(const std::string& folder, int count, std::set<FileId>& 
     const FolderListing listing = ListFolder(folder);
     for (const std::string& path : listing.tests) {
         std::string title;
+        FileIdentity file;
         // Each file once, however many paths lead to it.
-        struct stat info {};
-        const bool known = ::stat(path.c_str(), &info) == 0;
-        const FileId id{info.st_dev, info.st_ino};
-        if ((!known || !m_listedFiles.contains(id)) && m_readTitle(path, title)) {
+        if (m_readTitle(path, title, file) && m_listedFiles.insert(file).second) {
             AppendTest(title, path);
-            if (known) m_listedFiles.insert(id);
             ++count;
         }
         if (m_progressStep) m_progressStep();
@@ -266,7 +277,8 @@ int TestCatalogue::SelectOrAddTest(const std::string& path, bool keepUnreadable)
     const int found = Find(path);
     if (found >= 0) return found;
     std::string title;
-    if (!m_readTitle(path, title)) {
+    FileIdentity file;
+    if (!m_readTitle(path, title, file)) {
         if (!keepUnreadable) return -1;
         title = UnreadableTitle();
     }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "documents/TestSource.h"
+
 namespace ardo {
 
 // The start dialog's list of tests: one entry per catalogued test file, shown by its title
@@ -17,8 +19,10 @@ namespace ardo {
 // against it, and every path it stores is absolute.
 class TestCatalogue {
 public:
-    // The title of a test file; false when the file does not open as a test.
-    using TitleReader = std::function<bool(const std::string& path, std::string& title)>;
+    // The title of a test file, and the file that the path led to; false when the file does
+    // not open as a test.
+    using TitleReader =
+        std::function<bool(const std::string& path, std::string& title, FileIdentity& file)>;
 
     struct Entry {
         std::string title;
@@ -86,7 +90,7 @@ private:
     std::function<void()> m_progressStep;
     std::vector<Entry> m_entries;
     std::vector<std::string> m_paths;
-    std::set<FileId> m_listedFiles;
+    std::set<FileIdentity> m_listedFiles;
 };
 
 }  // namespace ardo

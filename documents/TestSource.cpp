@@ -64,12 +64,13 @@ enum class ReadResult { Read, CannotOpen, TooLarge };
 // Reads a regular file whole, with room for the line break that loading adds. Only a
 // regular file is read: a directory cannot be, and reading a FIFO or a device could block
 // for ever, so the file is opened without waiting and looked at before any read.
-ReadResult ReadWholeFile(const std::string& path, std::string& bytes) {
+ReadResult ReadWholeFile(const std::string& path, std::string& bytes, FileIdentity& identity) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return ReadResult::CannotOpen;
     ReadResult result = ReadResult::Read;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) == 0) identity = {info.st_dev, info.st_ino};
+    if (!S_ISREG(info.st_mode)) {
         result = ReadResult::CannotOpen;
     } else if (static_cast<std::uintmax_t>(info.st_size) > kMaxTestFileSize) {
         result = ReadResult::TooLarge;
@@ -218,7 +219,8 @@ bool TestSource::Open(const std::string& path, int mode) {
 
     // Tests are small: read the file whole and tell its form from the bytes read.
     std::string bytes;
-    switch (ReadWholeFile(path, bytes)) {
+    m_openedFile = {};
+    switch (ReadWholeFile(path, bytes, m_openedFile)) {
         case ReadResult::CannotOpen:
             m_status = kStatusCannotOpen.data();
             return false;

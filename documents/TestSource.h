@@ -50,6 +50,13 @@ enum TagIndex : int {
 //
 // Positions are signed 32-bit byte indexes; -1 means no position. No scanning operation
 // looks past LastIndex() or changes the text.
+// A file as the file system knows it, whichever path leads to it.
+struct FileIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    auto operator<=>(const FileIdentity&) const = default;
+};
+
 class TestSource {
 public:
     // Size of the password block of an encoded file: up to 20 password bytes, a NUL, filler.
@@ -75,6 +82,11 @@ public:
     void Close();
     // Holds the given markup as if a plain file with these bytes had been opened.
     void LoadMarkup(std::string_view markup);
+
+    // The device and inode of the file the last Open looked at, so that a caller can tell
+    // whether two paths lead to one file without looking at it again; zeros when the path
+    // named nothing.
+    const FileIdentity& OpenedFile() const { return m_openedFile; }
 
     // The outcome of the last Open or Close, one of the Russian status texts.
     const char* Status() const { return m_status; }
@@ -151,6 +163,7 @@ private:
     std::array<char, kPasswordBlockSize> m_passwordBlock{};
     const char* m_status;
     std::int32_t m_encoded = 0;
+    FileIdentity m_openedFile;
     std::int32_t m_lastIndex = 0;
 };
 
