@@ -9,6 +9,8 @@
 
 #include "assessment/Journal.h"
 #include "assessment/SpoolDelivery.h"
+#include "assessment/TestQuestions.h"
+#include "documents/TestSource.h"
 #include "results/EventStamp.h"
 #include "results/HtmlText.h"
 #include "results/ResultAnalysis.h"
@@ -127,6 +129,23 @@ void PrintSummaryJson(const std::vector<TestAnalysis>& tests, std::ostream& out)
     out << "]}\n";
 }
 
+// The number of answers of each question of the tests that still open where their results
+// say they stand, so that an answer nobody ticked is seen even when it is a question's
+// last. A test that does not open (moved, encoded) is analysed from its results alone.
+std::map<std::string, std::map<int, int>> AnswerCounts(const std::vector<ResultEvent>& events) {
+    std::map<std::string, std::map<int, int>> counts;
+    for (const ResultEvent& event : events) {
+        if (event.testFile.empty() || counts.contains(event.testFile)) continue;
+        std::map<int, int>& test = counts[event.testFile];
+        TestSource source;
+        if (!source.Open(event.testFile) || source.IsEncoded()) continue;
+        for (const TestQuestion& question : ReadTestQuestions(source)) {
+            test[question.number] = static_cast<int>(question.answers.size());
+        }
+    }
+    return counts;
+}
+
 int RunSummary(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     bool json = false;
     std::vector<std::string> files;
@@ -143,7 +162,8 @@ int RunSummary(const std::vector<std::string>& arguments, std::ostream& out, std
     if (files.empty()) return Usage(err);
     std::vector<ResultEvent> events;
     if (!ReadResults(files, events, err)) return kExitFailure;
-    const std::vector<TestAnalysis> tests = ResultAnalysis::AnalyseTests(events);
+    const std::vector<TestAnalysis> tests =
+        ResultAnalysis::AnalyseTests(events, AnswerCounts(events));
     if (json) {
         PrintSummaryJson(tests, out);
     } else {

@@ -162,6 +162,25 @@ TEST_F(ResultsCommandTest, PushHandsOnWhatCanBeWrittenNowAndKeepsTheRest) {
     EXPECT_EQ(spool.Events(problems).size(), 1u);
 }
 
+TEST_F(ResultsCommandTest, SummaryKnowsTheAnswersNobodyTickedFromTheTest) {
+    ResultEvent event;
+    event.id = NewEventId();
+    event.kind = ResultEvent::Kind::Finished;
+    event.testTitle = "Дроби & доли";
+    event.testFile = m_test;
+    event.points = event.maxPoints = 2;
+    event.questions = {{1, 1, 1, "1"}, {2, 1, 1, "1"}};
+    const std::string results =
+        m_folder.Write("log.csv", ResultsFile::HeaderRow() + ResultsFile::Row(event));
+    const ToolRun run = RunTool({"results", "summary", results});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Each question has two answers; only the first was ever ticked.
+    EXPECT_NE(run.out.find("вопрос 1: задан 1, трудность 1.00, различение 0.00, ответы 1:100% "
+                           "2:0% — все ответили верно — ответ 2 не выбрал никто"),
+              std::string::npos)
+        << run.out;
+}
+
 TEST_F(ResultsCommandTest, WrongCommandLinesAreUsageErrors) {
     for (const std::vector<std::string>& arguments :
          std::vector<std::vector<std::string>>{{"results"},
