@@ -14,6 +14,7 @@
 #include "results/HtmlText.h"
 #include "results/ResultsFile.h"
 #include "text/Cp1251.h"
+#include "text/Utf8Text.h"
 
 namespace ardo {
 
@@ -44,7 +45,7 @@ std::string FirstJournalValue(const TestSource& source) {
 }
 
 std::string SpoolNotice(std::string_view what, const std::string& where) {
-    return "<p>" + std::string(what) + Cp1251ForPage(HtmlEscape(where)) + "</p>";
+    return "<p>" + std::string(what) + ConvertUtf8ToCp1251(HtmlEscape(where)).text + "</p>";
 }
 
 }  // namespace

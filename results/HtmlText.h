@@ -10,8 +10,4 @@ namespace ardo {
 // trimmed. A mark written as "<b>5&nbsp;(отлично)</b>" gives "5 (отлично)".
 std::string PlainTextFromHtml(std::string_view cp1251Html);
 
-// UTF-8 text (a file path) for a Windows-1251 page: what the code page has becomes its
-// byte, anything else a numeric character reference, so the page shows it exactly.
-std::string Cp1251ForPage(std::string_view utf8);
-
 }  // namespace ardo
