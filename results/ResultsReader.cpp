@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -176,6 +177,13 @@ void ResultsReader::ReadText(std::string_view text, const std::string& source, R
 }
 
 bool ResultsReader::ReadFile(const std::string& path, Report& report) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        report.problems.push_back(path + (std::filesystem::exists(path, error)
+                                              ? ": не обычный файл"
+                                              : ": файл не открывается"));
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         report.problems.push_back(path + ": файл не открывается");

@@ -196,6 +196,9 @@ TEST_F(ResultsCommandTest, WrongCommandLinesAreUsageErrors) {
     const ToolRun missing = RunTool({"results", "summary", m_folder.File("none.csv")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("none.csv: файл не открывается"), std::string::npos);
+    const ToolRun folder = RunTool({"results", "summary", m_folder.Path()});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_NE(folder.err.find(": не обычный файл"), std::string::npos) << folder.err;
 }
 
 }  // namespace
