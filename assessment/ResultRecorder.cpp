@@ -31,7 +31,8 @@ ResultEvent NewEvent(ResultEvent::Kind kind, const TestSource& source, const Fie
     const std::string file = fields.FieldValue("file");
     const std::filesystem::path full = std::filesystem::absolute(file, error);
     event.testFile = error ? file : full.lexically_normal().string();
-    event.name = Cp1251ToUtf8(fields.FieldValue("name"));
+    // A page in Windows-1251 sends a letter the code page lacks as a numeric reference.
+    event.name = Cp1251ToDisplayUtf8(fields.FieldValue("name"));
     event.computer = ComputerName();
     return event;
 }

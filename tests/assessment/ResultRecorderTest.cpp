@@ -65,7 +65,7 @@ protected:
         m_host.m_bTestRunning = true;
         m_host.m_strPagePath = test + ".htm";
         Request("action=Ready&file=" + PercentEncode(test) + "&log=" + log +
-                "&name=%C0%ED%FF+%3D1&" + answers);
+                "&name=%C0%ED%FF+%3D1%26%23601%3B&" + answers);
         return ReadBytes(test + ".htm");
     }
     std::vector<ResultEvent> Events(const std::string& csv) {
@@ -113,7 +113,7 @@ TEST_F(ResultRecorderTest, FinishedRowsMatchTheResultPagesScoring) {
         EXPECT_EQ(event.mark, c.mark) << c.answers;
         EXPECT_EQ(ResultsFile::QuestionsCell(event.questions), c.questions) << c.answers;
         EXPECT_EQ(event.testTitle, "Смешанный «тест»");
-        EXPECT_EQ(event.name, "Аня =1");
+        EXPECT_EQ(event.name, "Аня =1ə");
         EXPECT_EQ(event.time, "2004-03-07T09:05:00+00:00");
         EXPECT_EQ(event.testFile, m_test);
         std::smatch match;
