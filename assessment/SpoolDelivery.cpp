@@ -17,9 +17,7 @@ bool DeliverTo(const SpooledEvent& event, const SpoolDestination& destination,
             error = "журнал не открывается для записи или занят: " + destination.target;
             return false;
         case SpoolDestination::Kind::Server:
-            if (server) return server(event, error);
-            error = "сервер результатов не задан";
-            return false;
+            return server(event, error);
     }
     return false;
 }
@@ -31,6 +29,11 @@ SpoolDelivery::Report SpoolDelivery::Deliver(ResultSpool& spool, const ServerDel
     for (const SpooledEvent& event : spool.Events(report.problems)) {
         bool left = false;
         for (const SpoolDestination& destination : event.destinations) {
+            // The server's events wait for the part that speaks to it, without a word.
+            if (destination.kind == SpoolDestination::Kind::Server && !server) {
+                left = true;
+                continue;
+            }
             std::string error;
             if (DeliverTo(event, destination, server, error) &&
                 spool.MarkDelivered(event.id, destination, error)) {

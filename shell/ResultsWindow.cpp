@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <set>
 
+#include "assessment/SpoolDelivery.h"
 #include "documents/TestSource.h"
 #include "results/ResultAnalysis.h"
 #include "results/ResultServer.h"
@@ -106,7 +107,10 @@ QImage ChartImage(QChartView* view) {
 
 ResultsWindow::ResultsWindow(std::vector<std::string> testFolders, std::string server,
                              QWidget* parent)
-    : QMainWindow(parent), m_testFolders(std::move(testFolders)), m_server(std::move(server)) {
+    : QMainWindow(parent),
+      m_testFolders(std::move(testFolders)),
+      m_server(std::move(server)),
+      m_spoolFolder(ResultSpool::DefaultFolder()) {
     setObjectName(QStringLiteral("resultsWindow"));
     setWindowTitle(QStringLiteral("Результаты"));
     m_results = new ResultsTableModel(this);
@@ -156,9 +160,8 @@ void ResultsWindow::CreateActions() {
     source->addSeparator();
     add(source, QStringLiteral("&Обновить"), "actionRefresh", &ResultsWindow::Refresh)
         ->setShortcut(QKeySequence::Refresh);
-    add(source, QStringLiteral("Отправить &отложенные результаты"), "actionSendSpooled",
-        &ResultsWindow::SendSpooled)
-        ->setEnabled(!m_server.empty());
+    add(source, QStringLiteral("Передать &отложенные результаты"), "actionSendSpooled",
+        &ResultsWindow::SendSpooled);
     source->addSeparator();
     add(source, QStringLiteral("&Закрыть"), "actionClose", &QWidget::close);
 
@@ -712,20 +715,34 @@ void ResultsWindow::SaveSummaryPng() {
 }
 
 void ResultsWindow::SendSpooled() {
-    if (m_server.empty()) return;
     auto* action = findChild<QAction*>(QStringLiteral("actionSendSpooled"));
     action->setEnabled(false);
-    m_status->setText(QStringLiteral("Отложенные результаты отправляются на сервер…"));
-    const std::string server = m_server;
-    QtConcurrent::run([server] {
-        ResultSpool spool(ResultSpool::DefaultFolder());
-        ResultServer connection(server);
-        return ServerUpload::Push(spool, connection);
-    }).then(this, [this, action](const ServerUpload::Report& report) {
+    m_status->setText(QStringLiteral("Отложенные результаты передаются…"));
+    struct Sent {
+        SpoolDelivery::Report files;
+        ServerUpload::Report server;
+    };
+    QtConcurrent::run([server = m_server, folder = m_spoolFolder] {
+        ResultSpool spool(folder);
+        Sent sent;
+        sent.files = SpoolDelivery::Deliver(spool);
+        if (!server.empty() && ServerUpload::HasWork(spool)) {
+            ResultServer connection(server);
+            sent.server = ServerUpload::Push(spool, connection);
+        }
+        return sent;
+    }).then(this, [this, action](const Sent& sent) {
         action->setEnabled(true);
-        QString text = QStringLiteral("Отправлено на сервер результатов: %1.").arg(report.sent);
-        if (report.left > 0) text += QStringLiteral(" Ждут отправки: %1.").arg(report.left);
-        for (const std::string& problem : report.problems) text += '\n' + Text(problem);
+        QString text =
+            QStringLiteral("Передано в журналы и файлы результатов: %1.").arg(sent.files.delivered);
+        if (!m_server.empty()) {
+            text += QStringLiteral(" Отправлено на сервер результатов: %1.").arg(sent.server.sent);
+        }
+        std::vector<std::string> unread;
+        const std::size_t waiting = ResultSpool(m_spoolFolder).Events(unread).size();
+        if (waiting > 0) text += QStringLiteral(" Осталось в хранилище: %1.").arg(waiting);
+        for (const std::string& problem : sent.files.problems) text += '\n' + Text(problem);
+        for (const std::string& problem : sent.server.problems) text += '\n' + Text(problem);
         MessageBox::ShowPlain(text, this);
         Refresh();
     });

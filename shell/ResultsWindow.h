@@ -52,6 +52,8 @@ public:
     void Refresh();
     bool IsLoading() const;
     void SetRefreshInterval(int milliseconds);
+    // The spool that "Передать отложенные результаты" hands on; the user's own by default.
+    void SetSpoolFolder(std::string folder) { m_spoolFolder = std::move(folder); }
 
     // What the table shows, for export and the summary.
     std::vector<ResultEvent> ShownResults() const;
@@ -121,6 +123,7 @@ private:
 
     std::vector<std::string> m_testFolders;
     std::string m_server;
+    std::string m_spoolFolder;
     ResultsSource m_source;
     std::vector<ResultEvent> m_events;
     std::vector<std::string> m_problems;

@@ -31,6 +31,7 @@
 
 #include "results/EventStamp.h"
 #include "results/ResultServer.h"
+#include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsReader.h"
 #include "shell/FileDialog.h"
@@ -132,6 +133,7 @@ private slots:
     void followsWhoIsWritingNow();
     void exportsWhatTheTableShows();
     void readsFromTheResultsServer();
+    void handsOnWhatWasKept();
     void opensFromTheStartDialogsMenu();
 
 private:
@@ -437,6 +439,45 @@ void ResultsWindowTest::readsFromTheResultsServer() {
     QCOMPARE(window.Shown()->rowCount(), 5);
     QVERIFY2(window.Status()->text().contains(QStringLiteral("недоступен")),
              qPrintable(window.Status()->text()));
+}
+
+// Results the spool kept for a results file and for the server go there from the window.
+void ResultsWindowTest::handsOnWhatWasKept() {
+    if (test::PostgresServer::BinaryFolder().empty()) {
+        QSKIP("PostgreSQL's initdb and pg_ctl are not installed (Debian package postgresql)");
+    }
+    test::PostgresServer server;
+    QCOMPARE(QString::fromStdString(server.Error()), QString());
+    QVERIFY(ResultServer(server.ConnectionString()).CreateSchema());
+    const std::string folder = Bytes(m_folder->filePath(QStringLiteral("state/ardo/spool")));
+    ResultSpool spool(folder);
+    ResultEvent late = m_fractions[0];
+    late.id = "00000000-0000-4000-8000-000000000301";
+    late.name = "Опоздавший Олег";
+    std::string error;
+    QVERIFY(spool.Keep(
+        {late.id,
+         ResultsFile::Row(late),
+         "",
+         {{SpoolDestination::Kind::ResultsFile, Bytes(m_tests + QStringLiteral("/fractions.csv"))},
+          {SpoolDestination::Kind::Server, ""}}},
+        error));
+
+    ResultsWindow window({Bytes(m_tests)}, server.ConnectionString());
+    window.SetSpoolFolder(folder);
+    QSignalSpy loaded(&window, &ResultsWindow::Loaded);
+    window.show();
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(window.Shown()->rowCount(), 6);
+    RecordedMessages messages;
+    window.findChild<QAction*>(QStringLiteral("actionSendSpooled"))->trigger();
+    QVERIFY(WaitUntil([&] { return !messages.All().isEmpty(); }, 20000));
+    QCOMPARE(messages.Texts().first(), QStringLiteral("Передано в журналы и файлы результатов: 1. "
+                                                      "Отправлено на сервер результатов: 1."));
+    QCOMPARE(server.Query("SELECT name FROM result_events"), std::string("Опоздавший Олег"));
+    QVERIFY(WaitUntil([&] { return window.Shown()->rowCount() == 7; }, 10000));
+    std::vector<std::string> unread;
+    QVERIFY(spool.Events(unread).empty());
 }
 
 void ResultsWindowTest::opensFromTheStartDialogsMenu() {

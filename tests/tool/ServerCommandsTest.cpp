@@ -83,6 +83,7 @@ TEST_F(ServerCommandsTest, PushHandsTheSpoolOverExactlyOnce) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("отправлено: 2"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("осталось в хранилище: 0"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
     run = Tool({"results", "push"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "2");
