@@ -317,11 +317,12 @@ void TestSource::ReadPlain(std::string bytes) {
 }
 
 void TestSource::HoldMarkup(std::string bytes) {
-    if (!IsUtf8Text(bytes)) {
+    std::optional<Utf8Conversion> utf8 = ConvertIfUtf8(bytes);
+    if (!utf8) {
         HoldText(std::move(bytes));
         return;
     }
-    Utf8Conversion converted = ConvertUtf8ToCp1251(bytes);
+    Utf8Conversion& converted = *utf8;
     m_shifts = std::move(converted.shifts);
     m_referenceCount = converted.referenceCount;
     RenameUtf8Charset(converted.text, m_shifts);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "text/Cp1251.h"
 
@@ -47,16 +48,19 @@ std::size_t AsciiRun(std::string_view text, std::size_t i) {
     return i - start;
 }
 
-void AppendReference(std::string& out, char32_t codePoint) {
+// Writes "&#NNN;" for the code point at out; returns the position after it.
+char* WriteReference(char* out, char32_t codePoint) {
     char digits[16];
     int length = 0;
     do {
         digits[length++] = static_cast<char>('0' + codePoint % 10);
         codePoint /= 10;
     } while (codePoint != 0);
-    out += "&#";
-    while (length > 0) out += digits[--length];
-    out += ';';
+    *out++ = '&';
+    *out++ = '#';
+    while (length > 0) *out++ = digits[--length];
+    *out++ = ';';
+    return out;
 }
 
 void AppendUtf8(std::string& out, char32_t codePoint) {
@@ -122,33 +126,97 @@ bool IsUtf8Text(std::string_view bytes) {
     return sawHighByte;
 }
 
-Utf8Conversion ConvertUtf8ToCp1251(std::string_view utf8) {
-    if (utf8.starts_with(kByteOrderMark)) utf8.remove_prefix(kByteOrderMark.size());
+std::optional<Utf8Conversion> ConvertIfUtf8(std::string_view bytes) {
+    const bool marked = bytes.starts_with(kByteOrderMark);
+    if (marked) bytes.remove_prefix(kByteOrderMark.size());
     Utf8Conversion result;
     std::string& out = result.text;
-    out.reserve(utf8.size());
+    // Windows-1251 is never longer than UTF-8 but for references: the buffer grows for them.
+    out.resize(bytes.size() + 16);
+    char* o = out.data();
+    const char* end = out.data() + out.size();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    bool sawHighByte = false;
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char lead = in[i];
+        if (lead < 0x80) {
+            // ASCII, eight bytes at a time where it can.
+            if (i + 8 <= size) {
+                std::uint64_t word;
+                std::memcpy(&word, in + i, sizeof word);
+                if ((word & 0x8080808080808080ull) == 0) {
+                    std::memcpy(o, &word, sizeof word);
+                    o += 8;
+                    i += 8;
+                    continue;
+                }
+            }
+            *o++ = static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        sawHighByte = true;
+        // Cyrillic letters, most of a Russian text: two bytes, a direct look-up.
+        if ((lead == 0xD0 || lead == 0xD1) && i + 1 < size && (in[i + 1] & 0xC0) == 0x80) {
+            const unsigned byte = kDirectBytes[((lead & 0x1Fu) << 6) | (in[i + 1] & 0x3Fu)];
+            if (byte != 0) {
+                *o++ = static_cast<char>(byte);
+                i += 2;
+                continue;
+            }
+        }
+        char32_t codePoint = 0;
+        const std::size_t length = DecodeUtf8(bytes, i, codePoint);
+        if (length == 0) return std::nullopt;  // not UTF-8: a Windows-1251 text
+        i += length;
+        const int byte = Cp1251ByteOf(codePoint);
+        if (byte >= 0) {
+            *o++ = static_cast<char>(byte);
+            continue;
+        }
+        // A reference is at most 10 bytes; keep room for it and the next ASCII block.
+        if (end - o < 32) {
+            const std::size_t used = static_cast<std::size_t>(o - out.data());
+            out.resize(out.size() + bytes.size() / 4 + 64);
+            o = out.data() + used;
+            end = out.data() + out.size();
+        }
+        const auto position = static_cast<int>(o - out.data());
+        o = WriteReference(o, codePoint);
+        result.shifts.push_back({position, static_cast<int>(o - out.data()) - position, 1});
+        ++result.referenceCount;
+    }
+    if (!sawHighByte && !marked) return std::nullopt;  // ASCII reads the same either way
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return result;
+}
+
+Utf8Conversion ConvertUtf8ToCp1251(std::string_view utf8) {
+    if (std::optional<Utf8Conversion> converted = ConvertIfUtf8(utf8)) return std::move(*converted);
+    // Malformed sequences: each byte that starts none becomes "?".
+    if (utf8.starts_with(kByteOrderMark)) utf8.remove_prefix(kByteOrderMark.size());
+    Utf8Conversion result;
     std::size_t i = 0;
     while (i < utf8.size()) {
-        const std::size_t run = AsciiRun(utf8, i);
-        out.append(utf8.substr(i, run));
-        i += run;
-        if (i == utf8.size()) break;
         char32_t codePoint = 0;
         const std::size_t length = DecodeUtf8(utf8, i, codePoint);
         if (length == 0) {
-            out += '?';
+            result.text += '?';
             ++i;
             continue;
         }
         i += length;
         const int byte = Cp1251ByteOf(codePoint);
         if (byte >= 0) {
-            out += static_cast<char>(byte);
+            result.text += static_cast<char>(byte);
             continue;
         }
-        const auto position = static_cast<int>(out.size());
-        AppendReference(out, codePoint);
-        result.shifts.push_back({position, static_cast<int>(out.size()) - position, 1});
+        char reference[16];
+        const auto position = static_cast<int>(result.text.size());
+        result.text.append(reference, WriteReference(reference, codePoint));
+        result.shifts.push_back({position, static_cast<int>(result.text.size()) - position, 1});
         ++result.referenceCount;
     }
     return result;

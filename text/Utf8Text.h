@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ struct Utf8Conversion {
     std::vector<TextShift> shifts;  // in increasing position
     int referenceCount = 0;         // characters that became numeric references
 };
+
+// The conversion below in the same pass as the test of IsUtf8Text: nothing when the bytes
+// are not UTF-8 by that rule. A Windows-1251 text is told at its first letter.
+std::optional<Utf8Conversion> ConvertIfUtf8(std::string_view bytes);
 
 // UTF-8 to Windows-1251 for a text that IsUtf8Text accepted: the byte order mark is dropped,
 // characters that Windows-1251 has become their bytes, every other character becomes an

@@ -59,6 +59,21 @@ TEST(Utf8TextTest, ConvertsToWindows1251WithReferencesForTheRest) {
               "&#128512;");
 }
 
+TEST(Utf8TextTest, ConversionStopsAtTheEndOfItsBytes) {
+    // ASCII blocks of eight up to the very end, in bytes that go on beyond the view.
+    const std::string buffer = "Да 12345678XYZ";
+    const std::string_view text(buffer.data(), buffer.size() - 3);
+    const std::optional<Utf8Conversion> converted = ConvertIfUtf8(text);
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted->text, std::string("Да 12345678"_cp1251));
+    EXPECT_FALSE(ConvertIfUtf8("plain ASCII text"));
+    EXPECT_FALSE(ConvertIfUtf8(std::string("Тест"_cp1251)));
+    EXPECT_EQ(ConvertIfUtf8("\xEF\xBB\xBF"
+                            "ASCII")
+                  ->text,
+              "ASCII");
+}
+
 TEST(Utf8TextTest, DisplayTextDecodesNumericReferences) {
     const std::string text = std::string("Корень &#8730;2, &#x3B1;, &#X3b2; и &amp;"_cp1251);
     EXPECT_EQ(Cp1251ToDisplayUtf8(text), "Корень √2, α, β и &amp;");

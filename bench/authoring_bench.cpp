@@ -1,0 +1,118 @@
+// Authoring: the checker on a test of 10,000 questions against a StartTest of the same test,
+// and loading a test saved in UTF-8 against loading the same test in Windows-1251. The tests
+// are Russian text, so that the two encodings differ in size as real tests do, with a few
+// characters that Windows-1251 lacks.
+//
+// Targets: BM_CheckTest within 2 times BM_StartTestOfCheckedTest; BM_LoadTest/1/N (UTF-8)
+// within 1.5 times BM_LoadTest/0/N (Windows-1251). Loading a Windows-1251 test is a read
+// at the speed of memory; a UTF-8 one is converted character by character besides.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "assessment/ActionDispatcher.h"
+#include "assessment/Clock.h"
+#include "assessment/PageText.h"
+#include "authoring/TestChecker.h"
+#include "documents/TestSource.h"
+#include "tests/support/SilentHost.h"
+#include "tests/support/TestFiles.h"
+#include "text/Cp1251.h"
+
+namespace {
+
+constexpr int kQuestions = 10000;
+// A test of the usual size, some tens of kilobytes.
+constexpr int kUsualQuestions = 40;
+
+const ardo::testing::TempFolder& Scratch() {
+    static const ardo::testing::TempFolder folder;
+    return folder;
+}
+
+// Odd questions have one answer, even ones several; every answer scored as the checker
+// wants, so it walks the whole test and finds nothing.
+std::string Utf8Test(int questions) {
+    std::string text =
+        "<html><head><title>Проверка скорости: √ и ≤</title></head>\n"
+        "<mark score=\"0\">Плохо</mark><mark score=\"50%\">Хорошо</mark>\n<body>\n"
+        "<log file=\"журнал.htm\">\n";
+    text += "<division inquire=\"" + std::to_string(questions) + "\">\n";
+    for (int question = 1; question <= questions; ++question) {
+        const std::string number = std::to_string(question);
+        if (question % 2 == 0) {
+            text += "<question type=\"checkbox\">Какие из чисел чётные в задании " + number +
+                    "?\n<answer score=\"1\">два<answer score=\"-1\">три<answer "
+                    "score=\"1\">четыре\n";
+        } else {
+            text += "<question>Чему равен квадратный корень √" + number +
+                    "?\n<answer score=\"1\">примерно столько<answer score=\"0\">не знаю<answer "
+                    "score=\"0\">ровно ноль\n";
+        }
+    }
+    return text + "</division>\n</body></html>\n";
+}
+
+// The test of that many questions in the scratch folder, written on first use: as saved in
+// UTF-8, or in Windows-1251 with the references a UTF-8 test becomes for "√" and "≤".
+std::string TestPath(bool utf8, int questions = kQuestions) {
+    const std::string path =
+        Scratch().File((utf8 ? "utf8-" : "cp1251-") + std::to_string(questions) + ".q");
+    if (std::filesystem::exists(path)) return path;
+    ardo::TestSource converted;
+    converted.LoadMarkup(Utf8Test(questions));
+    const std::string_view text = converted.Text();
+    ardo::testing::WriteBytes(
+        path, utf8 ? Utf8Test(questions) : std::string(text.substr(0, text.size() - 2)));
+    return path;
+}
+
+void BM_CheckTest(benchmark::State& state) {
+    const std::string path = TestPath(false);
+    for (auto _ : state) {
+        const ardo::Findings findings = ardo::TestChecker().CheckFile(path);
+        if (!findings.empty()) state.SkipWithError(findings.front().message.c_str());
+    }
+}
+
+void BM_StartTestOfCheckedTest(benchmark::State& state) {
+    ardo::Clock::SetFixedTime(1741953600);
+    const std::string query = "action=StartTest&file=" + TestPath(false) + "&name=Bench";
+    ardo::testing::SilentHost host;
+    ardo::ActionDispatcher dispatcher(host, "/usr/bin/ardo");
+    for (auto _ : state) {
+        bool cancel = false;
+        dispatcher.BeforeNavigate2(std::string(ardo::kSentinelUrl) + "?" + query, cancel);
+    }
+}
+
+void BM_LoadTest(benchmark::State& state) {
+    const bool utf8 = state.range(0) == 1;
+    const int questions = static_cast<int>(state.range(1));
+    state.SetLabel(utf8 ? "utf8" : "windows1251");
+    const std::string path = TestPath(utf8, questions);
+    std::size_t size = 0;
+    for (auto _ : state) {
+        ardo::TestSource source;
+        if (!source.Open(path)) state.SkipWithError("the test does not load");
+        size = source.Text().size();
+        benchmark::DoNotOptimize(size);
+    }
+    // Both hold the same markup.
+    ardo::TestSource other;
+    other.Open(TestPath(!utf8, questions));
+    if (other.Text().size() != size) state.SkipWithError("the two tests load differently");
+}
+
+}  // namespace
+
+BENCHMARK(BM_CheckTest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartTestOfCheckedTest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTest)
+    ->Args({0, kUsualQuestions})
+    ->Args({1, kUsualQuestions})
+    ->Args({0, kQuestions})
+    ->Args({1, kQuestions})
+    ->Unit(benchmark::kMicrosecond);
