@@ -95,7 +95,19 @@ void BM_ScanCatalogue(benchmark::State& state) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_ReadCatalogueFiles)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanCatalogue)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+// The scan reads a large folder's files on several threads, so both are timed by the clock
+// on the wall, as the user waits for them.
+BENCHMARK(BM_ReadCatalogueFiles)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanCatalogue)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

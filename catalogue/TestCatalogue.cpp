@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "documents/TestSource.h"
 #include "text/Cp1251.h"
@@ -163,51 +166,95 @@ bool TestCatalogue::TitleLess(std::string_view a, std::string_view b) {
 
 int TestCatalogue::ScanForTests(const std::string& folder, int count) {
     std::set<FileId> visited;
-    const std::size_t listed = m_entries.size();
-    count = Scan(AbsoluteFolder(folder), count, visited);
-    SortScannedEntries(listed);
-    return count;
-}
-
-void TestCatalogue::SortScannedEntries(std::size_t listed) {
-    // The scan appends entries in the order it meets them; sorting them once and merging
-    // them after the entries listed before gives the order that adding them one by one
-    // gives, equal titles included, without moving the whole list for every test.
-    const auto scanned = m_entries.begin() + static_cast<std::ptrdiff_t>(listed);
-    std::stable_sort(scanned, m_entries.end(), EntryLess);
-    std::inplace_merge(m_entries.begin(), scanned, m_entries.end(), EntryLess);
-}
-
-int TestCatalogue::Scan(const std::string& folder, int count, std::set<FileId>& visited) {
-    if (!FirstVisit(folder, visited)) return count;
-    const FolderListing listing = ListFolder(folder);
-    for (const std::string& path : listing.tests) {
-        std::string title;
-        FileIdentity file;
-        // Each file once, however many paths lead to it.
-        if (m_readTitle(path, title, file) && m_listedFiles.insert(file).second) {
-            AppendTest(title, path);
-            ++count;
-        }
-        if (m_progressStep) m_progressStep();
-    }
-    for (const std::string& subfolder : listing.folders) count = Scan(subfolder, count, visited);
-    return count;
+    std::vector<std::string> tests;
+    CollectTests(AbsoluteFolder(folder), visited, tests);
+    return AddScannedTests(tests, count);
 }
 
 int TestCatalogue::ScanFolders(const std::vector<std::string>& folders,
                                std::vector<std::string>& unavailable) {
     std::set<FileId> visited;
-    const std::size_t listed = m_entries.size();
-    int count = 0;
+    std::vector<std::string> tests;
     for (const std::string& folder : folders) {
         if (!IsAvailableFolder(folder)) {
             unavailable.push_back(folder);
             continue;
         }
-        count = Scan(AbsoluteFolder(folder), count, visited);
+        CollectTests(AbsoluteFolder(folder), visited, tests);
     }
-    SortScannedEntries(listed);
+    return AddScannedTests(tests, 0);
+}
+
+void TestCatalogue::CollectTests(const std::string& folder, std::set<FileId>& visited,
+                                 std::vector<std::string>& tests) const {
+    if (!FirstVisit(folder, visited)) return;
+    FolderListing listing = ListFolder(folder);
+    tests.insert(tests.end(), std::make_move_iterator(listing.tests.begin()),
+                 std::make_move_iterator(listing.tests.end()));
+    for (const std::string& subfolder : listing.folders) CollectTests(subfolder, visited, tests);
+}
+
+std::vector<TestCatalogue::TitleRead> TestCatalogue::ReadTitles(
+    const std::vector<std::string>& paths) const {
+    std::vector<TitleRead> reads(paths.size());
+    const auto readOne = [&](std::size_t i) {
+        TitleRead& read = reads[i];
+        try {
+            read.isTest = m_readTitle(paths[i], read.title, read.file);
+        } catch (const std::exception&) {
+            read.isTest = false;  // a file that cannot be read whole is no test
+        }
+    };
+    // Opening a test is mostly waiting for the system and decoding its bytes, so a large
+    // folder's files are read by several threads; this thread takes the results in order
+    // and reports each step.
+    std::vector<std::atomic<bool>> done(paths.size());
+    std::atomic<std::size_t> next = 0;
+    std::vector<std::jthread> readers;
+    const unsigned threads = std::min(kMaxReaders, std::thread::hardware_concurrency());
+    if (paths.size() >= kParallelMinimum && threads > 1) {
+        try {
+            for (unsigned t = 0; t < threads; ++t) {
+                readers.emplace_back([&] {
+                    for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
+                        readOne(i);
+                        done[i].store(true, std::memory_order_release);
+                        done[i].notify_one();
+                    }
+                });
+            }
+        } catch (const std::system_error&) {
+            // Fewer threads than asked for, or none: this thread reads what is left.
+        }
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (readers.empty()) {
+            readOne(i);
+        } else {
+            done[i].wait(false, std::memory_order_acquire);
+        }
+        if (m_progressStep) m_progressStep();
+    }
+    readers.clear();  // joins them
+    return reads;
+}
+
+int TestCatalogue::AddScannedTests(const std::vector<std::string>& paths, int count) {
+    const std::size_t listed = m_entries.size();
+    std::vector<TitleRead> reads = ReadTitles(paths);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        // Each file once, however many paths lead to it.
+        if (reads[i].isTest && m_listedFiles.insert(reads[i].file).second) {
+            AppendTest(reads[i].title, paths[i]);
+            ++count;
+        }
+    }
+    // The entries were appended in the order the scan met them; sorting them once and
+    // merging them after the entries listed before gives the order that adding them one by
+    // one gives, equal titles included, without moving the whole list for every test.
+    const auto scanned = m_entries.begin() + static_cast<std::ptrdiff_t>(listed);
+    std::stable_sort(scanned, m_entries.end(), EntryLess);
+    std::inplace_merge(m_entries.begin(), scanned, m_entries.end(), EntryLess);
     return count;
 }
 

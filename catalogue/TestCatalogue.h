@@ -78,12 +78,28 @@ public:
 private:
     using FileId = std::pair<unsigned long long, unsigned long long>;  // device, inode
 
-    int Scan(const std::string& folder, int count, std::set<FileId>& visited);
+    // What reading one candidate gave.
+    struct TitleRead {
+        bool isTest = false;
+        std::string title;
+        FileIdentity file;
+    };
+    // Threads that read a large scan's files, and the size from which they are used.
+    static constexpr unsigned kMaxReaders = 4;
+    static constexpr std::size_t kParallelMinimum = 64;
+
+    // Appends the candidate files of the folder and its subfolders in the order the scan
+    // takes them: the folder's *.q files, its *.tst files, then each subfolder.
+    void CollectTests(const std::string& folder, std::set<FileId>& visited,
+                      std::vector<std::string>& tests) const;
+    // Reads the titles of the candidates, reporting a progress step for each in order.
+    std::vector<TitleRead> ReadTitles(const std::vector<std::string>& paths) const;
+    // Adds the candidates that open as tests, each file once, in their places; returns
+    // count plus the number added.
+    int AddScannedTests(const std::vector<std::string>& paths, int count);
     // Adds an entry at the end of the list, out of order until the scan sorts the list.
     void AppendTest(std::string_view title, const std::string& path);
     static bool EntryLess(const Entry& a, const Entry& b);
-    // Puts the entries from position listed on in their places among those before.
-    void SortScannedEntries(std::size_t listed);
     int CountIn(const std::string& folder, int count, std::set<FileId>& visited) const;
 
     TitleReader m_readTitle;

@@ -113,6 +113,44 @@ TEST_F(TestCatalogueTest, ScanAfterEarlierEntriesKeepsTheOrderOfAdding) {
     EXPECT_EQ(catalogue.PathAt(3), "/third/physics.q");
 }
 
+// A folder large enough to be read by several threads: titles in order, equal titles in the
+// order the scan meets them, a hard link and a symbolic link listed once under the first
+// path met, files of no test form left out, and every step reported on the scanning thread.
+TEST_F(TestCatalogueTest, LargeScanKeepsOrderAndTheSameFileRule) {
+    constexpr int kTests = 300;
+    for (int n = 0; n < kTests; ++n) {
+        const std::string name = "many/t" + std::to_string(1000 + n) + ".q";
+        Write(name, n % 50 == 0 ? "no markup" : PlainTest("Тема " + std::to_string(n % 7)));
+    }
+    fs::create_hard_link(m_root / "many/t1001.q", m_root / "many/zz-hard.q");
+    fs::create_symlink(m_root / "many/t1002.q", m_root / "many/zz-soft.q");
+
+    TestCatalogue catalogue;
+    const std::thread::id scanner = std::this_thread::get_id();
+    int steps = 0;
+    bool stepsOnScanner = true;
+    catalogue.SetProgressStep([&] {
+        ++steps;
+        stepsOnScanner = stepsOnScanner && std::this_thread::get_id() == scanner;
+    });
+    EXPECT_EQ(catalogue.ScanForTests(m_root.string(), 0), kTests - kTests / 50);
+    EXPECT_EQ(steps, kTests + 2);
+    EXPECT_TRUE(stepsOnScanner);
+
+    std::vector<std::string> expected;
+    for (int topic = 0; topic < 7; ++topic) {
+        for (int n = 0; n < kTests; ++n) {
+            if (n % 7 == topic && n % 50 != 0) {
+                expected.push_back(
+                    (m_root / ("many/t" + std::to_string(1000 + n) + ".q")).string());
+            }
+        }
+    }
+    std::vector<std::string> paths;
+    for (int i = 0; i < catalogue.Count(); ++i) paths.push_back(catalogue.PathAt(i));
+    EXPECT_EQ(paths, expected);
+}
+
 TEST_F(TestCatalogueTest, MissingFolderGivesNothing) {
     TestCatalogue catalogue;
     EXPECT_EQ(catalogue.CountTestFiles((m_root / "none").string(), 2), 2);
