@@ -9,17 +9,31 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <thread>
 
 #include "documents/TestSource.h"
 #include "text/Cp1251.h"
+#include "text/Utf8Text.h"
 
 namespace ardo {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A title as one line of the list, in UTF-8.
+std::string OneLineTitle(const std::string& title) {
+    std::string text = Cp1251ToDisplayUtf8(title);
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; }, ' ');
+    return text;
+}
+
+std::string FileNameOf(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
 
 bool ReadTitleFromTest(const std::string& path, std::string& title, FileIdentity& file) {
     TestSource test;
@@ -296,6 +310,25 @@ int TestCatalogue::AddTest(std::string_view title, const std::string& path) {
         std::upper_bound(m_entries.begin(), m_entries.end() - 1, m_entries.back(), EntryLess);
     std::rotate(place, m_entries.end() - 1, m_entries.end());
     return static_cast<int>(place - m_entries.begin());
+}
+
+std::vector<std::string> TestCatalogue::ListTexts() const {
+    std::vector<std::string> texts;
+    texts.reserve(m_entries.size());
+    std::map<std::string, int> titleUses;
+    std::map<std::pair<std::string, std::string>, int> nameUses;  // title, file name
+    for (int i = 0; i < Count(); ++i) {
+        texts.push_back(OneLineTitle(At(i).title));
+        ++titleUses[texts.back()];
+        ++nameUses[{texts.back(), FileNameOf(PathAt(i))}];
+    }
+    for (int i = 0; i < Count(); ++i) {
+        if (titleUses[texts[i]] < 2) continue;
+        const std::string name = FileNameOf(PathAt(i));
+        const bool nameShared = nameUses[{texts[i], name}] > 1;
+        texts[i] += " (" + (nameShared ? PathAt(i) : name) + ")";
+    }
+    return texts;
 }
 
 void TestCatalogue::AppendTest(std::string_view title, const std::string& path) {

@@ -41,7 +41,6 @@
 #include "shell/ProgramVersion.h"
 #include "shell/ResultsWindow.h"
 #include "shell/SplashDialog.h"
-#include "text/Utf8Text.h"
 
 namespace ardo {
 
@@ -63,19 +62,6 @@ const QString kNoTestSelected = QStringLiteral("Необходимо выбра�
 const QString kNoName = QStringLiteral("Необходимо ввести Фамилию Имя Отчество !!!!");
 const QString kCannotOpen = QStringLiteral("Файл не обнаружен либо не может быть открыт");
 const QString kWrongPassword = QStringLiteral("Ошибочный пароль!!!");
-
-// A title as one line of the test box: line breaks and tabs inside it show as blanks.
-// Numeric references (how a UTF-8 test keeps characters that Windows-1251 lacks) show as
-// the characters they name, as on the page.
-QString DisplayTitle(const std::string& title) {
-    QString text = QString::fromStdString(Cp1251ToDisplayUtf8(title));
-    for (QChar& c : text) {
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
-            c = QLatin1Char(' ');
-        }
-    }
-    return text;
-}
 
 // The built-in logo, shown when "logo/lgb" is missing.
 QPixmap DrawnLogo() {
@@ -160,6 +146,10 @@ void StartDialog::CreateControls() {
     m_testsBox->setGeometry(kTestBoxRect);
     m_testsBox->setMaxVisibleItems(12);
     testLabel->setBuddy(m_testsBox);
+    // The box tells which file its test is, as each entry of its list does on hover.
+    connect(m_testsBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_testsBox->setToolTip(m_testsBox->itemData(index, Qt::ToolTipRole).toString());
+    });
 
     m_browseButton = new QPushButton(QStringLiteral("..."), client);
     m_browseButton->setObjectName(QStringLiteral("browseButton"));
@@ -296,12 +286,27 @@ void StartDialog::ReportUnavailableFolders(const std::vector<std::string>& folde
 
 void StartDialog::RebuildTestBox() {
     m_testsBox->clear();
-    for (int i = 0; i < m_catalogue.Count(); ++i) InsertTestEntry(i);
+    for (int i = 0; i < m_catalogue.Count(); ++i) {
+        m_testsBox->addItem(QString(), m_catalogue.At(i).pathIndex);
+    }
+    UpdateTestTexts();
 }
 
 void StartDialog::InsertTestEntry(int position) {
-    const TestCatalogue::Entry& entry = m_catalogue.At(position);
-    m_testsBox->insertItem(position, DisplayTitle(entry.title), entry.pathIndex);
+    m_testsBox->insertItem(position, QString(), m_catalogue.At(position).pathIndex);
+    // A new entry may share its title with one listed before, which then shows its file.
+    UpdateTestTexts();
+}
+
+void StartDialog::UpdateTestTexts() {
+    const std::vector<std::string> texts = m_catalogue.ListTexts();
+    for (int i = 0; i < m_catalogue.Count(); ++i) {
+        m_testsBox->setItemText(i, QString::fromStdString(texts[i]));
+        m_testsBox->setItemData(i,
+                                QFile::decodeName(QByteArray::fromStdString(m_catalogue.PathAt(i))),
+                                Qt::ToolTipRole);
+    }
+    m_testsBox->setToolTip(m_testsBox->currentData(Qt::ToolTipRole).toString());
 }
 
 int StartDialog::SelectedTest() const {
@@ -486,7 +491,7 @@ void StartDialog::ReportState() const {
     if (!file.open(QIODevice::WriteOnly)) return;
     file.write("selected\t" + QByteArray::number(SelectedTest()) + '\n');
     for (int i = 0; i < m_catalogue.Count(); ++i) {
-        file.write(QByteArray::fromStdString(Cp1251ToDisplayUtf8(m_catalogue.At(i).title)) + '\t' +
+        file.write(m_testsBox->itemText(i).toUtf8() + '\t' +
                    QByteArray::fromStdString(m_catalogue.PathAt(i)) + '\n');
     }
     file.commit();

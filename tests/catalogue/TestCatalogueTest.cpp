@@ -256,5 +256,23 @@ TEST(TestCatalogueOrderTest, TitlesSortAlphabetically) {
     EXPECT_FALSE(TestCatalogue::TitleLess(Cp("ФИЗИКА"), Cp("Физика")));
 }
 
+// A test and its encoded copy carry one title: the list tells them apart by their file
+// names, and by their paths where the names are the same too. A title listed once stays
+// as it is, on one line.
+TEST(TestCatalogueListTest, SharedTitlesShowTheirFiles) {
+    TestCatalogue catalogue;
+    catalogue.AddTest(Cp("Физика"), "/tests/физика.q");
+    catalogue.AddTest(Cp("Физика"), "/tests/физика-шифр.q");
+    catalogue.AddTest(Cp("Химия\r\n\t8 класс"), "/tests/chemistry.q");
+    catalogue.AddTest(Cp("Алгебра"), "/7a/test.q");
+    catalogue.AddTest(Cp("Алгебра"), "/7b/test.q");
+    catalogue.AddTest(Cp("Алгебра"), "/7b/other.q");
+    EXPECT_EQ(catalogue.ListTexts(),
+              (std::vector<std::string>{"Алгебра (/7a/test.q)", "Алгебра (/7b/test.q)",
+                                        "Алгебра (other.q)", "Физика (физика.q)",
+                                        "Физика (физика-шифр.q)", "Химия   8 класс"}));
+    EXPECT_TRUE(TestCatalogue().ListTexts().empty());
+}
+
 }  // namespace
 }  // namespace ardo

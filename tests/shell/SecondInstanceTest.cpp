@@ -52,6 +52,7 @@ private slots:
     void cleanupTestCase();
     void uncataloguedTestIsAddedAndSelected();
     void otherFormOfACataloguedFileOnlySelectsIt();
+    void sharedTitleListsTheFileNames();
     void secondStartWithoutPathChangesNothing();
     void anotherSessionRunsItsOwnInstance();
     void afterTheFirstIsKilledTheNextStartIsFirst();
@@ -181,6 +182,16 @@ void SecondInstanceTest::otherFormOfACataloguedFileOnlySelectsIt() {
     QVERIFY(RunSecond({QStringLiteral("./biology.q")}, m_app.filePath("sub")));
     QVERIFY(WaitForState([](const State& s) { return s.SelectedTitle() == "Биология"; }));
     QCOMPARE(ReadState().titles.size(), count);
+}
+
+// A copy of a listed test under another name: both entries name their files.
+void SecondInstanceTest::sharedTitleListsTheFileNames() {
+    const QString copy = m_outside.filePath("algebra-copy.q");
+    WriteFile(copy, TestMarkup(QStringLiteral("Алгебра")));
+    QVERIFY(RunSecond({copy}));
+    QVERIFY(WaitForState(
+        [](const State& s) { return s.SelectedTitle() == "Алгебра (algebra-copy.q)"; }));
+    QVERIFY(ReadState().titles.contains(QStringLiteral("Алгебра (algebra.q)")));
 }
 
 void SecondInstanceTest::secondStartWithoutPathChangesNothing() {

@@ -6,20 +6,24 @@
 // With ARDO_SCREENSHOTS set to a folder, the start dialog, the splash screen and a result
 // page are saved there as PNG files.
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWebEngineView>
 
 #include <fstream>
@@ -149,6 +153,7 @@ private slots:
     void roadOfOneTest();
     void journalWithAndWithoutLogTag();
     void openTestAddsOrSelects();
+    void sharedTitlesShowTheirFiles();
     void handOverOfALaterStart();
     void splashProgress_data();
     void splashProgress();
@@ -582,6 +587,54 @@ void StartDialogTest::openTestAddsOrSelects() {
 
 // The receiver takes a path byte by byte, sign-extended as the bytes were sent, and cuts
 // it at 260 bytes; over its local socket a later start's bytes arrive the same way.
+// An encoded test and its plain copy carry one title: the list names their files, and
+// hovering an entry, or the box, shows the file's path.
+void StartDialogTest::sharedTitlesShowTheirFiles() {
+    WriteFile(Path("sub/secret-plain.q"), TestMarkup(QStringLiteral("Шифр")));
+    auto dialog = MakeDialog();
+    QComboBox* box = TestBox(*dialog);
+    QCOMPARE(Items(box), (QStringList{"Алгебра", "Биология", "история", "Шифр (secret.q)",
+                                      "Шифр (secret-plain.q)"}));
+    QCOMPARE(box->itemData(4, Qt::ToolTipRole).toString(), Path("sub/secret-plain.q"));
+    box->setCurrentIndex(3);
+    QCOMPARE(box->toolTip(), Path("secret.q"));
+
+    // A third test of that title, handed over later, shows its file at once.
+    QTemporaryDir outside;
+    const QString third = QDir(outside.path()).filePath("шифр-2.q");
+    WriteFile(third, TestMarkup(QStringLiteral("Шифр")));
+    QVERIFY(dialog->SelectOrAddTest(Bytes(third), false));
+    QCOMPARE(box->currentText(), QStringLiteral("Шифр (шифр-2.q)"));
+    QCOMPARE(box->toolTip(), third);
+
+    // Hovering the entry in the open list shows its path.
+    dialog->show();
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    QVERIFY(WaitUntil([&] { return list->isVisible(); }));
+    const QPoint entry = list->visualRect(box->model()->index(4, 0)).center();
+    QHelpEvent hover(QEvent::ToolTip, entry, list->viewport()->mapToGlobal(entry));
+    QApplication::sendEvent(list->viewport(), &hover);
+    QVERIFY(WaitUntil([] { return QToolTip::isVisible(); }));
+    QCOMPARE(QToolTip::text(), box->itemData(4, Qt::ToolTipRole).toString());
+    if (!qEnvironmentVariableIsEmpty("ARDO_SCREENSHOTS")) {
+        // The dialog, its open list and the tip, each where the screen has it.
+        QPixmap screen(1000, 560);
+        screen.fill(Qt::darkGray);
+        QPainter painter(&screen);
+        for (const bool tips : {false, true}) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (!window->isVisible() || (window->windowType() == Qt::ToolTip) != tips) continue;
+                painter.drawPixmap(window->geometry().topLeft(), window->grab());
+            }
+        }
+        painter.end();
+        QVERIFY(screen.save(
+            QDir(qEnvironmentVariable("ARDO_SCREENSHOTS")).filePath("shared-titles.png")));
+    }
+    box->hidePopup();
+}
+
 void StartDialogTest::handOverOfALaterStart() {
     auto dialog = MakeDialog();
     ReceiverWindow receiver;
