@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 #include <array>
 #include <utility>
@@ -34,6 +35,9 @@ CWebBrowser2::CWebBrowser2(QWidget* parent)
     ResSchemeHandler::InstallOn(profile);
     m_page = new BrowserPage(profile, this);
     setPage(m_page);
+    // Every test is Windows-1251: a page without a charset declaration is read as such
+    // where the engine's own detection is unsure.
+    m_page->settings()->setDefaultTextEncoding(QStringLiteral("windows-1251"));
     // The engine's menu offers Back and Reload, which would leave a running test.
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);

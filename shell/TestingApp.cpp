@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <algorithm>
@@ -40,17 +41,28 @@ void TestingApp::PrepareProcess() {
     // The engine's sandbox refuses to run as root; ordinary users keep it.
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The program speaks Russian whatever the machine's locale, and so does its engine:
+    // a page without a charset declaration is read with Russian as the language hint (a
+    // short Windows-1251 test was taken for Chinese under an English locale), and the
+    // engine's own texts (a form's hints, the help's context menu) come in Russian.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     ResSchemeHandler::RegisterScheme();
 }
 
 bool TestingApp::InstallTranslations() {
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_ru"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
+    // Qt's own dialogs and the web engine's menus (the help window's context menu).
+    bool installed = true;
+    for (const char* catalogue : {"qtbase_ru", "qtwebengine_ru"}) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(QLatin1String(catalogue),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(translator);
+        } else {
+            delete translator;
+            installed = false;
+        }
     }
-    return QCoreApplication::installTranslator(translator);
+    return installed;
 }
 
 std::string TestingApp::CommandLineOf(int argc, char** argv) {

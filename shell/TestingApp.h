@@ -21,9 +21,9 @@ public:
     static void PrepareProcess();
 
     // Qt's own dialogs (the file dialogs, the print dialog, the buttons of message boxes)
-    // speak Russian like the rest of the program, whatever the desktop's language. False,
-    // and they stay in English, when Qt's Russian translations are not installed. Needs the
-    // application object.
+    // and the web engine's menus speak Russian like the rest of the program, whatever the
+    // desktop's language. False, and they stay in English, when Qt's Russian translations
+    // are not installed. Needs the application object.
     static bool InstallTranslations();
 
     // The command line after the program's name: the arguments' own bytes joined by blanks.

@@ -75,6 +75,7 @@ private slots:
     void textSizeCycles();
     void showPageWaitsUntilTheControlIsIdle();
     void showPageNamesPathsOfAnyLetters();
+    void pageWithoutCharsetReadsAsWindows1251();
     void minimisingHidesTheWindow();
     void resizeRule();
     void bannerComesFromTheLogoFile();
@@ -389,6 +390,18 @@ void BrowserWindowTest::showPageNamesPathsOfAnyLetters() {
     QVERIFY(
         WaitUntil([&] { return !browser.Busy() && BodyText(browser) == QStringLiteral("journal"); },
                   kLoadTimeout));
+}
+
+// A short test without a charset declaration gives the engine too little to guess from:
+// its Windows-1251 bytes are read as Windows-1251, not as mojibake.
+void BrowserWindowTest::pageWithoutCharsetReadsAsWindows1251() {
+    BrowserDialog dialog("/opt/ardo/ardo");
+    CWebBrowser2& browser = dialog.Browser();
+    const QString page = m_dir.filePath(QStringLiteral("short.q.htm"));
+    WriteFile(page, "<html><body>2+2=? \xC4\xE0</body></html>");
+    browser.Navigate(QUrl::fromLocalFile(page));
+    QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(page)));
+    QCOMPARE(BodyText(browser), QStringLiteral("2+2=? Да"));
 }
 
 void BrowserWindowTest::minimisingHidesTheWindow() {

@@ -271,6 +271,9 @@ void CommandLineTest::qtDialogsSpeakRussian() {
     QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Перейти к:"));
     // The buttons named in the program's own messages keep their captions.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("OK"));
+    // The web engine's context menu (the help window keeps one).
+    QCOMPARE(QCoreApplication::translate("RenderViewContextMenuQt", "Copy"),
+             QStringLiteral("Копировать"));
 }
 
 ARDO_SHELL_TEST_MAIN(CommandLineTest)
