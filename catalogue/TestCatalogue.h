@@ -68,10 +68,11 @@ public:
     const std::string& PathAt(int position) const { return m_paths.at(At(position).pathIndex); }
     const std::vector<std::string>& Paths() const { return m_paths; }
 
-    // What the list shows for each entry, in order, as UTF-8: the title on one line (line
-    // breaks and tabs as blanks, numeric references as the characters they name). A title that two entries share (a test and its encoded
-    // copy) is followed by the file's name in brackets, or by its whole path where the
-    // file names are the same too, so that the entries can be told apart.
+    // What the list shows for each entry, in order, as UTF-8: the title on one line
+    // (line breaks and tabs as blanks, numeric references as the characters they name).
+    // A title that two entries share (a test and its encoded copy) is followed by the
+    // file's name in brackets, or by its whole path where the file names are the same
+    // too, so that the entries can be told apart.
     std::vector<std::string> ListTexts() const;
 
     // Windows-1251 text of the entry for a file that does not open.
