@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "assessment/PageText.h"
 #include "authoring/ImportText.h"
 
 namespace ardo {
@@ -61,7 +62,7 @@ QuizReading AikenFormat::Read(std::string_view bytes) {
                 return fail(lineNumber, std::string("вариант ") + letter + " повторяется");
             }
             letters += letter;
-            question.answers.push_back({HtmlEscaped(TrimmedText(line.substr(2))), 0});
+            question.answers.push_back({HtmlEscape(TrimmedText(line.substr(2))), 0});
             continue;
         }
         if (!letters.empty()) {
@@ -73,9 +74,9 @@ QuizReading AikenFormat::Read(std::string_view bytes) {
         if (question.line == 0) {
             if (letter != 0) return fail(lineNumber, "вариант ответа без вопроса");
             question.line = lineNumber;
-            question.text = HtmlEscaped(line);
+            question.text = HtmlEscape(line);
         } else {
-            question.text += "<br>\n" + HtmlEscaped(line);
+            question.text += "<br>\n" + HtmlEscape(line);
         }
     }
     if (question.line != 0) {

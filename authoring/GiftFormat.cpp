@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "assessment/PageText.h"
 #include "authoring/ImportText.h"
 
 namespace ardo {
@@ -67,7 +68,7 @@ struct Item {
 // [markdown] plain text; no marker is Moodle's own format, which is HTML too.
 std::string TextAsHtml(std::string_view text, bool plain) {
     const std::string unescaped = TrimmedText(Unescaped(text));
-    return plain ? HtmlEscaped(unescaped) : unescaped;
+    return plain ? HtmlEscape(unescaped) : unescaped;
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view word) {

@@ -31,24 +31,4 @@ std::string TrimmedText(std::string_view text) {
     return std::string(text.substr(start, end - start));
 }
 
-std::string HtmlEscaped(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 }  // namespace ardo

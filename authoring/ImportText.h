@@ -15,7 +15,4 @@ std::vector<std::string> ImportLines(std::string_view bytes);
 // The text with blanks, tabs and line ends cut from both sides.
 std::string TrimmedText(std::string_view text);
 
-// Plain text as an HTML fragment: &, < and > as references.
-std::string HtmlEscaped(std::string_view text);
-
 }  // namespace ardo

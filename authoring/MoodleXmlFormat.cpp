@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "assessment/PageText.h"
 #include "authoring/ImportText.h"
 
 namespace ardo {
@@ -21,7 +22,7 @@ int LineAt(std::string_view bytes, std::ptrdiff_t offset) {
 std::string HtmlOf(const pugi::xml_node& node) {
     const std::string text = TrimmedText(node.child_value("text"));
     const std::string_view format = node.attribute("format").value();
-    return format == "plain_text" || format == "markdown" ? HtmlEscaped(text) : text;
+    return format == "plain_text" || format == "markdown" ? HtmlEscape(text) : text;
 }
 
 std::string LastPart(std::string_view path) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "assessment/PageText.h"
 #include "assessment/QuestionType.h"
 #include "authoring/ImportText.h"
 #include "documents/Ascii.h"
@@ -59,29 +60,6 @@ std::string MarkupText(std::string_view text) {
     return out;
 }
 
-std::string AttributeText(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string Number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.5g", value);
@@ -110,7 +88,7 @@ std::vector<int> ScoresOf(const std::vector<QuizAnswer>& answers, double unit) {
 std::string QuestionMarkup(const QuizQuestion& question, const std::vector<int>& scores) {
     std::string out = "<question";
     if (question.kind == QuizQuestion::Kind::Multiple) out += " type=\"checkbox\"";
-    if (!question.name.empty()) out += " name=\"" + AttributeText(question.name) + "\"";
+    if (!question.name.empty()) out += " name=\"" + HtmlEscape(question.name) + "\"";
     out += ">" + MarkupText(question.text) + "\n";
     for (std::size_t i = 0; i < question.answers.size(); ++i) {
         out += "<answer score=\"" + std::to_string(scores[i]) + "\">" +
@@ -228,7 +206,7 @@ std::string QuizMarkup::WriteTest(const Quiz& quiz, std::string_view title,
         "<mark score=\"0\">2</mark>\n<mark score=\"50%\">3</mark>\n"
         "<mark score=\"70%\">4</mark>\n<mark score=\"90%\">5</mark>\n"
         "</head>\n<body>\n<log file=\"" +
-        AttributeText(journalName) + "\">\n<h2><insert item=\"testname\"></h2>\n";
+        HtmlEscape(journalName) + "\">\n<h2><insert item=\"testname\"></h2>\n";
     for (const QuizCategory& category : quiz.categories) {
         std::string questions;
         int count = 0;
@@ -240,7 +218,7 @@ std::string QuizMarkup::WriteTest(const Quiz& quiz, std::string_view title,
         }
         if (count == 0) continue;
         out += "<division inquire=\"" + std::to_string(count) + "\"";
-        if (!category.name.empty()) out += " category=\"" + AttributeText(category.name) + "\"";
+        if (!category.name.empty()) out += " category=\"" + HtmlEscape(category.name) + "\"";
         out += ">\n" + questions + "</division>\n";
     }
     out += "</body>\n</html>\n";

@@ -67,6 +67,9 @@ constexpr std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t&
     return length;
 }
 
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // Windows-1251 bytes to UTF-8.
 std::string Cp1251ToUtf8(std::string_view text);
 // UTF-8 to Windows-1251; characters the code page lacks, and malformed sequences, become
