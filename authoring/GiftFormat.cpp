@@ -255,14 +255,7 @@ QuizReading GiftFormat::Read(std::string_view bytes) {
         }
         categories.back().questions.push_back(std::move(*question));
     }
-    // The quiz is named after its first category of its own ("$course$/top/Алгебра").
-    for (const QuizCategory& c : reading.quiz.categories) {
-        const std::string name = TrimmedText(c.name.substr(c.name.rfind('/') + 1));
-        if (!name.empty() && name != "top" && !name.starts_with('$')) {
-            reading.quiz.title = name;
-            break;
-        }
-    }
+    reading.quiz.title = TitleFromCategories(reading.quiz);
     return reading;
 }
 

@@ -22,6 +22,37 @@ std::vector<std::string> ImportLines(std::string_view bytes) {
     return lines;
 }
 
+std::string TitleFromCategories(const Quiz& quiz) {
+    std::vector<std::string> shared;  // the parts of the path every category shares
+    bool first = true;
+    for (const QuizCategory& category : quiz.categories) {
+        std::vector<std::string> parts;
+        std::size_t start = 0;
+        for (std::size_t slash; (slash = category.name.find('/', start)) != std::string::npos;
+             start = slash + 1) {
+            parts.push_back(TrimmedText(category.name.substr(start, slash - start)));
+        }
+        parts.push_back(TrimmedText(category.name.substr(start)));
+        if (first) {
+            shared = parts;
+            first = false;
+            continue;
+        }
+        std::size_t same = 0;
+        while (same < shared.size() && same < parts.size() && shared[same] == parts[same]) ++same;
+        shared.resize(same);
+    }
+    const auto own = [](const std::string& name) {
+        return !name.empty() && name != "top" && !name.starts_with('$');
+    };
+    if (!shared.empty() && own(shared.back())) return shared.back();
+    // Nothing of their own in common: the first category's own name.
+    if (quiz.categories.empty()) return {};
+    const std::string& path = quiz.categories.front().name;
+    const std::string last = TrimmedText(path.substr(path.rfind('/') + 1));
+    return own(last) ? last : std::string();
+}
+
 std::string TrimmedText(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     std::size_t start = 0;

@@ -25,11 +25,6 @@ std::string HtmlOf(const pugi::xml_node& node) {
     return format == "plain_text" || format == "markdown" ? HtmlEscape(text) : text;
 }
 
-std::string LastPart(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 std::string FractionText(double fraction) {
     char text[32];
     std::snprintf(text, sizeof text, "%.7g", fraction);
@@ -65,10 +60,6 @@ QuizReading MoodleXmlFormat::Read(std::string_view bytes) {
         const std::string_view type = node.attribute("type").value();
         if (type == "category") {
             category = TrimmedText(node.child("category").child_value("text"));
-            if (reading.quiz.title.empty()) {
-                const std::string name = LastPart(category);
-                if (name != "top" && !name.starts_with("$")) reading.quiz.title = name;
-            }
             continue;
         }
         if (type != "multichoice" && type != "truefalse") {
@@ -100,6 +91,7 @@ QuizReading MoodleXmlFormat::Read(std::string_view bytes) {
         }
         categories.back().questions.push_back(std::move(question));
     }
+    reading.quiz.title = TitleFromCategories(reading.quiz);
     return reading;
 }
 

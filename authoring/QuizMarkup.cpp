@@ -8,6 +8,7 @@
 #include "assessment/PageText.h"
 #include "assessment/QuestionType.h"
 #include "authoring/ImportText.h"
+#include "authoring/TextLocator.h"
 #include "documents/Ascii.h"
 #include "text/Utf8Text.h"
 
@@ -180,11 +181,6 @@ std::string WithoutInserts(const TestSource& source, int from, int to, bool& dro
     return TrimmedText(Cp1251ToDisplayUtf8(text));
 }
 
-int LineOf(const TestSource& source, int p) {
-    const std::string_view text = source.Slice(0, p);
-    return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
 }  // namespace
 
 double QuizMarkup::NearestGrade(double fraction) {
@@ -227,6 +223,7 @@ std::string QuizMarkup::WriteTest(const Quiz& quiz, std::string_view title,
 
 QuizReading QuizMarkup::ReadTest(const TestSource& source) {
     QuizReading reading;
+    const TextLocator locator(source.Text(), source.Shifts());
     const std::string title = source.TestTitle();
     if (source.FindTag(0, "title") != -1)
         reading.quiz.title = TrimmedText(Cp1251ToDisplayUtf8(title));
@@ -259,11 +256,12 @@ QuizReading QuizMarkup::ReadTest(const TestSource& source) {
             category = &reading.quiz.categories.back();
             category->name = Cp1251ToDisplayUtf8(source.AttributeValue(p, "category"));
             if (category->name.empty()) {
-                category->name = "Раздел " + std::to_string(reading.quiz.categories.size());
+                category->name = reading.quiz.title + "/Раздел " +
+                                 std::to_string(reading.quiz.categories.size());
             }
             asked = source.FindAttribute(p, "inquire") ? source.AttributeInt(p, "inquire") : 1;
             eligible = 0;
-            divisionLine = LineOf(source, p);
+            divisionLine = locator.Locate(p).line;
         } else if (kind == kTagDivisionEnd) {
             closeDivision();
             skippedDivision = false;
@@ -271,7 +269,7 @@ QuizReading QuizMarkup::ReadTest(const TestSource& source) {
                    !source.FindAttribute(p, "skip")) {
             ++eligible;
             QuizQuestion question;
-            question.line = LineOf(source, p);
+            question.line = locator.Locate(p).line;
             question.kind = IsCheckboxQuestion(source, p) ? QuizQuestion::Kind::Multiple
                                                           : QuizQuestion::Kind::Single;
             question.name = Cp1251ToDisplayUtf8(source.AttributeValue(p, "name"));
@@ -320,6 +318,11 @@ QuizReading QuizMarkup::ReadTest(const TestSource& source) {
         }
     }
     closeDivision();
+    // A test of one division is one category named as the test.
+    auto& categories = reading.quiz.categories;
+    if (categories.size() == 1 && categories[0].name == reading.quiz.title + "/Раздел 1") {
+        categories[0].name = reading.quiz.title;
+    }
     return reading;
 }
 

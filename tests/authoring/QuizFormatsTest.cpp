@@ -96,6 +96,11 @@ TEST(QuizFormatsTest, GiftFixtures) {
         EXPECT_EQ(Describe(GiftFormat::Read(c.input)), c.expected) << c.what;
     }
     EXPECT_EQ(GiftFormat::Read(cases[5].input).quiz.title, "Алгебра");
+    // Categories of one test: named as the path they share.
+    EXPECT_EQ(GiftFormat::Read("$CATEGORY: Дроби/Раздел 1\n\nQ {=a ~b}\n\n"
+                               "$CATEGORY: Дроби/Раздел 2\n\nR {=a ~b}")
+                  .quiz.title,
+              "Дроби");
 }
 
 TEST(QuizFormatsTest, AikenFixtures) {
@@ -222,7 +227,7 @@ TEST(QuizFormatsTest, FractionsBecomeScoresAndBack) {
         "<answer score=\"1\">x</division></body>");
     const QuizReading back = QuizMarkup::ReadTest(source);
     EXPECT_EQ(Describe(back),
-              "# Раздел 1\n"
+              "# T\n"
               "S A | 100 x | 33.3333 y | -100 z\n"
               "M B | 66.6667 x | 33.3333 y | -33.3333 z\n"
               "S C | 100 x | 40 y\n"
