@@ -11,7 +11,8 @@ namespace {
 
 // Below this many bytes a call goes byte by byte: the password block, short tests.
 constexpr std::size_t kWordPathMinimum = 64;
-// A key block holds at least this many bytes, so the loops rarely restart.
+// A key block holds this many bytes or more, unless the stream is shorter, so that the loops
+// rarely restart.
 constexpr std::size_t kKeyBlockMinimum = 1024;
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
@@ -41,16 +42,23 @@ void Store16(char* p, Bytes16 bytes) {
 
 }  // namespace
 
-std::string FileCipher::KeyBlock(bool mixPrevious) const {
+std::string FileCipher::KeyBlock(bool mixPrevious, std::size_t streamSize) const {
     const std::size_t keySize = m_key.size();
     const std::size_t unit = std::lcm(keySize, std::size_t{32});
-    const std::size_t size = unit * ((kKeyBlockMinimum + unit - 1) / unit);
+    const std::size_t wanted = std::min(streamSize, kKeyBlockMinimum);
+    const std::size_t size = unit * ((wanted + unit - 1) / unit);
     std::string block(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::size_t k = (m_keyIndex + i) % keySize;
+    // One key's length from the current offset, then copies of what is there so far.
+    for (std::size_t i = 0, k = m_keyIndex; i < keySize; ++i) {
         char byte = m_key[k];
-        if (mixPrevious) byte = static_cast<char>(byte ^ m_key[(k + keySize - 1) % keySize]);
+        if (mixPrevious) byte = static_cast<char>(byte ^ m_key[k == 0 ? keySize - 1 : k - 1]);
         block[i] = byte;
+        if (++k == keySize) k = 0;
+    }
+    for (std::size_t filled = keySize; filled < size;) {
+        const std::size_t copied = std::min(filled, size - filled);
+        std::memcpy(block.data() + filled, block.data(), copied);
+        filled += copied;
     }
     return block;
 }
@@ -65,7 +73,7 @@ void FileCipher::Encipher(const char* in, char* out, std::size_t size) {
     // Eight bytes at once: the running XOR inside a word takes three shifts, and only the
     // word's last byte carries over to the next word, so the serial chain is one XOR per
     // word instead of one per byte.
-    const std::string key = KeyBlock(false);
+    const std::string key = KeyBlock(false, size);
     std::uint64_t carry = m_state * kEveryByte;
     std::size_t done = 0;
     while (size - done >= sizeof(std::uint64_t)) {
@@ -98,7 +106,7 @@ void FileCipher::Decipher(const char* in, char* out, std::size_t size) {
     // neighbouring cipher bytes and their two key bytes: nothing carries from one byte to
     // the next, and the bytes go 32 at a time, in two vector registers.
     out[0] = static_cast<char>(Decipher(static_cast<unsigned char>(in[0])));
-    const std::string key = KeyBlock(true);  // from the second byte on
+    const std::string key = KeyBlock(true, size - 1);  // from the second byte on
     std::size_t done = 1;
     while (size - done >= 2 * sizeof(Bytes16)) {
         const std::size_t run = std::min(key.size(), (size - done) & ~(2 * sizeof(Bytes16) - 1));

@@ -46,9 +46,10 @@ private:
     }
 
     // The key from the current offset on, repeated to a whole number of keys that is also
-    // a whole number of machine words, so that a block of it lines up with any block of
-    // the stream. With mixPrevious, each byte is XORed with the key byte before it.
-    std::string KeyBlock(bool mixPrevious) const;
+    // a whole number of vectors, so that a block of it lines up with any block of the
+    // stream, and about as long as the stream needs. With mixPrevious, each byte is XORed
+    // with the key byte before it.
+    std::string KeyBlock(bool mixPrevious, std::size_t streamSize) const;
     // Moves the stream offset on by size bytes.
     void Advance(std::size_t size) {
         m_keyIndex = (m_keyIndex + size % m_key.size()) % m_key.size();
