@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -131,6 +135,26 @@ TEST_F(ResultServerTest, AnInsertOnlyRoleHandsInResults) {
     std::vector<ResultEvent> events;
     EXPECT_FALSE(pupil.ReadEvents(events));  // the results are the teacher's to read
     EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "1");
+}
+
+// A server that takes the connection and never answers (a host half gone, a firewall that
+// swallows packets) does not hold the caller for good: the connect timeout ends it.
+TEST(ResultServerTimeout, AServerThatNeverAnswersIsGivenUp) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);  // the kernel accepts; nobody ever speaks
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    ResultServer client("host=127.0.0.1 port=" + std::to_string(ntohs(address.sin_port)) +
+                        " dbname=ardo user=ardo sslmode=disable");
+    EXPECT_EQ(client.Insert(test::FinishedEvent(Uuid(1, 1))), ResultServer::Outcome::Failed);
+    EXPECT_NE(client.Error().find("недоступен"), std::string::npos) << client.Error();
+    close(listener);
 }
 
 TEST(RedactConnectionString, ShowsEverythingButThePassword) {
