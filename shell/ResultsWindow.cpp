@@ -663,11 +663,7 @@ QString ResultsWindow::ReportHtml() const {
     return html;
 }
 
-bool ResultsWindow::WriteSummaryPdf(const QString& path) const {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+void ResultsWindow::PrintReport(QPrinter& printer) const {
     QTextDocument document;
     document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart:percent")),
                          ChartImage(m_percentChart));
@@ -675,6 +671,14 @@ bool ResultsWindow::WriteSummaryPdf(const QString& path) const {
                          ChartImage(m_marksChart));
     document.setHtml(ReportHtml());
     document.print(&printer);
+}
+
+bool ResultsWindow::WriteSummaryPdf(const QString& path) const {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    PrintReport(printer);
     return QFile::exists(path) && QFile(path).size() > 0;
 }
 
@@ -688,14 +692,7 @@ bool ResultsWindow::WriteSummaryPng(const QString& path) const {
 void ResultsWindow::PrintSummary() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    QTextDocument document;
-    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart:percent")),
-                         ChartImage(m_percentChart));
-    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart:marks")),
-                         ChartImage(m_marksChart));
-    document.setHtml(ReportHtml());
-    document.print(&printer);
+    if (dialog.exec() == QDialog::Accepted) PrintReport(printer);
 }
 
 void ResultsWindow::SaveSummaryPdf() {

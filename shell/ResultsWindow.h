@@ -16,6 +16,7 @@ class QChartView;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QPrinter;
 class QLineEdit;
 class QTabWidget;
 class QTableView;
@@ -118,7 +119,9 @@ private:
     void UpdateInProgress();
     void UpdateStatus();
     QString SourceText() const;
+    // The summary with its charts and the item analysis, as printed and saved as PDF.
     QString ReportHtml() const;
+    void PrintReport(QPrinter& printer) const;
     std::map<std::string, std::map<int, int>> AnswerCounts() const;
 
     std::vector<std::string> m_testFolders;

@@ -10,29 +10,13 @@
 #include "results/ResultsFile.h"
 #include "shell/ServerUploader.h"
 #include "tests/support/PostgresServer.h"
+#include "tests/support/ResultSamples.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/qt/ShellTest.h"
 
 using namespace ardo;
 
 namespace {
-
-ResultEvent Event(const char* id) {
-    ResultEvent event;
-    event.id = id;
-    event.time = "2026-12-24T09:15:00+03:00";
-    event.kind = ResultEvent::Kind::Finished;
-    event.testTitle = "Дроби";
-    event.testFile = "/srv/tests/fractions.q";
-    event.name = "Иванова Анна";
-    event.computer = "class-1";
-    event.points = 3;
-    event.maxPoints = 4;
-    event.percent = 75;
-    event.mark = "хорошо";
-    event.questions = {{1, 1, 1, "2"}, {2, 2, 3, "1,3"}};
-    return event;
-}
 
 bool Spool(ResultSpool& spool, const ResultEvent& event) {
     std::string error;
@@ -66,7 +50,7 @@ void ServerUploaderTest::pushesOffTheGuiThreadAndKeepsWhatCannotGo() {
 
     ServerUploader uploader(server.ConnectionString(), spool.Folder());
     QSignalSpy pushed(&uploader, &ServerUploader::Pushed);
-    QVERIFY(Spool(spool, Event("00000000-0000-4000-8000-000000000001")));
+    QVERIFY(Spool(spool, test::FinishedEvent(test::Uuid(1, 1))));
     uploader.PushSoon();
     QVERIFY(uploader.IsPushing());  // returned before the work was done
     uploader.PushSoon();            // asked again meanwhile: one more push follows
@@ -79,7 +63,7 @@ void ServerUploaderTest::pushesOffTheGuiThreadAndKeepsWhatCannotGo() {
 
     // With the server away the result waits in the spool, and goes once it is back.
     QVERIFY(server.Stop());
-    QVERIFY(Spool(spool, Event("00000000-0000-4000-8000-000000000002")));
+    QVERIFY(Spool(spool, test::FinishedEvent(test::Uuid(1, 2))));
     uploader.PushSoon();
     QVERIFY(pushed.wait(20000));
     const auto away = pushed.takeFirst().at(0).value<ServerUpload::Report>();
