@@ -3,7 +3,10 @@
 // row appended to results files of 10 and of 100,000 rows.
 //
 // Targets: BM_ReadAndAnalyse within 3 times BM_RawRead; BM_AppendRow/100000 within 1.2
-// times BM_AppendRow/10.
+// times BM_AppendRow/10. BM_RawRead reads the bytes through a stream iterator, as the
+// test-support reader does; BM_ReadWhole (one sized read) and BM_GetLines (line by line)
+// are the quicker reads to compare with: against them the events the reader builds, some
+// seven strings and a vector each, cost several times the read itself.
 
 #include <benchmark/benchmark.h>
 
