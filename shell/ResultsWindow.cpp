@@ -536,6 +536,7 @@ void ResultsWindow::UpdateInProgress() {
                               new QTableWidgetItem(ResultsTableModel::EventTime(event).toString(
                                   QStringLiteral("dd.MM.yyyy HH:mm"))));
     }
+    m_inProgress->resizeColumnsToContents();
     m_inProgressNote->setText(
         QStringLiteral("Начали тест и ещё не закончили (за последние сутки): %1. Обновлено в %2.")
             .arg(writing.size())

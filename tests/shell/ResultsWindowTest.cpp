@@ -4,8 +4,8 @@
 // writing now (refreshed while the window is open), export of what the table shows, and
 // the results server as the source.
 //
-// With ARDO_SCREENSHOTS set to a folder, the table and the summary (PNG and PDF) are saved
-// there.
+// With ARDO_SCREENSHOTS set to a folder, the table, the summary (PNG and PDF), the item
+// analysis and who is writing now are saved there.
 
 #include <QAction>
 #include <QComboBox>
@@ -350,6 +350,8 @@ void ResultsWindowTest::marksWhatStandsOutInTheItemAnalysis() {
     QCOMPARE(test->child(2)->text(4), QStringLiteral("1: 80,0 %, 2: 60,0 %, 3: 20,0 %"));
     QVERIFY(test->child(2)->background(0).style() == Qt::NoBrush);
     QVERIFY(test->child(0)->background(0).style() != Qt::NoBrush);
+    window->Tabs()->setCurrentWidget(analysis);
+    SaveScreenshot(*window, QStringLiteral("results-analysis.png"));
 }
 
 void ResultsWindowTest::followsWhoIsWritingNow() {
@@ -370,6 +372,7 @@ void ResultsWindowTest::followsWhoIsWritingNow() {
     QCOMPARE(table->rowCount(), 1);  // the start of 2 December is long past and finished
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Новиков Денис"));
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Дроби"));
+    SaveScreenshot(*window, QStringLiteral("results-in-progress.png"));
 
     ResultEvent done = writing;
     done.id = "00000000-0000-4000-8000-000000000202";
