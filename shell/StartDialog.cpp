@@ -107,9 +107,16 @@ BrowserDialog& StartDialog::Browser() {
     if (!m_browserDialog) {
         m_browserDialog = std::make_unique<BrowserDialog>(m_modulePath);
         m_browserDialog->SetMainWindow(this);
+        m_browserDialog->SetExamMode(m_examFullScreen, m_examRecordFocus);
         m_browserDialog->hide();
     }
     return *m_browserDialog;
+}
+
+void StartDialog::SetExamMode(bool fullScreen, bool recordFocus) {
+    m_examFullScreen = fullScreen;
+    m_examRecordFocus = recordFocus;
+    if (m_browserDialog) m_browserDialog->SetExamMode(fullScreen, recordFocus);
 }
 
 bool StartDialog::IsPageOut() const {

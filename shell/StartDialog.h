@@ -57,6 +57,8 @@ public:
 
     // The browser window, made on first use; the dialog makes it once it has been drawn.
     BrowserDialog& Browser();
+    // The browser window's exam mode, kept until the window is made.
+    void SetExamMode(bool fullScreen, bool recordFocus);
     const TestCatalogue& Catalogue() const { return m_catalogue; }
     // The selected entry's position in the catalogue, or -1.
     int SelectedTest() const;
@@ -101,6 +103,8 @@ private:
 
     std::unique_ptr<BrowserDialog> m_browserDialog;
     bool m_browserQueued = false;
+    bool m_examFullScreen = false;
+    bool m_examRecordFocus = false;
     std::string m_modulePath;
     TestCatalogue m_catalogue;
     std::string m_commandLine;

@@ -182,8 +182,8 @@ int TestingApp::RunNormalStart() {
     const Settings settings = Settings::Load(std::cerr);
     startDialog->SetTestFolders(TestFolders(settings));
     auto receiver = std::make_unique<ReceiverWindow>();
-    startDialog->Browser().SetExamMode(m_examOption || settings.examFullscreen,
-                                       m_examOption || settings.examRecordFocus);
+    startDialog->SetExamMode(m_examOption || settings.examFullscreen,
+                             m_examOption || settings.examRecordFocus);
     receiver->m_pStartDialog = startDialog.get();
     receiver->Listen(SingleInstance::ReceiverName());
 
