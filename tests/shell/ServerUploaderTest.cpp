@@ -1,6 +1,6 @@
 // The program's hand-over to the results server: a push returns at once and runs on a
 // worker thread; what the server takes leaves the spool, and what it cannot take stays
-// for the next push.
+// for the next push; a test taken in the browser window reaches the server.
 
 #include <QSignalSpy>
 #include <QTest>
@@ -8,11 +8,15 @@
 #include "results/ResultServer.h"
 #include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
+#include "shell/CWebBrowser2.h"
 #include "shell/ServerUploader.h"
 #include "tests/support/PostgresServer.h"
 #include "tests/support/ResultSamples.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/qt/BrowserWindowFixture.h"
 #include "tests/support/qt/ShellTest.h"
+#include "tests/support/qt/Wait.h"
+#include "text/Cp1251.h"
 
 using namespace ardo;
 
@@ -36,6 +40,7 @@ class ServerUploaderTest : public QObject {
 
 private slots:
     void pushesOffTheGuiThreadAndKeepsWhatCannotGo();
+    void aPupilsResultReachesTheServer();
 };
 
 void ServerUploaderTest::pushesOffTheGuiThreadAndKeepsWhatCannotGo() {
@@ -75,6 +80,51 @@ void ServerUploaderTest::pushesOffTheGuiThreadAndKeepsWhatCannotGo() {
     QVERIFY(pushed.wait(10000));
     QCOMPARE(Waiting(spool), 0u);
     QCOMPARE(server.Query("SELECT count(*) FROM result_events"), std::string("2"));
+}
+
+// The whole road in the real engine with a server in the settings: the test started and
+// finished in the browser window, both events reach the server, and the result page is as
+// ever.
+void ServerUploaderTest::aPupilsResultReachesTheServer() {
+    if (test::PostgresServer::BinaryFolder().empty()) {
+        QSKIP("PostgreSQL's initdb and pg_ctl are not installed (Debian package postgresql)");
+    }
+    test::PostgresServer server;
+    QCOMPARE(QString::fromStdString(server.Error()), QString());
+    QVERIFY(ResultServer(server.ConnectionString()).CreateSchema());
+    testing::TempFolder folder;
+    folder.Write("config/ardo/ardo.conf",
+                 "[results]\nserver = " + server.ConnectionString() + "\n");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.File("config")));
+    qputenv("ARDO_SYSTEM_CONFIG", QByteArray::fromStdString(folder.File("none.conf")));
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(folder.File("state")));
+    const std::string test = folder.Write(
+        "tests/arithmetic.q",
+        Utf8ToCp1251("<html><title>Счёт</title><body><log file=\"log.htm\"><division>"
+                     "<question>Два и два?<answer score=\"1\">четыре<answer score=\"0\">пять"
+                     "</division></body></html>"));
+
+    {
+        BrowserWindowFixture window;
+        QVERIFY(window.Open());
+        QVERIFY(window.StartTest(QString::fromStdString(test), "Pupil"));
+        RunJavaScript(window.Browser().page(),
+                      QStringLiteral("document.querySelector('input[name=Q1][value=\"1\"]')"
+                                     ".checked = true; SendResault(); 'sent'"));
+        QVERIFY(WaitUntil(
+            [&] { return BodyText(window.Browser()).contains(QStringLiteral("Статистика")); },
+            20000));
+        QVERIFY(!BodyText(window.Browser()).contains(QStringLiteral("не записан")));
+        QVERIFY(WaitUntil([&] { return server.Query("SELECT count(*) FROM result_events") == "2"; },
+                          20000));
+    }
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("ARDO_SYSTEM_CONFIG");
+    qunsetenv("XDG_STATE_HOME");
+    QCOMPARE(server.Query("SELECT points FROM result_events WHERE kind = 'завершён'"),
+             std::string("1"));
+    ResultSpool spool(folder.File("state/ardo/spool"));
+    QCOMPARE(Waiting(spool), 0u);
 }
 
 ARDO_SHELL_TEST_MAIN(ServerUploaderTest)
