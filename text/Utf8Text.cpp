@@ -158,10 +158,13 @@ std::optional<Utf8Conversion> ConvertIfUtf8(std::string_view bytes) {
             *o++ = static_cast<char>(byte);
             continue;
         }
-        // A reference is at most 10 bytes; keep room for it and the next ASCII block.
-        if (end - o < 32) {
+        // Every other input byte gives at most one output byte, so the buffer holds the
+        // rest of the input as long as each reference (at most 10 bytes) finds room for
+        // itself, for all that input and for one more ASCII block.
+        const std::size_t needed = 10 + (size - i) + 8;
+        if (static_cast<std::size_t>(end - o) < needed) {
             const std::size_t used = static_cast<std::size_t>(o - out.data());
-            out.resize(out.size() + bytes.size() / 4 + 64);
+            out.resize(used + needed + bytes.size() / 4);
             o = out.data() + used;
             end = out.data() + out.size();
         }

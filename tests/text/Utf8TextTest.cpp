@@ -74,6 +74,27 @@ TEST(Utf8TextTest, ConversionStopsAtTheEndOfItsBytes) {
               "ASCII");
 }
 
+TEST(Utf8TextTest, ManyReferencesBeforeALongAsciiTailStayInsideTheBuffer) {
+    // Each "√" (3 bytes) becomes "&#8730;" (7): a run of them used to leave less room than
+    // the ASCII after them needed, and the eight-byte blocks wrote past the buffer.
+    for (const int count : {1, 5, 40, 300}) {
+        SCOPED_TRACE(count);
+        std::string utf8;
+        std::string expected;
+        for (int i = 0; i < count; ++i) {
+            utf8 += "\xE2\x88\x9A";
+            expected += "&#8730;";
+        }
+        const std::string tail(1000, 'x');
+        utf8 += tail;
+        expected += tail;
+        const std::optional<Utf8Conversion> converted = ConvertIfUtf8(utf8);
+        ASSERT_TRUE(converted);
+        EXPECT_EQ(converted->text, expected);
+        EXPECT_EQ(converted->referenceCount, count);
+    }
+}
+
 TEST(Utf8TextTest, DisplayTextDecodesNumericReferences) {
     const std::string text = std::string("Корень &#8730;2, &#x3B1;, &#X3b2; и &amp;"_cp1251);
     EXPECT_EQ(Cp1251ToDisplayUtf8(text), "Корень √2, α, β и &amp;");
