@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStandardItemModel>
 #include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -292,11 +293,23 @@ void StartDialog::ReportUnavailableFolders(const std::vector<std::string>& folde
 }
 
 void StartDialog::RebuildTestBox() {
-    m_testsBox->clear();
+    // The rows go into a model of their own before the box is given it: row by row in the
+    // box's model, every row and every text made the box update itself, which at ten
+    // thousand tests took longer than reading them.
+    const std::vector<std::string> texts = m_catalogue.ListTexts();
+    auto* model = new QStandardItemModel(m_testsBox);
+    QList<QStandardItem*> rows;
+    rows.reserve(m_catalogue.Count());
     for (int i = 0; i < m_catalogue.Count(); ++i) {
-        m_testsBox->addItem(QString(), m_catalogue.At(i).pathIndex);
+        auto* row = new QStandardItem(QString::fromStdString(texts[i]));
+        row->setData(m_catalogue.At(i).pathIndex, Qt::UserRole);
+        row->setData(QFile::decodeName(QByteArray::fromStdString(m_catalogue.PathAt(i))),
+                     Qt::ToolTipRole);
+        rows.append(row);
     }
-    UpdateTestTexts();
+    model->appendColumn(rows);
+    m_testsBox->setModel(model);  // selects the first row, as adding to an empty box does
+    m_testsBox->setToolTip(m_testsBox->currentData(Qt::ToolTipRole).toString());
 }
 
 void StartDialog::InsertTestEntry(int position) {
