@@ -218,6 +218,12 @@ bool ResultServer::Begin(const char* sql) {
     return !IsConnected() && Connect() && Execute(sql);
 }
 
+void ResultServer::Rollback() {
+    // The reason already given stays: a connection that is gone has nothing to undo.
+    if (!IsConnected()) return;
+    PQclear(PQexec(m_connection, "ROLLBACK"));
+}
+
 bool ResultServer::Execute(const char* sql) {
     const Result result(PQexec(m_connection, sql));
     if (Succeeded(result)) return true;
@@ -243,16 +249,16 @@ int ResultServer::SchemaVersion() {
 bool ResultServer::CreateSchema() {
     if (!Begin("BEGIN") || !Execute(kSchemaLock) ||
         !Execute("CREATE TABLE IF NOT EXISTS schema_version (version integer NOT NULL)")) {
-        Execute("ROLLBACK");
+        Rollback();
         return false;
     }
     const int version = SchemaVersion();
     if (version < 0) {
-        Execute("ROLLBACK");
+        Rollback();
         return false;
     }
     if (version > kSchemaVersion) {
-        Execute("ROLLBACK");
+        Rollback();
         return Fail("Схема сервера результатов (версия " + std::to_string(version) +
                     ") новее этой программы (версия " + std::to_string(kSchemaVersion) +
                     "): обновите программу.");
@@ -261,7 +267,7 @@ bool ResultServer::CreateSchema() {
         const std::string next = std::to_string(step + 1);
         if (!Execute(kSchemaSteps[static_cast<std::size_t>(step)]) ||
             !Execute(("INSERT INTO schema_version (version) VALUES (" + next + ")").c_str())) {
-            Execute("ROLLBACK");
+            Rollback();
             return false;
         }
     }
@@ -294,14 +300,14 @@ ResultServer::Outcome ResultServer::Insert(const ResultEvent& event) {
     if (!Succeeded(inserted)) {
         const bool noTables = SqlState(inserted) == kUndefinedTable;
         const std::string reason = PQerrorMessage(m_connection);
-        Execute("ROLLBACK");
+        Rollback();
         Fail(noTables ? "На сервере результатов нет таблиц: создайте их командой "
                         "ardo-tool results init-server."
                       : "Сервер результатов не принял запись: " + reason);
         return Outcome::Failed;
     }
     if (std::string_view(PQcmdTuples(inserted.get())) != "1") {
-        Execute("ROLLBACK");
+        Rollback();
         return Outcome::AlreadyThere;
     }
 
@@ -329,7 +335,7 @@ ResultServer::Outcome ResultServer::Insert(const ResultEvent& event) {
         const Result questions = ExecuteParams(m_connection, sql.c_str(), parameters);
         if (!Succeeded(questions)) {
             const std::string reason = PQerrorMessage(m_connection);
-            Execute("ROLLBACK");
+            Rollback();
             Fail("Сервер результатов не принял запись: " + reason);
             return Outcome::Failed;
         }
@@ -346,7 +352,7 @@ bool ResultServer::ReadEvents(std::vector<ResultEvent>& events) {
     if (!Succeeded(rows) || !Succeeded(questions)) {
         const bool noTables = SqlState(rows) == kUndefinedTable;
         const std::string reason = PQerrorMessage(m_connection);
-        Execute("ROLLBACK");
+        Rollback();
         return Fail(noTables ? "На сервере результатов нет таблиц: создайте их командой "
                                "ardo-tool results init-server."
                              : "Не удалось прочитать результаты с сервера: " + reason);

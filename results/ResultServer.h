@@ -57,6 +57,8 @@ public:
 private:
     bool Fail(const std::string& message);
     bool Execute(const char* sql);
+    // Ends the transaction under way without changing Error().
+    void Rollback();
     // Connects and starts a transaction with the statement.
     bool Begin(const char* sql);
     void Disconnect();

@@ -106,6 +106,8 @@ TEST_F(ResultServerTest, ProblemsAreReportedPlainly) {
     EXPECT_EQ(client.Insert(FinishedEvent(Uuid(1, 3))), ResultServer::Outcome::Failed);
     EXPECT_NE(client.Error().find("недоступен"), std::string::npos) << client.Error();
     EXPECT_EQ(client.Error().find("Secret-42"), std::string::npos) << client.Error();
+    EXPECT_FALSE(client.CreateSchema());
+    EXPECT_NE(client.Error().find("недоступен"), std::string::npos) << client.Error();
     ASSERT_TRUE(m_server->Start()) << m_server->Error();
     EXPECT_EQ(client.Insert(FinishedEvent(Uuid(1, 3))), ResultServer::Outcome::Added)
         << client.Error();
