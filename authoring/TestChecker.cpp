@@ -59,21 +59,22 @@ struct Answer {
     int score = 0;
 };
 
+// A question that takes part: not skipped, in a division that is not skipped.
 struct Question {
     int position = 0;
     bool checkbox = false;
-    bool counted = false;  // takes part: not skipped, in a division that is not skipped
     std::vector<Answer> answers;
 
-    int Maximum() const {
+    // The most it can score; a sum kept wide, since scores come from the file.
+    long long Maximum() const {
         if (answers.empty()) return 0;
-        int maximum = 0;
+        long long maximum = 0;
         if (checkbox) {
             for (const Answer& a : answers) maximum += std::max(a.score, 0);
             return maximum;
         }
         maximum = answers.front().score;
-        for (const Answer& a : answers) maximum = std::max(maximum, a.score);
+        for (const Answer& a : answers) maximum = std::max<long long>(maximum, a.score);
         return maximum;
     }
 };
@@ -413,7 +414,6 @@ private:
         if (m_divisionSkipped || skipped) return;
         Question question;
         question.position = p;
-        question.counted = true;
         std::string type;
         ReadAttribute(p, "type", type);
         for (char& c : type) c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
@@ -649,7 +649,7 @@ private:
     }
 
     void CheckRadio(const Question& question) {
-        const int best = question.Maximum();
+        const long long best = question.Maximum();
         const auto bestCount = std::count_if(question.answers.begin(), question.answers.end(),
                                              [best](const Answer& a) { return a.score == best; });
         if (bestCount == static_cast<long>(question.answers.size())) {
@@ -690,7 +690,7 @@ private:
     int ReachableMaximum() const {
         long long total = 0;
         for (const Division& division : m_divisions) {
-            std::vector<int> maxima;
+            std::vector<long long> maxima;
             for (const int q : division.questions) {
                 maxima.push_back(m_questions[static_cast<std::size_t>(q)].Maximum());
             }

@@ -66,6 +66,13 @@ TEST(Utf8TextTest, ConversionStopsAtTheEndOfItsBytes) {
     const std::optional<Utf8Conversion> converted = ConvertIfUtf8(text);
     ASSERT_TRUE(converted);
     EXPECT_EQ(converted->text, std::string("Да 12345678"_cp1251));
+    // References outgrow the input; what follows them still fits.
+    std::string combining;
+    for (int i = 0; i < 300; ++i) combining += "\xCC\xB0";  // U+0330, not in Windows-1251
+    std::string expected;
+    for (int i = 0; i < 300; ++i) expected += "&#816;";
+    const std::string tail(2000, 'a');
+    EXPECT_EQ(ConvertIfUtf8(combining + tail)->text, expected + tail);
     EXPECT_FALSE(ConvertIfUtf8("plain ASCII text"));
     EXPECT_FALSE(ConvertIfUtf8(std::string("Тест"_cp1251)));
     EXPECT_EQ(ConvertIfUtf8("\xEF\xBB\xBF"
