@@ -120,6 +120,16 @@ int IntField(PGresult* result, int row, int column) {
     return PQgetisnull(result, row, column) ? 0 : std::atoi(PQgetvalue(result, row, column));
 }
 
+// The server writes numbers with a point whatever the locale; from_chars reads them so,
+// where strtod would follow a Russian locale's decimal comma.
+double DoubleField(PGresult* result, int row, int column) {
+    if (PQgetisnull(result, row, column)) return 0;
+    const std::string_view text = PQgetvalue(result, row, column);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
 std::string TextField(PGresult* result, int row, int column) {
     return PQgetisnull(result, row, column) ? std::string() : PQgetvalue(result, row, column);
 }
@@ -374,8 +384,7 @@ bool ResultServer::ReadEvents(std::vector<ResultEvent>& events) {
         event.computer = TextField(result, row, 6);
         event.points = IntField(result, row, 7);
         event.maxPoints = IntField(result, row, 8);
-        event.percent =
-            PQgetisnull(result, row, 9) ? 0 : std::strtod(PQgetvalue(result, row, 9), nullptr);
+        event.percent = DoubleField(result, row, 9);
         event.mark = TextField(result, row, 10);
         event.awayCount = IntField(result, row, 11);
         event.awaySeconds = IntField(result, row, 12);

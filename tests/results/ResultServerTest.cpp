@@ -32,7 +32,8 @@ TEST_F(ResultServerTest, CreatingTheSchemaTwiceIsHarmless) {
 TEST_F(ResultServerTest, EventsRoundTripAndARepeatedOneIsOneRow) {
     ResultServer client(m_server->ConnectionString());
     ASSERT_TRUE(client.CreateSchema()) << client.Error();
-    const ResultEvent finished = FinishedEvent(Uuid(1, 1));
+    ResultEvent finished = FinishedEvent(Uuid(1, 1));
+    finished.percent = 200.0 / 3;  // kept to the last digit
     ResultEvent started = finished;
     started.id = Uuid(1, 2);
     started.kind = ResultEvent::Kind::Started;
@@ -72,7 +73,7 @@ TEST_F(ResultServerTest, EventsRoundTripAndARepeatedOneIsOneRow) {
     EXPECT_EQ(back.computer, finished.computer);
     EXPECT_EQ(back.points, 7);
     EXPECT_EQ(back.maxPoints, 10);
-    EXPECT_DOUBLE_EQ(back.percent, 70);
+    EXPECT_EQ(back.percent, 200.0 / 3);
     EXPECT_EQ(back.mark, "Хорошо");
     EXPECT_EQ(back.awayCount, 1);
     EXPECT_EQ(back.awaySeconds, 12);
