@@ -265,6 +265,11 @@ QuizReading QuizMarkup::ReadTest(const TestSource& source) {
         } else if (kind == kTagDivisionEnd) {
             closeDivision();
             skippedDivision = false;
+        } else if (kind == kTagQuestion && category == nullptr && !skippedDivision &&
+                   !source.FindAttribute(p, "skip")) {
+            reading.notes.push_back({locator.Locate(p).line,
+                                     "вопрос вне раздела не задаётся "
+                                     "и не переносится"});
         } else if (kind == kTagQuestion && category != nullptr && !skippedDivision &&
                    !source.FindAttribute(p, "skip")) {
             ++eligible;

@@ -219,7 +219,8 @@ TEST(QuizFormatsTest, FractionsBecomeScoresAndBack) {
     // Back from scores: the same ranking, as grades other systems accept.
     TestSource source;
     source.LoadMarkup(
-        "<title>T</title><body><division inquire=\"1\"><question>A<insert item=\"questionnumber\">"
+        "<title>T</title><body><question>X<answer score=\"1\">x<division "
+        "inquire=\"1\"><question>A<insert item=\"questionnumber\">"
         "<answer score=\"3\">x<answer score=\"1\">y<answer score=\"-3\">z"
         "<question type=\"CheckBox\">B<answer score=\"2\">x<answer score=\"1\">y"
         "<answer score=\"-1\">z<question>C<answer score=\"9\">x<answer score=\"4\">y"
@@ -231,6 +232,7 @@ TEST(QuizFormatsTest, FractionsBecomeScoresAndBack) {
               "S A | 100 x | 33.3333 y | -100 z\n"
               "M B | 66.6667 x | 33.3333 y | -33.3333 z\n"
               "S C | 100 x | 40 y\n"
+              "note 1: вопрос вне раздела не задаётся и не переносится\n"
               "note 1: элементы INSERT в тексте вопроса не переносятся\n"
               "note 1: оценка 4 ответа 2 (44.444 %) округлена до 40 %\n"
               "note 1: раздел задаёт 1 из 3 вопросов; переносятся все\n");
