@@ -163,8 +163,8 @@ bool ReadItem(const Item& item, std::optional<QuizQuestion>& question, QuizReadi
     while (i < inner.size()) {
         const char marker = inner[i];
         std::size_t next = i + 1;
-        while (next < inner.size() &&
-               !((inner[next] == '=' || inner[next] == '~') && inner[next - 1] != '\\')) {
+        // Up to the next "=" or "~" that no backslash escapes.
+        while (next < inner.size() && inner[next] != '=' && inner[next] != '~') {
             if (inner[next] == '\\') ++next;
             ++next;
         }

@@ -54,11 +54,14 @@ struct FormatCase {
 };
 
 TEST(QuizFormatsTest, GiftFixtures) {
+    const std::string categories =
+        "$CATEGORY: $course$/top/Алгебра\n\nQ {=a ~b}\n\n$CATEGORY: Геометрия\n\nR {=c ~d}";
     const FormatCase cases[] = {
         {"name, comment, feedback", "// a comment\n::N1::Сколько? {=два #верно ~три}",
          "S N1: Сколько? | 100 два | 0 три\n"},
         {"escapes", R"(Q \{ \} \~ \= \# \: \\ x {=a\~b ~c\=d})",
          "S Q { } ~ = # : \\ x | 100 a~b | 0 c=d\n"},
+        {"escaped backslash before an answer", R"(Q {=a\\~b})", "S Q | 100 a\\ | 0 b\n"},
         {"multi-line items, several blank lines",
          "Line 1\nLine 2 {\n  =a\n  ~b\n}\n\n\n\nR {=c ~d}\n",
          "S Line 1\nLine 2 | 100 a | 0 b\nS R | 100 c | 0 d\n"},
@@ -66,8 +69,7 @@ TEST(QuizFormatsTest, GiftFixtures) {
          "S Q | 100 a | 0 b\nS R | 100 c | 0 d\n"},
         {"Windows-1251 file", std::string("Вопрос {=да ~нет}"_cp1251),
          "S Вопрос | 100 да | 0 нет\n"},
-        {"categories",
-         "$CATEGORY: $course$/top/Алгебра\n\nQ {=a ~b}\n\n$CATEGORY: Геометрия\n\nR {=c ~d}",
+        {"categories", categories,
          "# $course$/top/Алгебра\nS Q | 100 a | 0 b\n# Геометрия\nS R | 100 c | 0 d\n"},
         {"weights", "Q {~%50%a ~%50%b ~%-100%c}\n\nR {=a ~%25%b ~%-50%c}",
          "M Q | 50 a | 50 b | -100 c\nS R | 100 a | 25 b | -50 c\n"},
@@ -95,7 +97,7 @@ TEST(QuizFormatsTest, GiftFixtures) {
     for (const FormatCase& c : cases) {
         EXPECT_EQ(Describe(GiftFormat::Read(c.input)), c.expected) << c.what;
     }
-    EXPECT_EQ(GiftFormat::Read(cases[5].input).quiz.title, "Алгебра");
+    EXPECT_EQ(GiftFormat::Read(categories).quiz.title, "Алгебра");
     // Categories of one test: named as the path they share.
     EXPECT_EQ(GiftFormat::Read("$CATEGORY: Дроби/Раздел 1\n\nQ {=a ~b}\n\n"
                                "$CATEGORY: Дроби/Раздел 2\n\nR {=a ~b}")
