@@ -69,6 +69,9 @@ constexpr const char* kSelectQuestions =
     "SELECT event_id, number, points, max_points, answers FROM result_questions"
     " ORDER BY event_id, position";
 
+constexpr const char* kNoTables =
+    "На сервере результатов нет таблиц: создайте их командой ardo-tool results init-server.";
+
 // SQLSTATE of a table that does not exist.
 constexpr std::string_view kUndefinedTable = "42P01";
 
@@ -311,9 +314,7 @@ ResultServer::Outcome ResultServer::Insert(const ResultEvent& event) {
         const bool noTables = SqlState(inserted) == kUndefinedTable;
         const std::string reason = PQerrorMessage(m_connection);
         Rollback();
-        Fail(noTables ? "На сервере результатов нет таблиц: создайте их командой "
-                        "ardo-tool results init-server."
-                      : "Сервер результатов не принял запись: " + reason);
+        Fail(noTables ? kNoTables : "Сервер результатов не принял запись: " + reason);
         return Outcome::Failed;
     }
     if (std::string_view(PQcmdTuples(inserted.get())) != "1") {
@@ -363,9 +364,7 @@ bool ResultServer::ReadEvents(std::vector<ResultEvent>& events) {
         const bool noTables = SqlState(rows) == kUndefinedTable;
         const std::string reason = PQerrorMessage(m_connection);
         Rollback();
-        return Fail(noTables ? "На сервере результатов нет таблиц: создайте их командой "
-                               "ardo-tool results init-server."
-                             : "Не удалось прочитать результаты с сервера: " + reason);
+        return Fail(noTables ? kNoTables : "Не удалось прочитать результаты с сервера: " + reason);
     }
     Execute("COMMIT");
 
@@ -404,6 +403,21 @@ bool ResultServer::ReadEvents(std::vector<ResultEvent>& events) {
         events[owner->second].questions.push_back(std::move(question));
     }
     return true;
+}
+
+bool ResultServer::ChangeStamp(std::string& stamp) {
+    if (!Begin("BEGIN READ ONLY")) return false;
+    const Result result(PQexec(m_connection,
+                               "SELECT count(*) || ' ' || coalesce(max(received)::text, '')"
+                               " FROM result_events"));
+    if (!Succeeded(result)) {
+        const bool noTables = SqlState(result) == kUndefinedTable;
+        const std::string reason = PQerrorMessage(m_connection);
+        Rollback();
+        return Fail(noTables ? kNoTables : "Не удалось прочитать результаты с сервера: " + reason);
+    }
+    stamp = TextField(result.get(), 0, 0);
+    return Execute("COMMIT");
 }
 
 std::string RedactConnectionString(const std::string& connectionString) {

@@ -50,6 +50,8 @@ public:
     Outcome Insert(const ResultEvent& event);
     // Every event on the server, oldest first, with its questions.
     bool ReadEvents(std::vector<ResultEvent>& events);
+    // A short text that changes whenever an event is added or removed, cheap to ask for.
+    bool ChangeStamp(std::string& stamp);
 
     // What went wrong last, for the user.
     const std::string& Error() const { return m_error; }

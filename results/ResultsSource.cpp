@@ -43,6 +43,18 @@ void KeepEachOnce(std::vector<ResultEvent>& events) {
                      [](const ResultEvent& a, const ResultEvent& b) { return a.time < b.time; });
 }
 
+// Each file's size and time of change.
+std::string FilesStamp(const std::vector<std::string>& files) {
+    std::string stamp;
+    for (const std::string& path : files) {
+        std::error_code error;
+        const auto size = fs::file_size(path, error);
+        const auto changed = fs::last_write_time(path, error).time_since_epoch().count();
+        stamp += path + '\n' + std::to_string(size) + ' ' + std::to_string(changed) + '\n';
+    }
+    return stamp;
+}
+
 }  // namespace
 
 std::vector<std::string> ResultsSource::FindResultsFiles(const std::vector<std::string>& folders) {
@@ -65,20 +77,34 @@ std::vector<std::string> ResultsSource::FindResultsFiles(const std::vector<std::
     return {found.begin(), found.end()};
 }
 
-ResultsSource::Loaded ResultsSource::Load() const {
+ResultsSource::Loaded ResultsSource::Load(const std::string& lastStamp) const {
     Loaded loaded;
     ResultsReader::Report report;
     switch (kind) {
         case Kind::File:
-            loaded.failed = !ResultsReader::ReadFile(file, report);
-            if (!loaded.failed) loaded.files.push_back(file);
-            break;
         case Kind::TestFolders:
-            loaded.files = FindResultsFiles(folders);
-            for (const std::string& path : loaded.files) ResultsReader::ReadFile(path, report);
+            loaded.files =
+                kind == Kind::File ? std::vector<std::string>{file} : FindResultsFiles(folders);
+            loaded.stamp = FilesStamp(loaded.files);
+            if (loaded.stamp == lastStamp) {
+                loaded.unchanged = true;
+                return loaded;
+            }
+            for (const std::string& path : loaded.files) {
+                loaded.failed = !ResultsReader::ReadFile(path, report) && kind == Kind::File;
+            }
             break;
         case Kind::Server: {
             ResultServer connection(server);
+            if (!connection.ChangeStamp(loaded.stamp)) {
+                report.problems.push_back(connection.Error());
+                loaded.failed = true;
+                break;
+            }
+            if (loaded.stamp == lastStamp) {
+                loaded.unchanged = true;
+                return loaded;
+            }
             if (!connection.ReadEvents(report.events)) {
                 report.problems.push_back(connection.Error());
                 loaded.failed = true;

@@ -17,6 +17,10 @@ struct ResultsSource {
         std::vector<std::string> problems;  // Russian: what could not be read
         std::vector<std::string> files;     // the results files read
         bool failed = false;                // nothing could be read at all
+        // What the source looked like: it changes whenever the source does.
+        std::string stamp;
+        // The source is as the stamp given to Load says: nothing was read again.
+        bool unchanged = false;
     };
 
     Kind kind = Kind::TestFolders;
@@ -24,7 +28,10 @@ struct ResultsSource {
     std::vector<std::string> folders;  // Kind::TestFolders
     std::string server;                // Kind::Server: the connection string
 
-    Loaded Load() const;
+    // Reads the source, unless it is still as lastStamp (a stamp of an earlier Load) says:
+    // a window that looks again every few seconds reads a school's results only when
+    // there is something new.
+    Loaded Load(const std::string& lastStamp = {}) const;
 
     // The results files under the folders and their subfolders (folders whose names begin
     // with "." left out): CSV files whose first line is a results file's header.

@@ -281,6 +281,7 @@ QWidget* ResultsWindow::CreateInProgressPage() {
 
 void ResultsWindow::SetSource(const ResultsSource& source) {
     m_source = source;
+    m_stamp.clear();
     m_events.clear();
     m_problems.clear();
     m_results->SetEvents(m_events);
@@ -309,13 +310,14 @@ void ResultsWindow::Refresh() {
     }
     std::vector<std::string> known;
     for (const auto& entry : m_questions) known.push_back(entry.first);
-    m_loading->setFuture(QtConcurrent::run(&ResultsWindow::Read, m_source, std::move(known)));
+    m_loading->setFuture(
+        QtConcurrent::run(&ResultsWindow::Read, m_source, m_stamp, std::move(known)));
 }
 
-ResultsWindow::Load ResultsWindow::Read(const ResultsSource& source,
+ResultsWindow::Load ResultsWindow::Read(const ResultsSource& source, const std::string& stamp,
                                         std::vector<std::string> knownTests) {
     Load load;
-    load.results = source.Load();
+    load.results = source.Load(stamp);
     std::set<std::string> known(knownTests.begin(), knownTests.end());
     for (const ResultEvent& event : load.results.events) {
         if (event.kind != ResultEvent::Kind::Finished || !known.insert(event.testFile).second) {
@@ -329,15 +331,18 @@ ResultsWindow::Load ResultsWindow::Read(const ResultsSource& source,
 }
 
 void ResultsWindow::ApplyLoad() {
+    if (m_loadAgain) {
+        // The source changed while this read was under way: what it read is of no use.
+        m_loadAgain = false;
+        Refresh();
+        return;
+    }
     Load load = m_loading->result();
     m_problems = std::move(load.results.problems);
     m_questions.merge(load.questions);
-    std::vector<ResultEvent>& events = load.results.events;
-    const bool same =
-        std::equal(events.begin(), events.end(), m_events.begin(), m_events.end(),
-                   [](const ResultEvent& a, const ResultEvent& b) { return a.id == b.id; });
-    if (!load.results.failed && !same) {
-        m_events = std::move(events);
+    if (!load.results.failed && !load.results.unchanged) {
+        m_stamp = load.results.stamp;
+        m_events = std::move(load.results.events);
         m_results->SetEvents(m_events);
         RebuildTestFilter();
         ApplyFilters();
@@ -347,10 +352,6 @@ void ResultsWindow::ApplyLoad() {
     m_fileCount = static_cast<int>(load.results.files.size());
     UpdateStatus();
     emit Loaded();
-    if (m_loadAgain) {
-        m_loadAgain = false;
-        Refresh();
-    }
 }
 
 void ResultsWindow::UpdateStatus() {

@@ -104,7 +104,8 @@ private:
         // The questions of test files not read before (empty when a file does not read).
         std::map<std::string, std::vector<TestQuestion>> questions;
     };
-    static Load Read(const ResultsSource& source, std::vector<std::string> knownTests);
+    static Load Read(const ResultsSource& source, const std::string& stamp,
+                     std::vector<std::string> knownTests);
 
     void CreateActions();
     QWidget* CreateResultsPage();
@@ -129,11 +130,12 @@ private:
     std::string m_spoolFolder;
     ResultsSource m_source;
     std::vector<ResultEvent> m_events;
+    std::string m_stamp;  // the source as last read (ResultsSource::Loaded::stamp)
     std::vector<std::string> m_problems;
     int m_fileCount = 0;  // results files read last time
     std::map<std::string, std::vector<TestQuestion>> m_questions;
     QFutureWatcher<Load>* m_loading = nullptr;
-    bool m_loadAgain = false;
+    bool m_loadAgain = false;  // the source changed during a read
     QTimer* m_refreshTimer = nullptr;
 
     ResultsTableModel* m_results = nullptr;

@@ -45,9 +45,17 @@ TEST_F(ResultServerTest, EventsRoundTripAndARepeatedOneIsOneRow) {
     // A file name that is not UTF-8 still reaches the server.
     started.testFile = "/srv/tests/\xE4\xF0\xEE\xE1\xE8.q";
 
+    std::string empty;
+    std::string stamp;
+    ASSERT_TRUE(client.ChangeStamp(empty)) << client.Error();
     EXPECT_EQ(client.Insert(finished), ResultServer::Outcome::Added) << client.Error();
     EXPECT_EQ(client.Insert(started), ResultServer::Outcome::Added) << client.Error();
+    ASSERT_TRUE(client.ChangeStamp(stamp));
+    EXPECT_NE(stamp, empty);
     EXPECT_EQ(client.Insert(finished), ResultServer::Outcome::AlreadyThere);
+    std::string same;
+    ASSERT_TRUE(client.ChangeStamp(same));
+    EXPECT_EQ(same, stamp);  // nothing new, nothing to read again
     ResultServer other(m_server->ConnectionString());
     EXPECT_EQ(other.Insert(finished), ResultServer::Outcome::AlreadyThere);
     EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "2");
