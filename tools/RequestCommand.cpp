@@ -3,15 +3,18 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 
 #include "assessment/ActionDispatcher.h"
 #include "assessment/ActionRequest.h"
 #include "assessment/Clock.h"
 #include "assessment/PageText.h"
+#include "assessment/ResultRecorder.h"
 #include "documents/TestSource.h"
 #include "platform/FilePaths.h"
 #include "text/Cp1251.h"
 #include "tools/PasswordInput.h"
+#include "tools/ServerCommands.h"
 #include "tools/ToolCommand.h"
 
 namespace ardo {
@@ -147,6 +150,13 @@ int RunRequestCommand(const std::vector<std::string>& arguments, std::ostream& o
     }
     host.PrintFlags();
     Clock::SetFixedTime(std::nullopt);
+    // As the program does after each request, what this one recorded goes on to the results
+    // server when the settings name one; what cannot go now waits in the spool for
+    // ardo-tool results push, and the reason is told.
+    if (ResultRecorder::IsServerSet()) {
+        std::ostringstream sent;  // the output stays what the window would do
+        PushSpoolToServer(sent, err);
+    }
     // The window would show a notice with the reason; here the reason is the error, and the
     // notice's private file is gone with the dispatcher.
     if (const std::string problem = UnreadableTestProblem(request); !problem.empty()) {

@@ -1,7 +1,7 @@
-// ardo-tool results init-server and the server part of push, against a private PostgreSQL
-// server: the tables made once however often it runs, what the spool keeps for the server
-// handed over exactly once, a server out of reach or not set said plainly, and the
-// connection string's password shown nowhere.
+// ardo-tool results init-server, the server part of push and of a request, against a
+// private PostgreSQL server: the tables made once however often it runs, what the spool
+// keeps for the server handed over exactly once, a server out of reach or not set said
+// plainly, and the connection string's password shown nowhere.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "results/ResultsFile.h"
 #include "tests/results/support/ServerTest.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
 #include "tests/tool/support/ToolRun.h"
 
 namespace ardo {
@@ -95,6 +96,31 @@ TEST_F(ServerCommandsTest, PushHandsTheSpoolOverExactlyOnce) {
     run = Tool({"results", "push"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("не задан"), std::string::npos) << run.err;
+}
+
+// A request that records a result, run with a server in the settings, hands it over at once,
+// as the program does.
+TEST_F(ServerCommandsTest, ARequestHandsItsResultOver) {
+    ASSERT_EQ(Tool({"results", "init-server"}).status, 0);
+    const std::string test = m_folder.Write(
+        "tests/sum.q", std::string("<html><title>Sum</title><body><log file=\"log.htm\">"
+                                   "<division><question>2+2?<answer score=\"1\">4"
+                                   "<answer score=\"0\">5</division></body></html>"));
+    ToolRun run =
+        Tool({"request", "action=StartTest&file=" + testing::PercentEncode(test) + "&name=Pupil"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Query("SELECT name || ' ' || kind FROM result_events"), "Pupil начат");
+
+    // With the server away the request still succeeds; the result waits and is named.
+    ASSERT_TRUE(m_server->Stop());
+    run =
+        Tool({"request", "action=StartTest&file=" + testing::PercentEncode(test) + "&name=Pupil"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("недоступен"), std::string::npos) << run.err;
+    ASSERT_TRUE(m_server->Start());
+    EXPECT_EQ(Tool({"results", "push"}).status, 0);
+    EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "2");
 }
 
 }  // namespace
