@@ -17,6 +17,7 @@
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
+#include "tests/tool/support/ToolRun.h"
 #include "text/Cp1251.h"
 
 namespace ardo {
@@ -164,7 +165,8 @@ TEST_F(ServerUploadTest, ATestTakenWithAServerSetReachesIt) {
 
 // Twenty computers, each with its own spool, finish a hundred tests each and hand every
 // result on at once, as the program does; the server goes away half-way and comes back
-// only after they are done. A push afterwards brings every result there exactly once.
+// only after they are done. ardo-tool results push on each afterwards brings every result
+// there exactly once.
 TEST_F(ServerUploadTest, ManyComputersLoseNothingWhileTheServerIsAway) {
     constexpr unsigned kComputers = 20;
     constexpr unsigned kEvents = 100;
@@ -211,17 +213,20 @@ TEST_F(ServerUploadTest, ManyComputersLoseNothingWhileTheServerIsAway) {
     for (int descriptor : {halfway[0], halfway[1], resume[0], resume[1]}) close(descriptor);
 
     ASSERT_TRUE(m_server->Start()) << m_server->Error();
-    int sent = 0;
+    m_temp.Write("config/ardo/ardo.conf",
+                 "[results]\nserver = " + m_server->ConnectionString() + "\n");
     for (unsigned computer = 1; computer <= kComputers; ++computer) {
         ResultSpool spool(SpoolFolder(computer));
         EXPECT_EQ(Waiting(spool), kEvents / 2);
-        ResultServer server(m_server->ConnectionString());
-        const ServerUpload::Report report = ServerUpload::Push(spool, server);
-        EXPECT_TRUE(report.problems.empty()) << report.problems.front();
-        sent += report.sent;
+        const testing::ToolRun push =
+            testing::RunTool({"results", "push"}, "",
+                             {"XDG_STATE_HOME=" + m_folder + "/state-" + std::to_string(computer),
+                              "XDG_CONFIG_HOME=" + m_folder + "/config",
+                              "ARDO_SYSTEM_CONFIG=" + m_folder + "/none.conf"});
+        EXPECT_EQ(push.status, 0) << push.err;
+        EXPECT_NE(push.out.find("отправлено: 50"), std::string::npos) << push.out;
         EXPECT_EQ(Waiting(spool), 0u);
     }
-    EXPECT_EQ(sent, 1000);
     EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "2000");
     EXPECT_EQ(Query("SELECT count(DISTINCT id) FROM result_events"), "2000");
     EXPECT_EQ(Query("SELECT count(*) FROM result_questions"), "6000");
