@@ -5,9 +5,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QStandardPaths>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -16,6 +14,7 @@
 
 #include "shell/BrowserPage.h"
 #include "shell/FileDialog.h"
+#include "shell/PagePrinter.h"
 #include "shell/ResSchemeHandler.h"
 
 namespace ardo {
@@ -35,6 +34,8 @@ CWebBrowser2::CWebBrowser2(QWidget* parent)
     ResSchemeHandler::InstallOn(profile);
     m_page = new BrowserPage(profile, this);
     setPage(m_page);
+    m_pagePrinter = new PagePrinter(m_page, this);
+    connect(m_pagePrinter, &PagePrinter::Finished, this, &CWebBrowser2::PrintFinished);
     // Every test is Windows-1251: a page without a charset declaration is read as such
     // where the engine's own detection is unsure.
     m_page->settings()->setDefaultTextEncoding(QStringLiteral("windows-1251"));
@@ -86,29 +87,25 @@ void CWebBrowser2::ExecWB(int command) {
 }
 
 void CWebBrowser2::Print() {
-    if (m_printer) return;  // a print job is still under way
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        // With no printer the dialog can only print to a file; offer one named after the
-        // page rather than the bare home folder.
-        const QString name = QFileInfo(url().fileName()).completeBaseName();
-        printer->setOutputFileName(QDir::home().filePath(
-            (name.isEmpty() ? QStringLiteral("page") : name) + QStringLiteral(".pdf")));
-    }
-    QPrintDialog dialog(printer.get(), this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    m_printer = std::move(printer);
-    connect(
-        this, &QWebEngineView::printFinished, this, [this](bool) { m_printer.reset(); },
-        Qt::SingleShotConnection);
-    print(m_printer.get());
+    m_pagePrinter->Print(SuggestedFile(QStringLiteral(".pdf")));
 }
 
 void CWebBrowser2::SaveAs() {
     const QString path = FileDialog::GetSaveFileName(
-        this, QStringLiteral("Веб-страница (*.htm *.html);;Все файлы (*)"), QStringLiteral("htm"));
+        this, QStringLiteral("Веб-страница (*.htm *.html);;Все файлы (*)"), QStringLiteral("htm"),
+        SuggestedFile(QStringLiteral(".htm")));
     if (path.isEmpty()) return;
     m_page->save(path, QWebEngineDownloadRequest::SingleHtmlSaveFormat);
+}
+
+QString CWebBrowser2::SuggestedFile(const QString& suffix) const {
+    // The page's own name ("физика.q" of "физика.q.htm"), in the user's documents folder
+    // rather than wherever an earlier dialog was left.
+    QString name = QFileInfo(url().fileName()).completeBaseName();
+    if (name.isEmpty()) name = QStringLiteral("page");
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    return QDir(folder).filePath(name + suffix);
 }
 
 bool CWebBrowser2::LoadFromResource(int id) {

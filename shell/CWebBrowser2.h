@@ -7,11 +7,10 @@
 #include <memory>
 #include <string>
 
-class QPrinter;
-
 namespace ardo {
 
 class BrowserPage;
+class PagePrinter;
 
 // The web browser control of the program's windows: a web engine view whose navigations
 // can be inspected and cancelled before they start, with idle and busy states, printing
@@ -66,6 +65,8 @@ public:
 signals:
     // A navigation has finished, the document is complete (or failed) and the control idle.
     void DocumentComplete(bool ok);
+    // A print job has ended: the PDF written, or the job handed to the printer.
+    void PrintFinished(bool ok);
 
 protected:
     // Dropping a file would take a test-taker away from a running test: drops are refused,
@@ -78,10 +79,12 @@ private:
     void OnLoadFinished(bool ok);
     void Print();
     void SaveAs();
+    // A file named after the shown page, with the suffix, in the user's documents folder.
+    QString SuggestedFile(const QString& suffix) const;
 
     BrowserPage* m_page = nullptr;
     BeforeNavigate2Handler m_beforeNavigate2;
-    std::unique_ptr<QPrinter> m_printer;
+    PagePrinter* m_pagePrinter = nullptr;
     std::string m_strModulePath;
     int m_readyState = kUninitialized;
     int m_textSize = kMediumTextSize;

@@ -1,6 +1,7 @@
 #include "shell/FileDialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include <deque>
 
@@ -48,13 +49,18 @@ QString FileDialog::GetOpenFileName(QWidget* parent, const QString& filter,
 }
 
 QString FileDialog::GetSaveFileName(QWidget* parent, const QString& filter,
-                                    const QString& defaultSuffix) {
+                                    const QString& defaultSuffix, const QString& suggestedPath) {
     QString path;
     if (TakeQueued(filter, &path)) return path;
     QFileDialog dialog(parent, QString(), QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
+    if (!suggestedPath.isEmpty()) {
+        const QFileInfo suggested(suggestedPath);
+        dialog.setDirectory(suggested.absolutePath());
+        dialog.selectFile(suggested.fileName());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }

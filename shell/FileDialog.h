@@ -18,9 +18,10 @@ public:
     static QString GetOpenFileName(QWidget* parent, const QString& filter,
                                    const QString& defaultSuffix);
     // A file to write, with a prompt before an existing one is overwritten; empty when the
-    // user cancels.
+    // user cancels. The dialog opens in the folder of suggestedPath with its name filled in.
     static QString GetSaveFileName(QWidget* parent, const QString& filter,
-                                   const QString& defaultSuffix);
+                                   const QString& defaultSuffix,
+                                   const QString& suggestedPath = QString());
 
     // The next dialog returns this path without being shown.
     static void QueueAnswer(const QString& path);

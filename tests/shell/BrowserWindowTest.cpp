@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -55,6 +57,32 @@ private:
 };
 
 enum class CloseBy { Button, Escape, EscapeInPage };
+
+// A documents folder of the test's own with a Cyrillic name, named in the user's folder
+// settings (user-dirs.dirs) while the object lives.
+class DocumentsFolder : public QTemporaryDir {
+public:
+    DocumentsFolder() : m_previous(qgetenv("XDG_CONFIG_HOME")) {
+        const QString config = QTemporaryDir::filePath(QStringLiteral("config"));
+        QDir().mkpath(config);
+        QDir().mkpath(path());
+        WriteFile(config + QStringLiteral("/user-dirs.dirs"),
+                  "XDG_DOCUMENTS_DIR=\"" + path().toUtf8() + "\"\n");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    }
+    ~DocumentsFolder() {
+        if (m_previous.isEmpty()) {
+            qunsetenv("XDG_CONFIG_HOME");
+        } else {
+            qputenv("XDG_CONFIG_HOME", m_previous);
+        }
+    }
+    QString path() const { return QTemporaryDir::path() + QStringLiteral("/Документы"); }
+    QString File(const QString& name) const { return path() + u'/' + name; }
+
+private:
+    QByteArray m_previous;
+};
 
 }  // namespace
 
@@ -476,43 +504,88 @@ void BrowserWindowTest::saveAsWritesThePage() {
     RunEventsFor(300);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
              QStringList{QStringLiteral("сохранено.htm")});
+
+    // Shown, the dialog opens in the documents folder with the page's name filled in.
+    const DocumentsFolder documents;
+    bool shown = false;
+    WhenIdle([&] {
+        auto* fileDialog = WaitForModal<QFileDialog>();
+        QVERIFY(fileDialog);
+        shown = true;
+        QCOMPARE(fileDialog->directory().absolutePath(), documents.path());
+        auto* name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        QCOMPARE(name->text(), QStringLiteral("result.htm"));
+        fileDialog->reject();
+    });
+    dialog.SaveAs();
+    QVERIFY(shown);
 }
 
 void BrowserWindowTest::printGoesThroughThePrintDialog() {
     BrowserDialog dialog("/opt/ardo/ardo");
     CWebBrowser2& browser = dialog.Browser();
     const QString page = m_dir.filePath(QStringLiteral("print.htm"));
-    WriteFile(page, "<html><body><h1>Questions</h1></body></html>");
+    WriteFile(page,
+              "<html><head><meta charset=\"windows-1251\"></head><body><h1>Questions"
+              "</h1><p>\xC2\xEE\xEF\xF0\xEE\xF1 1</p></body></html>");
     browser.Navigate(QUrl::fromLocalFile(page));
     QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(page)));
 
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
+    const DocumentsFolder documents;
     bool asked = false;
     WhenIdle([&] {
         auto* printDialog = WaitForModal<QPrintDialog>();
         QVERIFY(printDialog);
         asked = true;
         // Without a printer on the machine the dialog offers a PDF file, named after the
-        // page: the test takes another name.
+        // page, in the documents folder: the test takes another name.
         auto* fileName = printDialog->findChild<QLineEdit*>(QStringLiteral("filename"));
         QVERIFY(fileName);
         if (QPrinterInfo::availablePrinters().isEmpty()) {
-            QVERIFY2(fileName->text().endsWith(QLatin1String("print.pdf")),
-                     qPrintable(fileName->text()));
+            QCOMPARE(fileName->text(), documents.File(QStringLiteral("print.pdf")));
         }
         fileName->setText(pdf);
         printDialog->accept();
     });
-    QSignalSpy finished(&browser, &QWebEngineView::printFinished);
+    QSignalSpy finished(&browser, &CWebBrowser2::PrintFinished);
     dialog.findChild<QToolButton*>(QStringLiteral("printButton"))->click();
     QVERIFY(asked);
     QVERIFY(WaitUntil([&] { return QFileInfo(pdf).size() > 0; }, kLoadTimeout));
     // The control takes no second print job until the first has finished.
     QVERIFY(WaitUntil([&] { return !finished.isEmpty(); }, kLoadTimeout));
+    QCOMPARE(finished.first().first().toBool(), true);
     QFile printed(pdf);
     QVERIFY(printed.open(QIODevice::ReadOnly));
     QVERIFY(printed.read(5) == "%PDF-");
+    // The engine's own PDF: the page's text is text in it, not a picture of it.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    QVERIFY2(text.waitForFinished(), "pdftotext (poppler-utils) is needed");
+    const QString extracted = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(extracted.contains(QStringLiteral("Questions")) &&
+                 extracted.contains(QStringLiteral("Вопрос 1")),
+             qPrintable(extracted));
+    QVERIFY2(QFileInfo(pdf).size() < 100 * 1024,
+             qPrintable(QString::number(QFileInfo(pdf).size())));
+
+    // A file that cannot be written is named in a message.
+    RecordedMessages messages;
+    const QString unwritable = folder.filePath(QStringLiteral("нет такой папки/printed.pdf"));
+    WhenIdle([&] {
+        if (auto* printDialog = WaitForModal<QPrintDialog>()) {
+            printDialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(unwritable);
+            printDialog->accept();
+        }
+    });
+    browser.ExecWB(CWebBrowser2::kPrint);
+    QVERIFY(WaitUntil([&] { return finished.size() == 2; }, kLoadTimeout));
+    QCOMPARE(finished.last().first().toBool(), false);
+    QCOMPARE(messages.Texts().size(), 1);
+    QVERIFY2(messages.Texts().first().contains(unwritable), qPrintable(messages.Texts().first()));
 
     // Cancelling the dialog prints nothing.
     QFile::remove(pdf);
