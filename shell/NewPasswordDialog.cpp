@@ -9,6 +9,7 @@
 #include "documents/EncryptionTool.h"
 #include "shell/Cp1251Text.h"
 #include "shell/MessageBox.h"
+#include "shell/PasswordDialog.h"
 
 namespace ardo {
 
@@ -44,6 +45,7 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(new QLabel(QStringLiteral("Подтвердите пароль"), this));
     layout->addWidget(m_confirmationEdit);
     layout->addWidget(buttons);
+    PasswordDialog::WidenForCaption(*this);
 }
 
 void NewPasswordDialog::accept() {

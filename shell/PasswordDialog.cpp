@@ -1,10 +1,13 @@
 #include "shell/PasswordDialog.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "shell/Cp1251Text.h"
 
@@ -30,6 +33,19 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(new QLabel(QStringLiteral("Введите пароль:"), this));
     layout->addWidget(m_passwordEdit);
     layout->addWidget(buttons);
+    WidenForCaption(*this);
+}
+
+void PasswordDialog::WidenForCaption(QDialog& dialog) {
+    // Title bars draw in a bold font, often larger than the dialog's own; the allowance
+    // covers the icon, three buttons and the bar's margins.
+    constexpr int kTitleBarAllowance = 160;
+    QFont font = dialog.font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    const int caption = QFontMetrics(font).horizontalAdvance(dialog.windowTitle());
+    dialog.setMinimumWidth(
+        std::max(dialog.minimumSizeHint().width(), caption + kTitleBarAllowance));
 }
 
 std::string PasswordDialog::Password() const {

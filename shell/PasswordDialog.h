@@ -19,6 +19,11 @@ public:
     // The typed password as Windows-1251 bytes, as encoded files store it.
     std::string Password() const;
 
+    // Makes a small dialog wide enough for a title bar to show its whole caption beside
+    // the bar's icon and buttons; window managers elide a caption that does not fit
+    // ("Введи…ароль").
+    static void WidenForCaption(QDialog& dialog);
+
 private:
     QLineEdit* m_passwordEdit = nullptr;
 };

@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include "shell/NewPasswordDialog.h"
+#include "shell/PasswordDialog.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/qt/DesktopSession.h"
 #include "tests/support/qt/ShellTest.h"
@@ -44,6 +46,7 @@ private slots:
     void laterStartBringsTheMinimisedWindowForward();
     void closingTheStartDialogDuringATestIsRefused();
     void everyTestOpensAsTheWindowWasLeft();
+    void passwordDialogsShowTheirWholeCaption();
 
 private:
     QProcessEnvironment Environment() const;
@@ -245,6 +248,34 @@ void DesktopTest::everyTestOpensAsTheWindowWasLeft() {
     QVERIFY(!m_browser.isEmpty());
     QVERIFY(WaitUntil([&] { return IsMaximised(m_browser); }, kWindowTimeout));
     Screenshot(QStringLiteral("desktop-second-test.png"));
+}
+
+// The password dialogs are wide enough for the window manager to show their captions
+// whole, beside the title bar's icon and buttons.
+void DesktopTest::passwordDialogsShowTheirWholeCaption() {
+    PasswordDialog password;
+    NewPasswordDialog newPassword;
+    for (QDialog* dialog :
+         {static_cast<QDialog*>(&password), static_cast<QDialog*>(&newPassword)}) {
+        dialog->show();
+        QVERIFY(WaitUntil([&] { return dialog->frameGeometry().height() > dialog->height(); },
+                          kWindowTimeout));
+        RunEventsFor(300);
+        Screenshot(QStringLiteral("desktop-%1.png").arg(dialog->objectName()));
+        // The title bar as openbox lays it out: the icon and three buttons, each as wide as
+        // the bar is high, around the caption drawn in its bold title font.
+        const int titleBar = dialog->geometry().top() - dialog->frameGeometry().top();
+        const int label = dialog->frameGeometry().width() - 4 * titleBar - 16;
+        QFont titleFont(QStringLiteral("DejaVu Sans"));
+        titleFont.setPixelSize(titleBar - 6);
+        titleFont.setBold(true);
+        const int caption = QFontMetrics(titleFont).horizontalAdvance(dialog->windowTitle());
+        QVERIFY2(label >= caption, qPrintable(QStringLiteral("%1: %2 px for a caption of %3 px")
+                                                  .arg(dialog->objectName())
+                                                  .arg(label)
+                                                  .arg(caption)));
+        dialog->hide();
+    }
 }
 
 // The desktop comes up before the application, which then shows on it, so that the test
