@@ -1,10 +1,18 @@
+# What every test runs with: the fixtures folder, and the user's state and settings folders
+# in the build tree, so that no test writes to the home folder of whoever runs it or reads
+# that user's or this computer's ardo.conf (a results server named there, say).
+set(ARDO_TEST_ENVIRONMENT
+    "ARDO_FIXTURES=${ARDO_SOURCE_DIR}/tests/fixtures"
+    "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state"
+    "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config"
+    "ARDO_SYSTEM_CONFIG=${CMAKE_BINARY_DIR}/test-config/no-system.conf")
+
 # ardo_add_gtest(NAME SOURCES src... LIBRARIES lib... [DISCOVER_WHEN_RUN])
 # One GoogleTest executable registered with CTest, linked with the test-support library.
-# Tests run with the fixtures folder in ARDO_FIXTURES and the program folder in
-# ARDO_APP_DIR; what they keep in the user's state folder goes to the build tree, never
-# to the home folder of whoever runs them. DISCOVER_WHEN_RUN lists the tests each time CTest runs rather than after the
-# build, for suites that make a test of every fixture file found: a new file is a new test
-# without a rebuild.
+# Tests run with ARDO_TEST_ENVIRONMENT and the program folder in ARDO_APP_DIR.
+# DISCOVER_WHEN_RUN lists the tests each time CTest runs rather than after the build, for
+# suites that make a test of every fixture file found: a new file is a new test without a
+# rebuild.
 function(ardo_add_gtest name)
     cmake_parse_arguments(ARG "DISCOVER_WHEN_RUN" "" "SOURCES;LIBRARIES" ${ARGN})
     find_package(GTest REQUIRED)
@@ -21,8 +29,7 @@ function(ardo_add_gtest name)
         set(discovery_mode PRE_TEST)
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE ${discovery_mode}
-        PROPERTIES ENVIRONMENT
-            "ARDO_FIXTURES=${ARDO_SOURCE_DIR}/tests/fixtures;XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state")
+        PROPERTIES ENVIRONMENT "${ARDO_TEST_ENVIRONMENT}")
 endfunction()
 
 # ardo_add_qttest(NAME SOURCES src... LIBRARIES lib...)
@@ -39,6 +46,6 @@ function(ardo_add_qttest name)
         ARDO_APP_DIR="${ARDO_APP_DIR}")
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ARDO_FIXTURES=${ARDO_SOURCE_DIR}/tests/fixtures;XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARDO_TEST_ENVIRONMENT}"
         TIMEOUT 600)
 endfunction()
