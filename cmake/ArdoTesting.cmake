@@ -28,8 +28,11 @@ function(ardo_add_gtest name)
     if(ARG_DISCOVER_WHEN_RUN)
         set(discovery_mode PRE_TEST)
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE ${discovery_mode}
-        PROPERTIES ENVIRONMENT "${ARDO_TEST_ENVIRONMENT}")
+    # The discovered tests' properties pass through a generated call that splits a list
+    # value into separate arguments, so the environment comes with the command instead.
+    set_target_properties(${name} PROPERTIES
+        CROSSCOMPILING_EMULATOR "env;${ARDO_TEST_ENVIRONMENT}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE ${discovery_mode})
 endfunction()
 
 # ardo_add_qttest(NAME SOURCES src... LIBRARIES lib...)
