@@ -258,14 +258,20 @@ void DesktopTest::passwordDialogsShowTheirWholeCaption() {
     for (QDialog* dialog :
          {static_cast<QDialog*>(&password), static_cast<QDialog*>(&newPassword)}) {
         dialog->show();
-        QVERIFY(WaitUntil([&] { return dialog->frameGeometry().height() > dialog->height(); },
-                          kWindowTimeout));
+        const QString window = QString::number(dialog->winId());
+        QList<int> frame;  // left, right, top, bottom
+        QVERIFY(WaitUntil(
+            [&] {
+                frame = g_desktop->FrameOf(window);
+                return !frame.isEmpty() && frame[2] > 0;
+            },
+            kWindowTimeout));
         RunEventsFor(300);
         Screenshot(QStringLiteral("desktop-%1.png").arg(dialog->objectName()));
         // The title bar as openbox lays it out: the icon and three buttons, each as wide as
         // the bar is high, around the caption drawn in its bold title font.
-        const int titleBar = dialog->geometry().top() - dialog->frameGeometry().top();
-        const int label = dialog->frameGeometry().width() - 4 * titleBar - 16;
+        const int titleBar = frame[2];
+        const int label = dialog->width() + frame[0] + frame[1] - 4 * titleBar - 16;
         QFont titleFont(QStringLiteral("DejaVu Sans"));
         titleFont.setPixelSize(titleBar - 6);
         titleFont.setBold(true);

@@ -120,6 +120,18 @@ QStringList DesktopSession::StateOf(const QString& window) const {
     return atoms;
 }
 
+QList<int> DesktopSession::FrameOf(const QString& window) const {
+    const QString line = Run(QStringLiteral("xprop"),
+                             {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0) return {};
+    QList<int> extents;
+    for (const QString& number : line.mid(equals + 1).split(u',')) {
+        extents.append(number.trimmed().toInt());
+    }
+    return extents.size() == 4 ? extents : QList<int>();
+}
+
 QString DesktopSession::ActiveWindow() const {
     return Run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -38,6 +39,9 @@ public:
     // The window manager's state atoms of a window (_NET_WM_STATE_HIDDEN, ..._MAXIMIZED_VERT).
     QStringList StateOf(const QString& window) const;
     QString ActiveWindow() const;
+    // The borders the window manager draws around a window, left, right, top (the title
+    // bar) and bottom; empty until it has framed the window.
+    QList<int> FrameOf(const QString& window) const;
 
 private:
     std::unique_ptr<QProcess> m_server;
