@@ -297,12 +297,10 @@ void BrowserDialog::BringUp() {
         // Maximised the first time; afterwards as the user last left it, so that a window
         // put away and shown again for the next test does not fall back to its first size.
         if (m_bMaximizeOnShow) {
-            m_leftState = Qt::WindowMaximized;
+            m_leftMaximized = true;
             m_bMaximizeOnShow = false;
         }
-        if (m_leftState & Qt::WindowFullScreen) {
-            showFullScreen();
-        } else if (m_leftState & Qt::WindowMaximized) {
+        if (m_leftMaximized) {
             showMaximized();
         } else {
             showNormal();
@@ -328,8 +326,8 @@ void BrowserDialog::changeEvent(QEvent* event) {
     // brings it back.
     if (isMinimized()) {
         QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
-    } else {
-        m_leftState = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    } else if (!isFullScreen()) {  // the exam's full screen is not the user's choice
+        m_leftMaximized = isMaximized();
     }
 }
 

@@ -101,8 +101,8 @@ private:
     // Set when the settings name a results server: results go there after each request.
     std::unique_ptr<ServerUploader> m_uploader;
     int m_nZoom = 2;
-    // The maximised or full-screen state the window last had while it was not minimised.
-    Qt::WindowStates m_leftState;
+    // Whether the user last left the window maximised (minimising aside).
+    bool m_leftMaximized = false;
     // A show-page request came while the control was busy: shown when it is idle.
     bool m_showPending = false;
     FocusWatch* m_focusWatch = nullptr;
