@@ -314,17 +314,15 @@ void StartDialog::RebuildTestBox() {
 
 void StartDialog::InsertTestEntry(int position) {
     m_testsBox->insertItem(position, QString(), m_catalogue.At(position).pathIndex);
-    // A new entry may share its title with one listed before, which then shows its file.
-    UpdateTestTexts();
-}
-
-void StartDialog::UpdateTestTexts() {
+    m_testsBox->setItemData(
+        position, QFile::decodeName(QByteArray::fromStdString(m_catalogue.PathAt(position))),
+        Qt::ToolTipRole);
+    // A new entry may share its title with one listed before, which then shows its file:
+    // only the texts that change are set, as each one makes the box update itself.
     const std::vector<std::string> texts = m_catalogue.ListTexts();
     for (int i = 0; i < m_catalogue.Count(); ++i) {
-        m_testsBox->setItemText(i, QString::fromStdString(texts[i]));
-        m_testsBox->setItemData(i,
-                                QFile::decodeName(QByteArray::fromStdString(m_catalogue.PathAt(i))),
-                                Qt::ToolTipRole);
+        const QString text = QString::fromStdString(texts[i]);
+        if (m_testsBox->itemText(i) != text) m_testsBox->setItemText(i, text);
     }
     m_testsBox->setToolTip(m_testsBox->currentData(Qt::ToolTipRole).toString());
 }

@@ -91,8 +91,6 @@ private:
     void ReportUnavailableFolders(const std::vector<std::string>& folders);
     void RebuildTestBox();
     void InsertTestEntry(int position);
-    // Each entry's text (a shared title followed by its file) and its file's path on hover.
-    void UpdateTestTexts();
     void ShowBrowser(const std::string& address);
     // Writes the catalogue to the file named by ARDO_STATE_REPORT, when it is set, so that
     // tests of a running program see what it lists and selects.
