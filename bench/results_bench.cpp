@@ -3,15 +3,18 @@
 // row appended to results files of 10 and of 100,000 rows.
 //
 // Targets: BM_ReadAndAnalyse within 3 times BM_RawRead; BM_AppendRow/100000 within 1.2
-// times BM_AppendRow/10. BM_RawRead reads the bytes through a stream iterator, as the
-// test-support reader does; BM_ReadWhole (one sized read) and BM_GetLines (line by line)
-// are the quicker reads to compare with: against them the events the reader builds, some
-// seven strings and a vector each, cost several times the read itself.
+// times BM_AppendRow/10. BM_RawRead opens the file, reads it whole in one sized read(2) into
+// a buffer of its size and closes it. BM_ReadAndAnalyse is the summary's pass: the rows are
+// read in place and only their figures kept. BM_ReadEvents and BM_ReadEventsAndAnalyse
+// make an event of every row, as the results window does, for comparison.
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
 #include <string>
 
 #include "results/EventStamp.h"
@@ -70,37 +73,37 @@ std::string ResultsFileOf(int rows) {
 void BM_RawRead(benchmark::State& state) {
     const std::string path = ResultsFileOf(kRows);
     for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes(std::istreambuf_iterator<char>(in), {});
-        benchmark::DoNotOptimize(bytes.data());
+        const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status {};
+        if (file < 0 || fstat(file, &status) != 0) state.SkipWithError("no file");
+        const auto size = static_cast<std::size_t>(status.st_size);
+        const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+        if (read(file, bytes.get(), size) != static_cast<ssize_t>(size)) {
+            state.SkipWithError("short read");
+        }
+        close(file);
+        benchmark::DoNotOptimize(bytes.get());
     }
 }
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 
-void BM_ReadWhole(benchmark::State& state) {
+void BM_ReadAndAnalyse(benchmark::State& state) {
     const std::string path = ResultsFileOf(kRows);
     for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        benchmark::DoNotOptimize(bytes.data());
+        ResultAnalysis analysis;
+        std::vector<std::string> problems;
+        ResultsReader::ReadFileRows(path, problems, [&analysis](const ResultsReader::Row& row) {
+            analysis.Add(row.testTitle, row.testFile, row.percent, row.mark, row.questions);
+        });
+        const auto tests = analysis.Tests();
+        if (!problems.empty() || tests.size() != kTests || tests[0].summary.count != kRows / kTests)
+            state.SkipWithError("bad read");
+        benchmark::DoNotOptimize(tests.data());
     }
 }
-BENCHMARK(BM_ReadWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndAnalyse)->Unit(benchmark::kMillisecond);
 
-void BM_GetLines(benchmark::State& state) {
-    const std::string path = ResultsFileOf(kRows);
-    for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        std::string line;
-        std::size_t lines = 0;
-        while (std::getline(in, line)) ++lines;
-        benchmark::DoNotOptimize(lines);
-    }
-}
-BENCHMARK(BM_GetLines)->Unit(benchmark::kMillisecond);
-
-void BM_ReadOnly(benchmark::State& state) {
+void BM_ReadEvents(benchmark::State& state) {
     const std::string path = ResultsFileOf(kRows);
     for (auto _ : state) {
         ResultsReader::Report report;
@@ -108,9 +111,9 @@ void BM_ReadOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(report.events.data());
     }
 }
-BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadEvents)->Unit(benchmark::kMillisecond);
 
-void BM_ReadAndAnalyse(benchmark::State& state) {
+void BM_ReadEventsAndAnalyse(benchmark::State& state) {
     const std::string path = ResultsFileOf(kRows);
     for (auto _ : state) {
         ResultsReader::Report report;
@@ -121,7 +124,7 @@ void BM_ReadAndAnalyse(benchmark::State& state) {
         benchmark::DoNotOptimize(tests.data());
     }
 }
-BENCHMARK(BM_ReadAndAnalyse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadEventsAndAnalyse)->Unit(benchmark::kMillisecond);
 
 void BM_AppendRow(benchmark::State& state) {
     const std::string path = ResultsFileOf(static_cast<int>(state.range(0)));

@@ -9,14 +9,20 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-char GuessSeparator(std::string_view text) {
+// The separator that stands most often outside quotes in the first line; lineEnded tells
+// whether the line ended within the text.
+char MostFrequentSeparator(std::string_view text, bool& lineEnded) {
     constexpr std::array<char, 3> kCandidates = {';', ',', '\t'};
     std::array<int, 3> counts{};
     bool quoted = false;
+    lineEnded = false;
     for (const char c : text) {
         if (c == '"') quoted = !quoted;
         if (quoted) continue;
-        if (c == '\n' || c == '\r') break;
+        if (c == '\n' || c == '\r') {
+            lineEnded = true;
+            break;
+        }
         for (std::size_t i = 0; i < kCandidates.size(); ++i) {
             if (c == kCandidates[i]) ++counts[i];
         }
@@ -43,56 +49,129 @@ std::string CsvField(std::string_view text, char separator) {
     return quoted;
 }
 
-CsvReader::CsvReader(std::string_view text, char separator) : m_text(text) {
-    if (m_text.starts_with(kByteOrderMark)) m_text.remove_prefix(kByteOrderMark.size());
-    m_separator = separator != 0 ? separator : GuessSeparator(m_text);
+CsvReader::CsvReader(std::string_view text, char separator, Text kind)
+    : m_text(text), m_last(kind == Text::Whole), m_separator(separator) {
+    Begin();
 }
 
-bool CsvReader::Next(std::vector<std::string>& fields) {
-    const std::size_t size = m_text.size();
+void CsvReader::Continue(std::string_view text, bool last) {
+    m_text = text;
+    m_position = 0;
+    m_last = last;
+    Begin();
+}
+
+void CsvReader::Begin() {
+    if (m_begun) return;
+    std::string_view text = m_text;
+    const bool byteOrderMark = text.starts_with(kByteOrderMark);
+    if (byteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    bool lineEnded = true;
+    const char separator = m_separator != 0 ? m_separator : MostFrequentSeparator(text, lineEnded);
+    const bool markCut = !byteOrderMark && m_text.size() < kByteOrderMark.size() &&
+                         kByteOrderMark.starts_with(m_text);
+    if (!m_last && (!lineEnded || markCut)) return;  // wait for the next piece
+    m_begun = true;
+    if (byteOrderMark) m_position = kByteOrderMark.size();
+    m_separator = separator;
+    for (const char end : {m_separator, '\r', '\n'}) {
+        m_endsField[static_cast<unsigned char>(end)] = true;
+    }
+}
+
+bool CsvReader::Next(std::vector<std::string_view>& fields) {
+    if (!m_begun) return false;  // the first line goes on in the next piece
+    const std::size_t start = m_position;
+    const int startLine = m_line;
     // Blank lines carry no record.
+    const std::size_t size = m_text.size();
     while (m_position < size && (m_text[m_position] == '\r' || m_text[m_position] == '\n')) {
         if (m_text.substr(m_position, 2) == "\r\n") ++m_position;
         ++m_position;
         ++m_line;
     }
-    if (m_position >= size) return false;
-    m_recordLine = m_line;
-
-    // The strings of the previous record are written over, so a long file costs no
-    // allocation per field once the first rows are read.
-    std::size_t count = 0;
-    for (;;) {
-        if (count == fields.size()) fields.emplace_back();
-        std::string& field = fields[count++];
-        const bool atEnd = ReadField(field);
-        if (atEnd) break;
+    const bool atEnd = m_position >= size;
+    if (!atEnd) ReadRecord(fields);
+    // A record that runs to the end of a piece may go on in the next: it is read again then.
+    if (!m_last && m_position >= size) {
+        m_position = start;
+        m_line = startLine;
+        return false;
     }
-    fields.resize(count);
+    return !atEnd;
+}
+
+void CsvReader::ReadRecord(std::vector<std::string_view>& fields) {
+    m_recordLine = m_line;
+    fields.clear();
+    bool atEnd = false;
+    while (!atEnd) fields.push_back(ReadField(fields.size(), atEnd));
+}
+
+bool CsvReader::Next(std::vector<std::string>& fields) {
+    if (!Next(m_views)) return false;
+    // The strings of the previous record are written over, so that reading costs no
+    // allocation per field once the first rows are read.
+    fields.resize(m_views.size());
+    for (std::size_t i = 0; i < m_views.size(); ++i) fields[i].assign(m_views[i]);
     return true;
 }
 
-bool CsvReader::ReadField(std::string& field) {
+std::string_view CsvReader::ReadField(std::size_t place, bool& atEnd) {
     const std::size_t size = m_text.size();
-    field.clear();
+    std::string_view field;
     if (m_position < size && m_text[m_position] == '"') {
+        field = ReadQuotedField(place);
+    } else {
+        const std::size_t start = m_position;
+        m_position = UnquotedEnd(start);
+        field = m_text.substr(start, m_position - start);
+    }
+    atEnd = true;
+    if (m_position >= size) return field;
+    const char end = m_text[m_position++];
+    if (end == m_separator) {
+        atEnd = false;
+        return field;
+    }
+    if (end == '\r' && m_position < size && m_text[m_position] == '\n') ++m_position;
+    ++m_line;
+    return field;
+}
+
+std::string_view CsvReader::ReadQuotedField(std::size_t place) {
+    const std::size_t size = m_text.size();
+    const std::size_t start = m_position + 1;
+    const std::size_t quote = m_text.find('"', start);
+    const std::size_t end = quote == std::string_view::npos ? size : quote;
+    const std::string_view part = m_text.substr(start, end - start);
+    m_line += static_cast<int>(std::count(part.begin(), part.end(), '\n'));
+    m_position = end;
+    if (quote == std::string_view::npos) return part;  // cut off: what there is counts
+    ++m_position;
+    // As a rule the closing quote ends the field, and the field is the text between.
+    if (m_position >= size || IsFieldEnd(m_text[m_position])) return part;
+
+    // A doubled quote, or text after the closing quote: the field is put together.
+    while (m_joined.size() <= place) m_joined.emplace_back();
+    std::string& field = m_joined[place];
+    field.assign(part);
+    if (m_text[m_position] == '"') {
+        field += '"';
         ++m_position;
         ReadQuotedPart(field);
     }
-    // The unquoted part (all of an unquoted field) runs to the separator or the line end.
-    const std::size_t start = m_position;
-    while (m_position < size) {
-        const char c = m_text[m_position];
-        if (c == m_separator || c == '\r' || c == '\n') break;
-        ++m_position;
-    }
-    field.append(m_text.substr(start, m_position - start));
-    if (m_position >= size) return true;
-    const char end = m_text[m_position++];
-    if (end == m_separator) return false;
-    if (end == '\r' && m_position < size && m_text[m_position] == '\n') ++m_position;
-    ++m_line;
-    return true;
+    // The unquoted rest runs to the separator or the line end.
+    const std::size_t rest = m_position;
+    m_position = UnquotedEnd(rest);
+    field.append(m_text.substr(rest, m_position - rest));
+    return field;
+}
+
+std::size_t CsvReader::UnquotedEnd(std::size_t from) const {
+    const std::size_t size = m_text.size();
+    while (from < size && !IsFieldEnd(m_text[from])) ++from;
+    return from;
 }
 
 void CsvReader::ReadQuotedPart(std::string& field) {

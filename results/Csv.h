@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,29 +16,60 @@ std::string CsvField(std::string_view text, char separator);
 // Reads the records of a CSV text one by one, in the quoting of RFC 4180 and in what other
 // tools write: a byte order mark at the start, CRLF, LF or CR line ends, quoted fields that
 // span lines, a quote inside an unquoted field taken as it stands. Blank lines are skipped.
+// A long text can be read in pieces, so that it need not be held whole.
 class CsvReader {
 public:
+    enum class Text { Whole, FirstPiece };
+
     // separator 0 finds it from the first line: the one of ';', ',' and a tab that stands
     // there most often outside quotes.
-    explicit CsvReader(std::string_view text, char separator = 0);
+    explicit CsvReader(std::string_view text, char separator = 0, Text kind = Text::Whole);
 
-    // The next record's fields; false at the end of the text.
+    // Goes on with the next piece of a text read in pieces, once Next has returned false:
+    // text is what was left unread (Unread) followed by the bytes that come after it; last
+    // when the text ends with them.
+    void Continue(std::string_view text, bool last);
+    // What Next has not read yet of the piece; a record that runs to the end of a piece
+    // that is not the last is left for the next.
+    std::string_view Unread() const { return m_text.substr(m_position); }
+
+    // The next record's fields; false at the end of the text. They point into the text, or
+    // into the reader for a field whose quotes had to be undone, and hold until the next
+    // call: a long file is read without copying its fields.
+    bool Next(std::vector<std::string_view>& fields);
+    // The same fields, copied.
     bool Next(std::vector<std::string>& fields);
     // The line the record read last started on, counted from 1.
     int Line() const { return m_recordLine; }
     char Separator() const { return m_separator; }
 
 private:
-    // Reads one field into field; true when it ended its record.
-    bool ReadField(std::string& field);
-    // Reads up to the closing quote, which is passed.
+    // Passes the byte order mark and finds the separator, if none was given, from the first
+    // line, once the piece holds them whole.
+    void Begin();
+    void ReadRecord(std::vector<std::string_view>& fields);
+    // Reads the field at that place of the record; atEnd tells whether it ended the record.
+    std::string_view ReadField(std::size_t place, bool& atEnd);
+    // Reads a field that starts with a quote, the quote included.
+    std::string_view ReadQuotedField(std::size_t place);
+    // Reads up to the closing quote, which is passed, undoing doubled quotes.
     void ReadQuotedPart(std::string& field);
+    // Where the unquoted text from the position ends: at the separator or a line end.
+    std::size_t UnquotedEnd(std::size_t from) const;
+    bool IsFieldEnd(char c) const { return m_endsField[static_cast<unsigned char>(c)]; }
 
     std::string_view m_text;
     std::size_t m_position = 0;
-    char m_separator = ';';
+    bool m_last = true;                   // the text ends with the piece
+    char m_separator = 0;                 // 0 until it is found
+    bool m_begun = false;                 // false while the first line has not come whole
+    std::array<bool, 256> m_endsField{};  // by byte: the separator and the line ends
     int m_line = 1;
     int m_recordLine = 0;
+    // The fields put together from their parts, by their place in the record: a deque, so
+    // that the fields before stay where they are while one more is made.
+    std::deque<std::string> m_joined;
+    std::vector<std::string_view> m_views;  // what the copying Next copies
 };
 
 }  // namespace ardo

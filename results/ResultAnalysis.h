@@ -1,13 +1,18 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "results/ResultEvent.h"
 
 namespace ardo {
+
+class TestTally;
 
 // How a group of finished results came out.
 struct ResultSummary {
@@ -52,20 +57,48 @@ struct TestAnalysis {
 
 // Summary and item analysis over results read back from results files. Only "завершён"
 // events count; each test is one group, told apart by its title and its file's name (the
-// same test is reached by other paths from other computers).
+// same test is reached by other paths from other computers). The results are added one at
+// a time, so that a results file can be analysed as it is read, without its events.
 class ResultAnalysis {
 public:
-    // What tells one test from another: its title and its file's name.
-    static std::string TestKey(const ResultEvent& event);
-    static ResultSummary Summarize(const std::vector<const ResultEvent*>& finished);
+    ResultAnalysis();
+    ~ResultAnalysis();
+    ResultAnalysis(ResultAnalysis&&) noexcept;
+    ResultAnalysis& operator=(ResultAnalysis&&) noexcept;
+
+    // Adds a finished result of the test of that title and file.
+    void Add(std::string_view testTitle, std::string_view testFile, double percent,
+             std::string_view mark, const std::vector<QuestionOutcome>& questions);
+    // The file of each test as its first result names it, in the order the tests first
+    // appear.
+    std::vector<std::string> TestFiles() const;
     // One analysis per test, in the order the tests first appear. answerCounts, when given,
     // holds the number of answers of each question (by test file, then question number),
     // so that an answer nobody ticked is seen even when it is the question's last.
+    std::vector<TestAnalysis> Tests(
+        const std::map<std::string, std::map<int, int>>& answerCounts = {}) const;
+
+    // What tells one test from another: its title and its file's name.
+    static std::string TestKey(const ResultEvent& event);
+    static ResultSummary Summarize(const std::vector<const ResultEvent*>& finished);
+    // The analysis of the finished events, as Tests gives it.
     static std::vector<TestAnalysis> AnalyseTests(
         const std::vector<ResultEvent>& events,
         const std::map<std::string, std::map<int, int>>& answerCounts = {});
     // The 1-based answer numbers in a cell such as "1,3".
     static std::vector<int> TickedAnswers(const std::string& answers);
+
+private:
+    struct Test {
+        std::string key;
+        std::string title;
+        std::string file;
+        std::unique_ptr<TestTally> tally;
+    };
+
+    std::vector<Test> m_tests;  // in the order they first appear
+    std::unordered_map<std::string, std::size_t> m_testAt;
+    std::string m_key;  // reused for looking the tests up
 };
 
 }  // namespace ardo

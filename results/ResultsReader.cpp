@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 #include "results/Csv.h"
+#include "results/IntText.h"
 #include "results/ResultsFile.h"
 
 namespace ardo {
@@ -38,12 +39,12 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 // The apostrophe that the writer puts before text a spreadsheet would take for a formula.
-std::string Unguarded(std::string_view text) {
+std::string_view Unguarded(std::string_view text) {
     if (text.size() >= 2 && text[0] == '\'' &&
         std::string_view("=+-@\t\r").find(text[1]) != std::string_view::npos) {
         text.remove_prefix(1);
     }
-    return std::string(text);
+    return text;
 }
 
 bool ParseInt(std::string_view text, int& value) {
@@ -52,26 +53,62 @@ bool ParseInt(std::string_view text, int& value) {
         value = 0;
         return true;
     }
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto result = ReadInt(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
 bool ParseDecimal(std::string_view text, double& value) {
-    std::string copy(Trimmed(text));
-    if (copy.empty()) {
+    text = Trimmed(text);
+    if (text.empty()) {
         value = 0;
         return true;
     }
-    for (char& c : copy) {
-        if (c == ',') c = '.';
+    if (text.back() == '%') text.remove_suffix(1);
+    // A decimal comma, as a spreadsheet with Russian settings writes it, is read as a point.
+    std::string withPoint;
+    if (text.find(',') != std::string_view::npos) {
+        withPoint = text;
+        std::replace(withPoint.begin(), withPoint.end(), ',', '.');
+        text = withPoint;
     }
-    if (copy.back() == '%') copy.pop_back();
-    const auto result = std::from_chars(copy.data(), copy.data() + copy.size(), value);
-    return result.ec == std::errc() && result.ptr == copy.data() + copy.size();
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+const char* SkipBlanks(const char* p, const char* end) {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    return p;
+}
+
+// Reads the number that stands before the delimiter, spaces around it allowed and nothing
+// read as 0, and passes the delimiter; nullptr when it does not read.
+const char* ReadIntBefore(const char* p, const char* end, char delimiter, int& value) {
+    p = SkipBlanks(p, end);
+    value = 0;
+    if (p < end && *p != delimiter) {
+        const auto result = ReadInt(p, end, value);
+        if (result.ec != std::errc()) return nullptr;
+        p = SkipBlanks(result.ptr, end);
+    }
+    return p < end && *p == delimiter ? p + 1 : nullptr;
+}
+
+// Reads "number: points/max [answers]" at p; where it ends, or nullptr when it does not read.
+const char* ReadQuestion(const char* p, const char* end, QuestionOutcome& question) {
+    p = ReadIntBefore(p, end, ':', question.number);
+    if (p != nullptr) p = ReadIntBefore(p, end, '/', question.points);
+    if (p != nullptr) p = ReadIntBefore(p, end, '[', question.maxPoints);
+    if (p == nullptr) return nullptr;
+    const char* close = p;
+    while (close < end && *close != ']') ++close;
+    if (close == end) return nullptr;
+    question.answers.assign(Trimmed(std::string_view(p, static_cast<std::size_t>(close - p))));
+    return close + 1;
 }
 
 // Where each column stands in the rows, found from the header; -1 for a column missing.
-bool MapColumns(const std::vector<std::string>& header, std::vector<int>& at) {
+bool MapColumns(const std::vector<std::string_view>& header, std::vector<int>& at) {
     at.assign(kColumnCount, -1);
     const auto& names = ResultsFile::Columns();
     for (std::size_t i = 0; i < header.size(); ++i) {
@@ -83,123 +120,181 @@ bool MapColumns(const std::vector<std::string>& header, std::vector<int>& at) {
     return at[kId] != -1 && at[kEvent] != -1;
 }
 
-bool ReadEvent(const std::vector<std::string>& fields, const std::vector<int>& at,
-               ResultEvent& event, std::string& problem) {
+bool ReadRow(const std::vector<std::string_view>& fields, const std::vector<int>& at,
+             ResultsReader::Row& row, std::string& problem) {
     const auto cell = [&](int column) -> std::string_view {
         const int i = at[column];
-        return i >= 0 && static_cast<std::size_t>(i) < fields.size() ? std::string_view(fields[i])
+        return i >= 0 && static_cast<std::size_t>(i) < fields.size() ? fields[i]
                                                                      : std::string_view();
     };
-    event.id = std::string(Trimmed(cell(kId)));
-    if (event.id.empty()) {
+    row.id = Trimmed(cell(kId));
+    if (row.id.empty()) {
         problem = "нет id";
         return false;
     }
-    if (!ParseKind(Trimmed(cell(kEvent)), event.kind)) {
+    if (!ParseKind(Trimmed(cell(kEvent)), row.kind)) {
         problem = "неизвестное событие «" + std::string(cell(kEvent)) + "»";
         return false;
     }
-    event.time = std::string(Trimmed(cell(kTime)));
-    event.testTitle = Unguarded(cell(kTitle));
-    event.testFile = Unguarded(cell(kFile));
-    event.name = Unguarded(cell(kName));
-    event.computer = Unguarded(cell(kComputer));
-    event.mark = Unguarded(cell(kMark));
-    if (!ParseInt(cell(kPoints), event.points) || !ParseInt(cell(kMaximum), event.maxPoints) ||
-        !ParseDecimal(cell(kPercent), event.percent) ||
-        !ParseInt(cell(kAwayCount), event.awayCount) ||
-        !ParseInt(cell(kAwaySeconds), event.awaySeconds)) {
+    row.time = Trimmed(cell(kTime));
+    row.testTitle = Unguarded(cell(kTitle));
+    row.testFile = Unguarded(cell(kFile));
+    row.name = Unguarded(cell(kName));
+    row.computer = Unguarded(cell(kComputer));
+    row.mark = Unguarded(cell(kMark));
+    if (!ParseInt(cell(kPoints), row.points) || !ParseInt(cell(kMaximum), row.maxPoints) ||
+        !ParseDecimal(cell(kPercent), row.percent) || !ParseInt(cell(kAwayCount), row.awayCount) ||
+        !ParseInt(cell(kAwaySeconds), row.awaySeconds)) {
         problem = "число не читается";
         return false;
     }
     // The file keeps one decimal of the percentage; the points give it exactly.
-    if (event.maxPoints != 0) {
-        event.percent = static_cast<double>(event.points) * 100 / event.maxPoints;
-    }
-    if (!ResultsReader::ParseQuestions(cell(kQuestions), event.questions)) {
+    if (row.maxPoints != 0) row.percent = static_cast<double>(row.points) * 100 / row.maxPoints;
+    if (!ResultsReader::ParseQuestions(cell(kQuestions), row.questions)) {
         problem = "столбец вопросов не читается";
         return false;
     }
     return true;
 }
 
+// Hands on the rows of a results file as its records are read, the header first.
+class RowPass {
+public:
+    RowPass(const std::string& source, std::vector<std::string>& problems,
+            const ResultsReader::RowHandler& take)
+        : m_source(source), m_problems(problems), m_take(take) {}
+
+    // Reads what the reader holds; false when the file has no header to go by.
+    bool Read(CsvReader& reader) {
+        while (reader.Next(m_fields)) {
+            if (m_at.empty()) {
+                if (!MapColumns(m_fields, m_at)) {
+                    m_problems.push_back(m_source +
+                                         ": нет строки заголовка со столбцами «id» и «событие»");
+                    return false;
+                }
+            } else if (ReadRow(m_fields, m_at, m_row, m_problem)) {
+                m_take(m_row);
+            } else {
+                m_problems.push_back(m_source + ", строка " + std::to_string(reader.Line()) + ": " +
+                                     m_problem);
+            }
+        }
+        return true;
+    }
+
+private:
+    const std::string& m_source;
+    std::vector<std::string>& m_problems;
+    const ResultsReader::RowHandler& m_take;
+    std::vector<std::string_view> m_fields;
+    std::vector<int> m_at;  // empty until the header is read
+    ResultsReader::Row m_row;
+    std::string m_problem;
+};
+
+// A file is read in pieces of this size, so that a long one is not held whole.
+constexpr std::size_t kPieceSize = 1 << 20;
+
 }  // namespace
 
 bool ResultsReader::ParseQuestions(std::string_view cell, std::vector<QuestionOutcome>& questions) {
-    questions.clear();
     cell = Trimmed(cell);
-    questions.reserve(static_cast<std::size_t>(std::count(cell.begin(), cell.end(), ']')));
-    while (!cell.empty()) {
-        // "number: points/max [answers]"
-        const std::size_t colon = cell.find(':');
-        const std::size_t slash = cell.find('/', colon);
-        const std::size_t open = cell.find('[', slash);
-        const std::size_t close = cell.find(']', open);
-        if (close == std::string_view::npos) return false;
-        QuestionOutcome question;
-        if (!ParseInt(cell.substr(0, colon), question.number) ||
-            !ParseInt(cell.substr(colon + 1, slash - colon - 1), question.points) ||
-            !ParseInt(cell.substr(slash + 1, open - slash - 1), question.maxPoints)) {
-            return false;
+    const char* p = cell.data();
+    const char* const end = p + cell.size();
+    // The outcomes already there are written over, so that a row read after another costs
+    // no allocation.
+    std::size_t count = 0;
+    bool read = true;
+    while (read && p < end) {
+        if (count == questions.size()) questions.emplace_back();
+        p = ReadQuestion(p, end, questions[count++]);
+        read = p != nullptr;
+        if (read) p = SkipBlanks(p, end);
+        if (read && p < end) {
+            read = *p == ';';
+            p = SkipBlanks(p + 1, end);
         }
-        question.answers = std::string(Trimmed(cell.substr(open + 1, close - open - 1)));
-        questions.push_back(std::move(question));
-        cell = Trimmed(cell.substr(close + 1));
-        if (cell.empty()) break;
-        if (cell.front() != ';') return false;
-        cell = Trimmed(cell.substr(1));
+    }
+    questions.resize(count);
+    return read;
+}
+
+ResultEvent ResultsReader::EventOf(const Row& row) {
+    ResultEvent event;
+    event.id = row.id;
+    event.time = row.time;
+    event.kind = row.kind;
+    event.testTitle = row.testTitle;
+    event.testFile = row.testFile;
+    event.name = row.name;
+    event.computer = row.computer;
+    event.points = row.points;
+    event.maxPoints = row.maxPoints;
+    event.percent = row.percent;
+    event.mark = row.mark;
+    event.questions = row.questions;
+    event.awayCount = row.awayCount;
+    event.awaySeconds = row.awaySeconds;
+    return event;
+}
+
+void ResultsReader::ReadRows(std::string_view text, const std::string& source,
+                             std::vector<std::string>& problems, const RowHandler& take) {
+    CsvReader reader(text);
+    RowPass(source, problems, take).Read(reader);
+}
+
+bool ResultsReader::ReadFileRows(const std::string& path, std::vector<std::string>& problems,
+                                 const RowHandler& take) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        problems.push_back(path + (std::filesystem::exists(path, error) ? ": не обычный файл"
+                                                                        : ": файл не открывается"));
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        problems.push_back(path + ": файл не открывается");
+        return false;
+    }
+    std::string piece(kPieceSize, '\0');
+    // Reads after the kept bytes at the start of the piece; true when the file ended.
+    const auto readOn = [&in, &piece](std::size_t kept, std::size_t& size) {
+        in.read(piece.data() + kept, static_cast<std::streamsize>(piece.size() - kept));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        size = kept + got;
+        return kept + got < piece.size();
+    };
+    std::size_t size = 0;
+    bool last = readOn(0, size);
+    CsvReader reader(std::string_view(piece.data(), size), 0,
+                     last ? CsvReader::Text::Whole : CsvReader::Text::FirstPiece);
+    RowPass pass(path, problems, take);
+    while (pass.Read(reader) && !last) {
+        // What is left of the piece moves to its start; a record longer than the piece makes
+        // it grow.
+        const std::string_view unread = reader.Unread();
+        const std::size_t kept = unread.size();
+        std::memmove(piece.data(), unread.data(), kept);
+        if (kept == piece.size()) piece.resize(piece.size() * 2);
+        last = readOn(kept, size);
+        reader.Continue(std::string_view(piece.data(), size), last);
     }
     return true;
 }
 
 void ResultsReader::ReadText(std::string_view text, const std::string& source, Report& report) {
-    CsvReader reader(text);
-    std::vector<std::string> fields;
-    if (!reader.Next(fields)) return;  // an empty file holds no results
-    std::vector<int> at;
-    if (!MapColumns(fields, at)) {
-        report.problems.push_back(source + ": нет строки заголовка со столбцами «id» и «событие»");
-        return;
-    }
     // One row a line, as a rule: the events are made room for at once.
     report.events.reserve(report.events.size() +
                           static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
-    while (reader.Next(fields)) {
-        ResultEvent event;
-        std::string problem;
-        if (ReadEvent(fields, at, event, problem)) {
-            report.events.push_back(std::move(event));
-        } else {
-            report.problems.push_back(source + ", строка " + std::to_string(reader.Line()) + ": " +
-                                      problem);
-        }
-    }
+    ReadRows(text, source, report.problems,
+             [&report](const Row& row) { report.events.push_back(EventOf(row)); });
 }
 
 bool ResultsReader::ReadFile(const std::string& path, Report& report) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        report.problems.push_back(path + (std::filesystem::exists(path, error)
-                                              ? ": не обычный файл"
-                                              : ": файл не открывается"));
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        report.problems.push_back(path + ": файл не открывается");
-        return false;
-    }
-    std::string bytes;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.read(bytes.data(), size);
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    ReadText(bytes, path, report);
-    return true;
+    return ReadFileRows(path, report.problems,
+                        [&report](const Row& row) { report.events.push_back(EventOf(row)); });
 }
 
 }  // namespace ardo

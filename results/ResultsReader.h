@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +21,40 @@ public:
         std::vector<std::string> problems;  // Russian, one per row left out
     };
 
+    // One row as it is read: an event whose texts point into the file's text, good only
+    // while the row is handed on. A pass that keeps figures alone reads a long file this
+    // way without making an event of every row.
+    struct Row {
+        std::string_view id;
+        std::string_view time;
+        ResultEvent::Kind kind = ResultEvent::Kind::Started;
+        std::string_view testTitle;
+        std::string_view testFile;
+        std::string_view name;
+        std::string_view computer;
+        int points = 0, maxPoints = 0;
+        double percent = 0;
+        std::string_view mark;
+        std::vector<QuestionOutcome> questions;
+        int awayCount = 0;
+        int awaySeconds = 0;
+    };
+    using RowHandler = std::function<void(const Row&)>;
+
     // Reads the text of one results file; source names it in the problems.
     static void ReadText(std::string_view text, const std::string& source, Report& report);
     // Reads a file; false, with the reason in report.problems, when it does not open.
     static bool ReadFile(const std::string& path, Report& report);
+
+    // The same reading, each row that reads handed to take in turn; what does not read
+    // goes to problems as above.
+    static void ReadRows(std::string_view text, const std::string& source,
+                         std::vector<std::string>& problems, const RowHandler& take);
+    static bool ReadFileRows(const std::string& path, std::vector<std::string>& problems,
+                             const RowHandler& take);
+
+    // The event a row holds, its texts copied.
+    static ResultEvent EventOf(const Row& row);
 
     // The per-question cell as ResultsFile writes it; false when it does not read.
     static bool ParseQuestions(std::string_view cell, std::vector<QuestionOutcome>& questions);

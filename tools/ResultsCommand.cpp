@@ -132,18 +132,38 @@ void PrintSummaryJson(const std::vector<TestAnalysis>& tests, std::ostream& out)
 // The number of answers of each question of the tests that still open where their results
 // say they stand, so that an answer nobody ticked is seen even when it is a question's
 // last. A test that does not open (moved, encoded) is analysed from its results alone.
-std::map<std::string, std::map<int, int>> AnswerCounts(const std::vector<ResultEvent>& events) {
+std::map<std::string, std::map<int, int>> AnswerCounts(const std::vector<std::string>& testFiles) {
     std::map<std::string, std::map<int, int>> counts;
-    for (const ResultEvent& event : events) {
-        if (event.testFile.empty() || counts.contains(event.testFile)) continue;
-        std::map<int, int>& test = counts[event.testFile];
+    for (const std::string& testFile : testFiles) {
+        if (testFile.empty() || counts.contains(testFile)) continue;
+        std::map<int, int>& test = counts[testFile];
         TestSource source;
-        if (!source.Open(event.testFile) || source.IsEncoded()) continue;
+        if (!source.Open(testFile) || source.IsEncoded()) continue;
         for (const TestQuestion& question : ReadTestQuestions(source)) {
             test[question.number] = static_cast<int>(question.answers.size());
         }
     }
     return counts;
+}
+
+// The analysis of every file's finished results, gathered as the files are read, so that
+// long files are not held as events; what does not read is named on err. False when no
+// file opened.
+bool AnalyseResults(const std::vector<std::string>& files, std::vector<TestAnalysis>& tests,
+                    std::ostream& err) {
+    ResultAnalysis analysis;
+    const auto addFinished = [&analysis](const ResultsReader::Row& row) {
+        if (row.kind != ResultEvent::Kind::Finished) return;
+        analysis.Add(row.testTitle, row.testFile, row.percent, row.mark, row.questions);
+    };
+    bool anyOpened = false;
+    for (const std::string& file : files) {
+        std::vector<std::string> problems;
+        anyOpened = ResultsReader::ReadFileRows(file, problems, addFinished) || anyOpened;
+        for (const std::string& problem : problems) err << problem << '\n';
+    }
+    tests = analysis.Tests(AnswerCounts(analysis.TestFiles()));
+    return anyOpened;
 }
 
 int RunSummary(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -160,10 +180,8 @@ int RunSummary(const std::vector<std::string>& arguments, std::ostream& out, std
         }
     }
     if (files.empty()) return Usage(err);
-    std::vector<ResultEvent> events;
-    if (!ReadResults(files, events, err)) return kExitFailure;
-    const std::vector<TestAnalysis> tests =
-        ResultAnalysis::AnalyseTests(events, AnswerCounts(events));
+    std::vector<TestAnalysis> tests;
+    if (!AnalyseResults(files, tests, err)) return kExitFailure;
     if (json) {
         PrintSummaryJson(tests, out);
     } else {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "results/Csv.h"
@@ -58,6 +61,51 @@ TEST(CsvTest, CountsTheLinesARecordStartsOn) {
     std::vector<int> lines;
     while (reader.Next(fields)) lines.push_back(reader.Line());
     EXPECT_EQ(lines, (std::vector<int>{1, 3, 5}));
+}
+
+// Reads the text in pieces of that size, as a file is read: what a piece leaves unread is
+// put before the next one. Each record comes with the line it starts on.
+using Numbered = std::vector<std::pair<int, std::vector<std::string>>>;
+
+Numbered ReadInPieces(std::string_view text, std::size_t pieceSize, char separator) {
+    Numbered records;
+    std::size_t given = std::min(pieceSize, text.size());
+    std::string piece(text.substr(0, given));
+    CsvReader reader(piece, separator,
+                     given == text.size() ? CsvReader::Text::Whole : CsvReader::Text::FirstPiece);
+    std::vector<std::string> fields;
+    for (;;) {
+        while (reader.Next(fields)) records.emplace_back(reader.Line(), fields);
+        if (given == text.size()) return records;
+        const std::string_view more = text.substr(given, pieceSize);
+        given += more.size();
+        piece = std::string(reader.Unread()) + std::string(more);
+        reader.Continue(piece, given == text.size());
+    }
+}
+
+TEST(CsvTest, ReadsATextInPiecesAsItReadsItWhole) {
+    // Every piece size splits these somewhere awkward: a line end of two bytes, a doubled
+    // quote, a field that spans lines, the byte order mark, a first line longer than the
+    // piece, blank lines, a quote after a closing quote, no line end at the end.
+    const std::string texts[] = {
+        "\xEF\xBB\xBFid;\"name\";n\r\n1;\"say \"\"hi\"\"\";2\r\n\r\n2;\"two\r\nlines\";3\r\n",
+        "a,b,\"c,d\"\n\n1,\"x\"y,3\n4,5,6",
+        "a\tb\r1\t2\r\r3\t\"4\r5\"\r",
+        "h;\"open",
+    };
+    for (const std::string& text : texts) {
+        for (const char separator : {'\0', ';'}) {  // found from the text, or given
+            CsvReader whole(text, separator);
+            Numbered expected;
+            std::vector<std::string> fields;
+            while (whole.Next(fields)) expected.emplace_back(whole.Line(), fields);
+            for (std::size_t size = 1; size <= text.size(); ++size) {
+                EXPECT_EQ(ReadInPieces(text, size, separator), expected)
+                    << text << " in pieces of " << size << ", separator " << separator;
+            }
+        }
+    }
 }
 
 }  // namespace

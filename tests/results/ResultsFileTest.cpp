@@ -196,5 +196,76 @@ TEST(ResultsFileTest, ReaderNamesTheRowsItLeavesOut) {
     EXPECT_EQ(noHeader.problems.size(), 1u);
 }
 
+TEST(ResultsFileTest, ReadsTheQuestionsCellAsItIsWritten) {
+    const struct {
+        std::string cell;
+        bool reads;
+        std::vector<QuestionOutcome> questions;
+    } cases[] = {
+        {" 1 : 2 / 3 [ 1,3 ] ;4:-1/0[]; ", true, {{1, 2, 3, "1,3"}, {4, -1, 0, ""}}},
+        {":/[]", true, {{0, 0, 0, ""}}},
+        {"123456789: -2147483648/2147483647 [2]",
+         true,
+         {{123456789, -2147483648, 2147483647, "2"}}},
+        {"", true, {}},
+        {"1: 2/3", false, {}},
+        {"1 2/3 [1]", false, {}},
+        {"1: 2/3 [1] 4: 1/1 [2]", false, {}},
+        {"1: +2/3 [1]", false, {}},
+        {"1: 2147483648/3 [1]", false, {}},
+        {"1: 2/3 [1", false, {}},
+        {"x: 2/3 [1]", false, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<QuestionOutcome> questions = {{9, 9, 9, "left from a row before"}};
+        ASSERT_EQ(ResultsReader::ParseQuestions(c.cell, questions), c.reads) << c.cell;
+        if (!c.reads) continue;
+        ASSERT_EQ(questions.size(), c.questions.size()) << c.cell;
+        for (std::size_t q = 0; q < questions.size(); ++q) {
+            EXPECT_EQ(questions[q].number, c.questions[q].number) << c.cell;
+            EXPECT_EQ(questions[q].points, c.questions[q].points) << c.cell;
+            EXPECT_EQ(questions[q].maxPoints, c.questions[q].maxPoints) << c.cell;
+            EXPECT_EQ(questions[q].answers, c.questions[q].answers) << c.cell;
+        }
+    }
+}
+
+TEST(ResultsFileTest, AFileLongerThanAPieceReadsAsItsText) {
+    // Rows enough for several pieces of the reader; among them rows that do not read, a
+    // name over two lines and rows another tool wrote, so that the pieces end in all kinds
+    // of places.
+    constexpr int kRows = 12000;
+    std::string text = "\xEF\xBB\xBF" + ResultsFile::HeaderRow();
+    for (int row = 0; row < kRows; ++row) {
+        ResultEvent event = Finished();
+        event.id = "id-" + std::to_string(row);
+        event.name = row % 7 == 0 ? "Иванов\r\nПётр " + std::to_string(row) : "Пётр";
+        if (row % 1000 == 999) {
+            text += event.id + ";;завершено\r\n";
+        } else if (row % 500 == 3) {
+            text += "\"" + event.id + "\";\"\";\"начат\"\n";
+        } else {
+            text += ResultsFile::Row(event);
+        }
+    }
+    TempFolder folder;
+    const std::string path = folder.Write("log.csv", text);
+    ResultsReader::Report fromFile;
+    ASSERT_TRUE(ResultsReader::ReadFile(path, fromFile));
+    ResultsReader::Report fromText;
+    ResultsReader::ReadText(text, path, fromText);
+
+    ASSERT_GT(text.size(), 2u << 20);
+    EXPECT_EQ(fromFile.problems.size(), static_cast<std::size_t>(kRows / 1000));
+    EXPECT_EQ(fromFile.problems, fromText.problems);
+    ASSERT_EQ(fromFile.events.size(), fromText.events.size());
+    ASSERT_EQ(fromFile.events.size(), static_cast<std::size_t>(kRows - kRows / 1000));
+    for (std::size_t e = 0; e < fromFile.events.size(); ++e) {
+        EXPECT_EQ(fromFile.events[e].id, fromText.events[e].id);
+        EXPECT_EQ(fromFile.events[e].name, fromText.events[e].name);
+        EXPECT_EQ(fromFile.events[e].questions.size(), fromText.events[e].questions.size());
+    }
+}
+
 }  // namespace
 }  // namespace ardo
