@@ -293,8 +293,16 @@ void ResultsReader::ReadText(std::string_view text, const std::string& source, R
 }
 
 bool ResultsReader::ReadFile(const std::string& path, Report& report) {
-    return ReadFileRows(path, report.problems,
-                        [&report](const Row& row) { report.events.push_back(EventOf(row)); });
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    bool first = true;
+    return ReadFileRows(path, report.problems, [&](const Row& row) {
+        // Once the file has shown itself a results file, room is made for its events at
+        // once, as for rows of some 200 bytes (a finished row is longer, a start shorter).
+        if (first && !error) report.events.reserve(report.events.size() + size / 200);
+        first = false;
+        report.events.push_back(EventOf(row));
+    });
 }
 
 }  // namespace ardo
