@@ -4,9 +4,10 @@
 //
 // Targets: BM_ReadAndAnalyse within 3 times BM_RawRead; BM_AppendRow/100000 within 1.2
 // times BM_AppendRow/10. BM_RawRead opens the file, reads it whole in one sized read(2) into
-// a buffer of its size and closes it. BM_ReadAndAnalyse is the summary's pass: the rows are
-// read in place and only their figures kept. BM_ReadEvents and BM_ReadEventsAndAnalyse
-// make an event of every row, as the results window does, for comparison.
+// a buffer of its size and closes it. BM_ReadAndAnalyse is the pass of the summary command:
+// the file is read in pieces of a megabyte into one buffer, the rows in place, and only
+// their figures kept. BM_ReadEvents and BM_ReadEventsAndAnalyse make an event of every row,
+// as the results window does, for comparison.
 
 #include <benchmark/benchmark.h>
 
