@@ -161,8 +161,10 @@ TEST(ResultServerTimeout, AServerThatNeverAnswersIsGivenUp) {
     socklen_t length = sizeof address;
     ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
 
+    // The string's own connect_timeout (libpq's least), which a user may set as well,
+    // shortens the wait from the program's default.
     ResultServer client("host=127.0.0.1 port=" + std::to_string(ntohs(address.sin_port)) +
-                        " dbname=ardo user=ardo sslmode=disable");
+                        " dbname=ardo user=ardo sslmode=disable connect_timeout=2");
     EXPECT_EQ(client.Insert(test::FinishedEvent(Uuid(1, 1))), ResultServer::Outcome::Failed);
     EXPECT_NE(client.Error().find("недоступен"), std::string::npos) << client.Error();
     close(listener);
