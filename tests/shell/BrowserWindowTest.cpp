@@ -20,6 +20,7 @@
 #include <QWebEngineView>
 
 #include <fstream>
+#include <utility>
 
 #include "shell/BrowserDialog.h"
 #include "shell/CWebBrowser2.h"
@@ -33,27 +34,41 @@ namespace {
 
 constexpr int kLoadTimeout = 15000;
 
-// Answers one HTTP request on the loopback interface after a delay, so that a page stays
-// loading for a while.
-class SlowServer : public QTcpServer {
+// How long a check that the engine does nothing gives it to do the wrong thing: a load it
+// should not start, a window it should not open, a file it should not write all begin
+// within a few milliseconds.
+constexpr int kNothingHappensMs = 100;
+
+// Answers HTTP requests on the loopback interface only once told to, so that a page stays
+// loading for as long as the test needs.
+class HeldServer : public QTcpServer {
 public:
-    explicit SlowServer(int delayMs) : m_delayMs(delayMs) {
+    HeldServer() {
         connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                QTimer::singleShot(m_delayMs, socket, [socket] {
-                    socket->write(
-                        "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
-                        "Content-Length: 27\r\n\r\n<html><body>slow</body></html>");
-                    socket->disconnectFromHost();
-                });
-            }
+            while (QTcpSocket* socket = nextPendingConnection()) m_waiting.append(socket);
+            if (m_released) Answer();
         });
         listen(QHostAddress::LocalHost);
     }
     QUrl Url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/slow").arg(serverPort())); }
+    // Answers every request so far and every one to come.
+    void Release() {
+        m_released = true;
+        Answer();
+    }
 
 private:
-    int m_delayMs;
+    void Answer() {
+        for (QTcpSocket* socket : std::exchange(m_waiting, {})) {
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
+                "Content-Length: 27\r\n\r\n<html><body>slow</body></html>");
+            socket->disconnectFromHost();
+        }
+    }
+
+    QList<QTcpSocket*> m_waiting;
+    bool m_released = false;
 };
 
 enum class CloseBy { Button, Escape, EscapeInPage };
@@ -207,7 +222,7 @@ void BrowserWindowTest::navigationsReachTheHookAndCanBeCancelled() {
     QCOMPARE(seen.first(),
              QStringLiteral(
                  "http://ardo.invalid/QQQQQ?action=StartTest&name=%C8%E2%20%E0&x=%26%2B%25+b"));
-    RunEventsFor(300);
+    RunEventsFor(kNothingHappensMs);
     QCOMPARE(browser.url(), QUrl::fromLocalFile(page));
     QVERIFY(!browser.Busy());
     QCOMPARE(browser.ReadyState(), int(CWebBrowser2::kComplete));
@@ -218,8 +233,9 @@ void BrowserWindowTest::navigationsReachTheHookAndCanBeCancelled() {
         QStringLiteral("location.href = 'http://ardo.invalid/QQQQQ?action=Continue'"));
     QVERIFY(WaitUntil([&] { return !seen.isEmpty(); }, kLoadTimeout));
     QCOMPARE(seen.first(), QStringLiteral("http://ardo.invalid/QQQQQ?action=Continue"));
-    RunEventsFor(300);
+    RunEventsFor(kNothingHappensMs);
     QCOMPARE(browser.url(), QUrl::fromLocalFile(page));
+    QVERIFY(!browser.Busy());
     QCOMPARE(BodyText(browser), QStringLiteral("start"));
 }
 
@@ -234,11 +250,15 @@ void BrowserWindowTest::engineOpensNoWindowAndIgnoresBackAndDrops() {
     browser.Navigate(QUrl::fromLocalFile(second));
     QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(second)));
 
-    browser.page()->triggerAction(QWebEnginePage::Back);
-    browser.page()->triggerAction(QWebEnginePage::Reload);
-    RunEventsFor(300);
-    QCOMPARE(browser.url(), QUrl::fromLocalFile(second));
-    QVERIFY(!browser.Busy());
+    // Each would start a load, however quickly a local file comes again.
+    QSignalSpy loads(browser.page(), &QWebEnginePage::loadStarted);
+    for (const QWebEnginePage::WebAction action : {QWebEnginePage::Back, QWebEnginePage::Reload}) {
+        browser.page()->triggerAction(action);
+        RunEventsFor(kNothingHappensMs);
+        QCOMPARE(loads.size(), 0);
+        QCOMPARE(browser.url(), QUrl::fromLocalFile(second));
+        QVERIFY(!browser.Busy());
+    }
     QCOMPARE(browser.contextMenuPolicy(), Qt::NoContextMenu);
 
     // Neither window.open nor a link with a target opens a window or leaves the page.
@@ -248,8 +268,9 @@ void BrowserWindowTest::engineOpensNoWindowAndIgnoresBackAndDrops() {
                        "var a = document.createElement('a');"
                        "a.href = 'first.htm'; a.target = '_blank';"
                        "document.body.appendChild(a); a.click();"));
-    RunEventsFor(500);
+    RunEventsFor(kNothingHappensMs);
     QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    QCOMPARE(loads.size(), 0);
     QCOMPARE(browser.url(), QUrl::fromLocalFile(second));
 
     // Drops go to the engine's own child widget, which takes none.
@@ -263,7 +284,8 @@ void BrowserWindowTest::engineOpensNoWindowAndIgnoresBackAndDrops() {
     QVERIFY(!enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(surface, &drop);
-    RunEventsFor(500);
+    RunEventsFor(kNothingHappensMs);
+    QCOMPARE(loads.size(), 0);
     QCOMPARE(browser.url(), QUrl::fromLocalFile(second));
 }
 
@@ -318,7 +340,7 @@ void BrowserWindowTest::closeIsRefusedWhileATestRuns() {
     QCOMPARE(messages.All()[0].text, QStringLiteral("Вы не можете прервать экзамен!!!\n"
                                                     "Нажмите кнопку \"Готово\" для завершения."));
     QCOMPARE(messages.All()[0].icon, QMessageBox::NoIcon);
-    RunEventsFor(100);
+    RunEventsFor(kNothingHappensMs);
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.m_bShown);
     QVERIFY(dialog.m_bTestRunning);
@@ -372,7 +394,7 @@ void BrowserWindowTest::textSizeCycles() {
 }
 
 void BrowserWindowTest::showPageWaitsUntilTheControlIsIdle() {
-    SlowServer server(1500);
+    HeldServer server;
     QVERIFY(server.isListening());
     BrowserDialog dialog("/opt/ardo/ardo");
     CWebBrowser2& browser = dialog.Browser();
@@ -386,10 +408,11 @@ void BrowserWindowTest::showPageWaitsUntilTheControlIsIdle() {
     QVERIFY(WaitUntil([&] { return browser.Busy(); }, kLoadTimeout));
     dialog.m_strPagePath = QFile::encodeName(first).toStdString();
     dialog.PostShowPage();
-    RunEventsFor(300);
+    RunEventsFor(kNothingHappensMs);
     QVERIFY(browser.Busy());
     // What is shown is what the member names once the control is idle.
     dialog.m_strPagePath = QFile::encodeName(second).toStdString();
+    server.Release();
     QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(second)));
     QCOMPARE(BodyText(browser), QStringLiteral("second"));
 }
@@ -501,7 +524,7 @@ void BrowserWindowTest::saveAsWritesThePage() {
     // Cancelling the dialog saves nothing.
     FileDialog::QueueAnswer(QString());
     dialog.SaveAs();
-    RunEventsFor(300);
+    RunEventsFor(kNothingHappensMs);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
              QStringList{QStringLiteral("сохранено.htm")});
 
@@ -598,7 +621,7 @@ void BrowserWindowTest::printGoesThroughThePrintDialog() {
     });
     browser.ExecWB(CWebBrowser2::kPrint);
     QVERIFY(cancelled);
-    RunEventsFor(300);
+    RunEventsFor(kNothingHappensMs);
     QVERIFY(!QFileInfo::exists(pdf));
 }
 

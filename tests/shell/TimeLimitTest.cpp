@@ -73,8 +73,8 @@ void TimeLimitTest::timeRunsOutAlertsAndSendsTheAnswers() {
     QVERIFY(WaitUntil([&] { return ElementText(browser, clock) != before; }, 3000));
     QVERIFY2(ElementText(browser, clock) < before, qPrintable(ElementText(browser, clock)));
 
-    // Two seconds left.
-    QVERIFY(RunJavaScript(browser.page(), QStringLiteral("Time = 2; 'set'")).isValid());
+    // No time left: the page's next second ends the test.
+    QVERIFY(RunJavaScript(browser.page(), QStringLiteral("Time = 0; 'set'")).isValid());
     QVERIFY(
         WaitUntil([&] { return messages.Texts().contains(QStringLiteral("Ваше время истекло")); },
                   kLoadTimeout));
