@@ -4,6 +4,7 @@
 // the screen at each step.
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -30,6 +31,10 @@ using namespace ardo;
 namespace {
 
 constexpr int kPageTimeout = 30000;
+// The compositor shows a new window within a few frames; the screen is taken at this pace
+// until it stays the same.
+constexpr int kFrameMs = 120;
+constexpr int kSettleTimeout = 10000;
 
 const char kExamMarkup[] =
     "<html><head><TITLE>Экзамен по физике</TITLE>\r\n"
@@ -43,26 +48,37 @@ QByteArray Cp(const char* utf8) {
     return QByteArray::fromStdString(Utf8ToCp1251(utf8));
 }
 
-// The kiosk's whole screen as grim takes it; false when grim failed or the picture is
-// one colour (nothing was drawn). On wlroots' headless backend cage composes the screen
-// anew only when a window appears (a plain label's later frames are not shown either), so
-// the pictures are taken as the start dialog, a message box and the password dialog come
-// up; the pages between them are checked by their text.
+// The kiosk's whole screen as grim takes it once the compositor has shown the last frame
+// (two pictures a moment apart are the same); false when grim failed, the screen did not
+// settle, or the picture is one colour (nothing was drawn). On wlroots' headless backend
+// cage composes the screen anew only when a window appears (a plain label's later frames
+// are not shown either), so the pictures are taken as the start dialog, a message box and
+// the password dialog come up; the pages between them are checked by their text.
 bool TakeScreen(const QString& name) {
     const QString folder = qEnvironmentVariable("ARDO_SCREENSHOTS", QDir::tempPath());
     const QString path = QDir(folder).filePath(name);
-    RunEventsFor(700);  // let the compositor show the last frame
-    const int status = QProcess::execute(QStringLiteral("grim"), {path});
-    if (status != 0) {
-        qWarning("grim %s: %d", qPrintable(name), status);
-        return false;
+    const QDeadlineTimer deadline(kSettleTimeout);
+    QImage previous;
+    for (;;) {
+        RunEventsFor(kFrameMs);
+        const int status = QProcess::execute(QStringLiteral("grim"), {path});
+        if (status != 0) {
+            qWarning("grim %s: %d", qPrintable(name), status);
+            return false;
+        }
+        const QImage image(path);
+        if (image.isNull()) return false;
+        if (image == previous) break;
+        if (deadline.hasExpired()) {
+            qWarning("%s: the screen did not settle", qPrintable(name));
+            return false;
+        }
+        previous = image;
     }
-    const QImage image(path);
-    if (image.isNull()) return false;
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); y += 7) {
-        for (int x = 0; x < image.width(); x += 7) {
-            if (image.pixel(x, y) != first) return true;
+    const QRgb first = previous.pixel(0, 0);
+    for (int y = 0; y < previous.height(); y += 7) {
+        for (int x = 0; x < previous.width(); x += 7) {
+            if (previous.pixel(x, y) != first) return true;
         }
     }
     return false;
