@@ -56,7 +56,8 @@ private:
     std::string PageFile() const { return testing::ReadBytes(m_folder.File("algebra.q.htm")); }
     void StartATest();
     void Key(const QString& window, const QStringList& keys) const;
-    // A click at that place of the window, as the mouse makes it.
+    // A click at that place of the window, as the mouse makes it. The X server hands the
+    // program its input in order, so what follows a click comes after it.
     void Click(const QString& window, int x, int y) const;
     void Screenshot(const QString& name) const;
 
@@ -134,10 +135,7 @@ bool DesktopTest::IsMaximised(const QString& window) const {
 void DesktopTest::Key(const QString& window, const QStringList& keys) const {
     g_desktop->Run(QStringLiteral("xdotool"),
                    QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    g_desktop->Run(
-        QStringLiteral("xdotool"),
-        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} +
-            keys);
+    g_desktop->Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
 }
 
 void DesktopTest::Click(const QString& window, int x, int y) const {
@@ -145,7 +143,6 @@ void DesktopTest::Click(const QString& window, int x, int y) const {
         QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
          QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
-    RunEventsFor(300);
 }
 
 // Clicks into the name box, types a name and presses Enter, as a test-taker does.
@@ -167,8 +164,7 @@ void DesktopTest::StartATest() {
         },
         kWindowTimeout));
     Click(m_startDialog, 238, height - 219 + 159);
-    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                               QStringLiteral("50"), QStringLiteral("Ivanov")});
+    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("Ivanov")});
     g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
 }
 
@@ -235,6 +231,7 @@ void DesktopTest::everyTestOpensAsTheWindowWasLeft() {
     Click(m_browser, 62, 139);
     QVERIFY(WaitUntil([&] { return PageFile().find("continue.gif") != std::string::npos; },
                       kWindowTimeout));
+    RunEventsFor(300);  // the file is written: the engine shows it a moment later
     Screenshot(QStringLiteral("desktop-result.png"));
     Click(m_browser, 78, 347);
     QVERIFY(
@@ -266,7 +263,6 @@ void DesktopTest::passwordDialogsShowTheirWholeCaption() {
                 return !frame.isEmpty() && frame[2] > 0;
             },
             kWindowTimeout));
-        RunEventsFor(300);
         Screenshot(QStringLiteral("desktop-%1.png").arg(dialog->objectName()));
         // The title bar as openbox lays it out: the icon and three buttons, each as wide as
         // the bar is high, around the caption drawn in its bold title font.

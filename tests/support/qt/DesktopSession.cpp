@@ -64,7 +64,7 @@ bool DesktopSession::Start() {
         managed = Run(QStringLiteral("xprop"),
                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                       .contains(QLatin1String("window id"));
-        if (!managed) QThread::msleep(100);
+        if (!managed) QThread::msleep(10);
     }
     if (!managed) {
         m_why = QStringLiteral("openbox did not come up");
