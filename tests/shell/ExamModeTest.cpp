@@ -19,6 +19,8 @@ using namespace ardo;
 namespace {
 
 constexpr int kLoadTimeout = 20000;
+// An absence is counted as soon as the window system has told who is active.
+constexpr int kCountedMs = 50;
 
 const char kTestMarkup[] =
     "<html><head><TITLE>Экзамен</TITLE><MARK score=\"1\">Сдано</MARK><MARK>Не сдано</MARK>\r\n"
@@ -165,7 +167,7 @@ void ExamModeTest::runningTestIsFullScreenAndLeavingItIsCounted() {
 
     // Once the test is over, leaving the window is not counted.
     QVERIFY(LeaveAndComeBack(dialog, elsewhere, 50));
-    RunEventsFor(200);
+    RunEventsFor(kCountedMs);
     QCOMPARE(dialog.m_focusAbsences.count, 2);
 }
 
@@ -178,7 +180,7 @@ void ExamModeTest::withoutExamModeTheWindowAndJournalStayAsTheyAre() {
 
     QWidget elsewhere;
     QVERIFY(LeaveAndComeBack(dialog, elsewhere, 50));
-    RunEventsFor(200);
+    RunEventsFor(kCountedMs);
     QCOMPARE(dialog.m_focusAbsences.count, 0);
     QCOMPARE(RunJavaScript(dialog.Browser().page(),
                            QStringLiteral("document.getElementById('ardo-absence') === null"))

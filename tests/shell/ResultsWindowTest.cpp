@@ -293,7 +293,6 @@ void ResultsWindowTest::drawsPrintsAndSavesTheSummary() {
     QVERIFY(window);
     window->TestFilter()->setCurrentIndex(window->TestFilter()->findText(QStringLiteral("Дроби")));
     window->Tabs()->setCurrentWidget(window->SummaryPage());
-    RunEventsFor(300);
 
     auto* histogram = window->SummaryPage()->findChild<QChartView*>(QStringLiteral("percentChart"));
     auto* bars = qobject_cast<QBarSeries*>(histogram->chart()->series().value(0));

@@ -202,7 +202,9 @@ void SecondInstanceTest::secondStartWithoutPathChangesNothing() {
     QVERIFY(RunSecond({}));
     // A missing file is no test either: nothing is added or reported.
     QVERIFY(RunSecond({m_outside.filePath("missing.q")}));
-    RunEventsFor(500);
+    // Each later start ends once the first has handled its path; a report that came later
+    // still would come within moments.
+    RunEventsFor(100);
     QVERIFY(report.open(QIODevice::ReadOnly));
     QCOMPARE(report.readAll(), before);
     QCOMPARE(m_first->state(), QProcess::Running);

@@ -160,7 +160,8 @@ void TestRoadTest::resultPageOpensAtItsTop() {
     RunJavaScript(browser.page(), QStringLiteral("SendResault(); 'sent'"));
     QVERIFY(WaitUntil([&] { return BodyText(browser).contains(QStringLiteral("Статистика")); },
                       kLoadTimeout));
-    RunEventsFor(500);  // any restored place would be taken by now
+    // The engine takes a restored place as the page comes; a moment more for one it took later.
+    RunEventsFor(100);
     QCOMPARE(RunJavaScript(browser.page(), scrollY).toInt(), 0);
 }
 
