@@ -162,7 +162,14 @@ bool PostgresServer::Stop() {
     kill(server > 0 ? server : m_server, SIGINT);
     const auto deadline = std::chrono::steady_clock::now() + kServerTimeout;
     while (!HasEnded(m_server)) {
-        if (std::chrono::steady_clock::now() > deadline) return Fail("the server did not stop");
+        if (std::chrono::steady_clock::now() > deadline) {
+            // Not left running behind the test: ended at once, and the test told.
+            kill(server > 0 ? server : m_server, SIGKILL);
+            kill(m_server, SIGKILL);
+            waitpid(m_server, nullptr, 0);
+            m_server = 0;
+            return Fail("the server did not stop in time");
+        }
         std::this_thread::sleep_for(kPollInterval);
     }
     m_server = 0;
