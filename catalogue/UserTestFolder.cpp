@@ -11,6 +11,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/FilePaths.h"
+
 namespace ardo {
 
 namespace fs = std::filesystem;
@@ -64,7 +66,7 @@ UserTestFolder::UserTestFolder() {
     const std::string documents = DocumentsFolder();
     m_folder = documents.empty() ? BaseFolder("XDG_DATA_HOME", ".local/share") + "/ardo/tests"
                                  : documents + "/" + kFolderName;
-    m_markerPath = BaseFolder("XDG_STATE_HOME", ".local/state") + "/ardo/samples-copied";
+    m_markerPath = UserStateFolderPath() + "/samples-copied";
 }
 
 UserTestFolder::UserTestFolder(std::string folder, std::string markerPath)

@@ -62,15 +62,19 @@ std::string PathFromTestName(const std::string& testPath, const std::string& nam
     return fs::path(ResolveAgainst(folder, Cp1251ToUtf8(name))).lexically_normal().string();
 }
 
-std::string UserStateFolder() {
+std::string UserStateFolderPath() {
     std::string base = AbsoluteSetting("XDG_STATE_HOME");
     if (base.empty()) {
         const std::string home = AbsoluteSetting("HOME");
         base = home.empty() ? AbsoluteSetting("XDG_RUNTIME_DIR") : home + "/.local/state";
     }
     if (base.empty()) return {};
-    const std::string folder = std::filesystem::path(base + "/ardo").lexically_normal().string();
-    return MakePrivateFolder(folder) ? folder : std::string();
+    return std::filesystem::path(base + "/ardo").lexically_normal().string();
+}
+
+std::string UserStateFolder() {
+    const std::string folder = UserStateFolderPath();
+    return !folder.empty() && MakePrivateFolder(folder) ? folder : std::string();
 }
 
 std::string ModulePath() {

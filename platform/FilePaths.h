@@ -17,10 +17,15 @@ std::string ResolveAgainst(const std::string& folder, const std::string& path);
 // used as it stands.
 std::string PathFromTestName(const std::string& testPath, const std::string& name);
 
-// The user's private folder for the program's state ("ardo" in $XDG_STATE_HOME, by default
-// ~/.local/state; the runtime folder $XDG_RUNTIME_DIR when there is no home), created with
-// its missing parents for this user alone (0700). Empty when there is none, when it cannot
-// be created, or when what stands there is a symbolic link, no folder, or another user's.
+// Where the program keeps its state for this user: "ardo" in $XDG_STATE_HOME, by default
+// ~/.local/state (a relative value counts as unset), or in the runtime folder
+// $XDG_RUNTIME_DIR when there is no home. Empty when none of them is set. Nothing is
+// created.
+std::string UserStateFolderPath();
+
+// That folder, created with its missing parents for this user alone (0700). Empty when
+// there is none, when it cannot be created, or when what stands there is a symbolic link,
+// no folder, or another user's.
 std::string UserStateFolder();
 
 // The full path of the running program file.

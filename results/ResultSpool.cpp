@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/FilePaths.h"
+
 namespace ardo {
 
 namespace {
@@ -132,12 +134,8 @@ bool MakePrivateFolder(const std::string& path, std::string& error) {
 ResultSpool::ResultSpool(std::string folder) : m_folder(std::move(folder)) {}
 
 std::string ResultSpool::DefaultFolder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    // The base directory specification ignores a relative value.
-    if (state != nullptr && state[0] == '/') return std::string(state) + "/ardo/spool";
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') return std::string();
-    return std::string(home) + "/.local/state/ardo/spool";
+    const std::string state = UserStateFolderPath();
+    return state.empty() ? std::string() : state + "/spool";
 }
 
 std::string ResultSpool::PathOf(const std::string& id) const {
@@ -149,8 +147,9 @@ bool ResultSpool::MakeFolder(std::string& error) const {
         error = "не задана папка состояния (нет ни XDG_STATE_HOME, ни HOME)";
         return false;
     }
-    // The folders above the spool are made as the base directory specification asks
-    // (0700) but otherwise left as they are; the spool and its "ardo" parent must be ours.
+    // The folders above the spool are made for this user alone (0700), as XDG state
+    // folders are, but otherwise left as they are; the spool and its "ardo" parent must be
+    // ours.
     const fs::path spool(m_folder);
     std::error_code ignored;
     const fs::path ardo = spool.parent_path();

@@ -36,8 +36,7 @@ public:
     // The spool in folder; DefaultFolder() for the user's own.
     explicit ResultSpool(std::string folder);
 
-    // $XDG_STATE_HOME/ardo/spool, with ~/.local/state for an unset or relative
-    // XDG_STATE_HOME; empty when neither it nor HOME is set.
+    // "spool" in the user's state folder (UserStateFolderPath); empty when there is none.
     static std::string DefaultFolder();
 
     const std::string& Folder() const { return m_folder; }
