@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 #include "results/ResultServer.h"
 #include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
@@ -39,17 +41,27 @@ class ServerUploaderTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup() { m_server.reset(); }
     void pushesOffTheGuiThreadAndKeepsWhatCannotGo();
     void aPupilsResultReachesTheServer();
+
+private:
+    // A private server with the schema, fresh for each test.
+    std::unique_ptr<test::PostgresServer> m_server;
 };
 
-void ServerUploaderTest::pushesOffTheGuiThreadAndKeepsWhatCannotGo() {
+void ServerUploaderTest::init() {
     if (test::PostgresServer::BinaryFolder().empty()) {
         QSKIP("PostgreSQL's initdb and pg_ctl are not installed (Debian package postgresql)");
     }
-    test::PostgresServer server;
-    QCOMPARE(QString::fromStdString(server.Error()), QString());
-    QVERIFY(ResultServer(server.ConnectionString()).CreateSchema());
+    m_server = std::make_unique<test::PostgresServer>();
+    QCOMPARE(QString::fromStdString(m_server->Error()), QString());
+    QVERIFY(ResultServer(m_server->ConnectionString()).CreateSchema());
+}
+
+void ServerUploaderTest::pushesOffTheGuiThreadAndKeepsWhatCannotGo() {
+    test::PostgresServer& server = *m_server;
     testing::TempFolder folder;
     ResultSpool spool(folder.Path() + "/state/ardo/spool");
 
@@ -86,12 +98,7 @@ void ServerUploaderTest::pushesOffTheGuiThreadAndKeepsWhatCannotGo() {
 // finished in the browser window, both events reach the server, and the result page is as
 // ever.
 void ServerUploaderTest::aPupilsResultReachesTheServer() {
-    if (test::PostgresServer::BinaryFolder().empty()) {
-        QSKIP("PostgreSQL's initdb and pg_ctl are not installed (Debian package postgresql)");
-    }
-    test::PostgresServer server;
-    QCOMPARE(QString::fromStdString(server.Error()), QString());
-    QVERIFY(ResultServer(server.ConnectionString()).CreateSchema());
+    test::PostgresServer& server = *m_server;
     testing::TempFolder folder;
     folder.Write("config/ardo/ardo.conf",
                  "[results]\nserver = " + server.ConnectionString() + "\n");
