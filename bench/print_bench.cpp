@@ -20,8 +20,8 @@
 
 #include "assessment/QuestionListWriter.h"
 #include "documents/TestSource.h"
-#include "shell/CWebBrowser2.h"
 #include "shell/TestingApp.h"
+#include "shell/testwindow/CWebBrowser2.h"
 #include "tests/support/TestFiles.h"
 
 namespace {

@@ -18,14 +18,14 @@
 #include "platform/FileTypeRegistration.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Settings.h"
-#include "shell/EncryptionDialog.h"
-#include "shell/MessageBox.h"
-#include "shell/ProgramFile.h"
-#include "shell/ReceiverWindow.h"
-#include "shell/ResSchemeHandler.h"
-#include "shell/SingleInstance.h"
-#include "shell/SplashDialog.h"
-#include "shell/StartDialog.h"
+#include "shell/authoring/EncryptionDialog.h"
+#include "shell/common/MessageBox.h"
+#include "shell/common/ProgramFile.h"
+#include "shell/start/ReceiverWindow.h"
+#include "shell/start/SingleInstance.h"
+#include "shell/start/SplashDialog.h"
+#include "shell/start/StartDialog.h"
+#include "shell/testwindow/ResSchemeHandler.h"
 
 namespace ardo {
 

@@ -18,10 +18,10 @@
 #include <fstream>
 
 #include "documents/TestSource.h"
-#include "shell/BrowserDialog.h"
-#include "shell/CWebBrowser2.h"
-#include "shell/PasswordDialog.h"
-#include "shell/StartDialog.h"
+#include "shell/authoring/PasswordDialog.h"
+#include "shell/start/StartDialog.h"
+#include "shell/testwindow/BrowserDialog.h"
+#include "shell/testwindow/CWebBrowser2.h"
 #include "tests/support/qt/ShellTest.h"
 #include "tests/support/qt/Wait.h"
 #include "text/Cp1251.h"

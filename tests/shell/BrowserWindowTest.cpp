@@ -22,10 +22,10 @@
 #include <fstream>
 #include <utility>
 
-#include "shell/BrowserDialog.h"
-#include "shell/CWebBrowser2.h"
-#include "shell/FileDialog.h"
-#include "shell/ResSchemeHandler.h"
+#include "shell/common/FileDialog.h"
+#include "shell/testwindow/BrowserDialog.h"
+#include "shell/testwindow/CWebBrowser2.h"
+#include "shell/testwindow/ResSchemeHandler.h"
 #include "tests/support/qt/ShellTest.h"
 
 using namespace ardo;

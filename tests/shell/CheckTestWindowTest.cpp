@@ -17,9 +17,9 @@
 #include <fstream>
 
 #include "documents/TestSource.h"
-#include "shell/FindingsWindow.h"
-#include "shell/PasswordDialog.h"
-#include "shell/StartDialog.h"
+#include "shell/authoring/FindingsWindow.h"
+#include "shell/authoring/PasswordDialog.h"
+#include "shell/start/StartDialog.h"
 #include "tests/support/qt/ShellTest.h"
 
 using namespace ardo;

@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 
 #include "platform/FileTypeRegistration.h"
-#include "shell/EncryptionDialog.h"
 #include "shell/TestingApp.h"
+#include "shell/authoring/EncryptionDialog.h"
 #include "tests/support/qt/ShellTest.h"
 
 using namespace ardo;

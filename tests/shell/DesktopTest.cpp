@@ -11,8 +11,8 @@
 
 #include <unistd.h>
 
-#include "shell/NewPasswordDialog.h"
-#include "shell/PasswordDialog.h"
+#include "shell/authoring/NewPasswordDialog.h"
+#include "shell/authoring/PasswordDialog.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/qt/DesktopSession.h"
 #include "tests/support/qt/ShellTest.h"

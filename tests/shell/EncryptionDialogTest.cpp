@@ -9,10 +9,10 @@
 #include <fstream>
 
 #include "documents/TestSource.h"
-#include "shell/EncryptionDialog.h"
-#include "shell/FileDialog.h"
-#include "shell/NewPasswordDialog.h"
-#include "shell/PasswordDialog.h"
+#include "shell/authoring/EncryptionDialog.h"
+#include "shell/authoring/NewPasswordDialog.h"
+#include "shell/authoring/PasswordDialog.h"
+#include "shell/common/FileDialog.h"
 #include "tests/support/qt/ShellTest.h"
 #include "text/Cp1251.h"
 

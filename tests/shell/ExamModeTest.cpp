@@ -8,8 +8,8 @@
 
 #include "catalogue/StartRequest.h"
 #include "results/ResultsReader.h"
-#include "shell/BrowserDialog.h"
-#include "shell/CWebBrowser2.h"
+#include "shell/testwindow/BrowserDialog.h"
+#include "shell/testwindow/CWebBrowser2.h"
 #include "tests/support/qt/ShellTest.h"
 #include "tests/support/qt/Wait.h"
 #include "text/Cp1251.h"

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "shell/BrowserDialog.h"
-#include "shell/CWebBrowser2.h"
+#include "shell/testwindow/BrowserDialog.h"
+#include "shell/testwindow/CWebBrowser2.h"
 #include "tests/support/qt/PrintServer.h"
 #include "tests/support/qt/ShellTest.h"
 #include "tests/support/qt/Wait.h"

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "catalogue/StartRequest.h"
-#include "shell/BrowserDialog.h"
-#include "shell/CWebBrowser2.h"
+#include "shell/testwindow/BrowserDialog.h"
+#include "shell/testwindow/CWebBrowser2.h"
 #include "tests/support/qt/BrowserWindowFixture.h"
 #include "tests/support/qt/ShellTest.h"
 #include "tests/support/qt/Wait.h"

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "shell/SingleInstance.h"
+#include "shell/start/SingleInstance.h"
 #include "tests/support/qt/ShellTest.h"
 #include "text/Cp1251.h"
 

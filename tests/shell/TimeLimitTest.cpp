@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "shell/BrowserDialog.h"
-#include "shell/CWebBrowser2.h"
+#include "shell/testwindow/BrowserDialog.h"
+#include "shell/testwindow/CWebBrowser2.h"
 #include "tests/support/qt/BrowserWindowFixture.h"
 #include "tests/support/qt/ShellTest.h"
 #include "text/Cp1251.h"

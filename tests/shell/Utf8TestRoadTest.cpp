@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "shell/BrowserDialog.h"
-#include "shell/CWebBrowser2.h"
+#include "shell/testwindow/BrowserDialog.h"
+#include "shell/testwindow/CWebBrowser2.h"
 #include "tests/support/qt/BrowserWindowFixture.h"
 #include "tests/support/qt/ShellTest.h"
 #include "text/Cp1251.h"

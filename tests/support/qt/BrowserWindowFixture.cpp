@@ -5,7 +5,7 @@
 #include <QUrl>
 
 #include "catalogue/StartRequest.h"
-#include "shell/CWebBrowser2.h"
+#include "shell/testwindow/CWebBrowser2.h"
 #include "tests/support/qt/ShellTest.h"
 
 namespace ardo {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/BrowserDialog.h"
+#include "shell/testwindow/BrowserDialog.h"
 
 namespace ardo {
 

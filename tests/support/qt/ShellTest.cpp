@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "shell/CWebBrowser2.h"
+#include "shell/testwindow/CWebBrowser2.h"
 
 namespace ardo {
 

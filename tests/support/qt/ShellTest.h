@@ -9,8 +9,8 @@
 
 #include <functional>
 
-#include "shell/MessageBox.h"
 #include "shell/TestingApp.h"
+#include "shell/common/MessageBox.h"
 #include "tests/support/qt/Wait.h"
 
 class QWebEnginePage;

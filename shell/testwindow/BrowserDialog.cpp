@@ -1,5 +1,5 @@
-#include "shell/BrowserDialog.h"
-#include "shell/ProgramFile.h"
+#include "shell/testwindow/BrowserDialog.h"
+#include "shell/common/ProgramFile.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -16,13 +16,13 @@
 #include "assessment/ActionDispatcher.h"
 #include "assessment/Journal.h"
 #include "platform/Settings.h"
-#include "shell/CWebBrowser2.h"
-#include "shell/Cp1251Text.h"
-#include "shell/FocusWatch.h"
-#include "shell/Icons.h"
-#include "shell/MessageBox.h"
-#include "shell/ProgramVersion.h"
-#include "shell/ServerUploader.h"
+#include "shell/common/Cp1251Text.h"
+#include "shell/common/Icons.h"
+#include "shell/common/MessageBox.h"
+#include "shell/common/ProgramVersion.h"
+#include "shell/results/ServerUploader.h"
+#include "shell/testwindow/CWebBrowser2.h"
+#include "shell/testwindow/FocusWatch.h"
 
 namespace ardo {
 

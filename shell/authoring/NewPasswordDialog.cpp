@@ -1,4 +1,4 @@
-#include "shell/NewPasswordDialog.h"
+#include "shell/authoring/NewPasswordDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "documents/EncryptionTool.h"
-#include "shell/Cp1251Text.h"
-#include "shell/MessageBox.h"
-#include "shell/PasswordDialog.h"
+#include "shell/authoring/PasswordDialog.h"
+#include "shell/common/Cp1251Text.h"
+#include "shell/common/MessageBox.h"
 
 namespace ardo {
 

@@ -1,5 +1,5 @@
-#include "shell/StartDialog.h"
-#include "shell/ProgramFile.h"
+#include "shell/start/StartDialog.h"
+#include "shell/common/ProgramFile.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -30,18 +30,18 @@
 #include "catalogue/StartRequest.h"
 #include "documents/TestSource.h"
 #include "platform/Settings.h"
-#include "shell/AboutDialog.h"
-#include "shell/CWebBrowser2.h"
-#include "shell/Cp1251Text.h"
-#include "shell/FileDialog.h"
-#include "shell/FindingsWindow.h"
-#include "shell/HelpWindow.h"
-#include "shell/Icons.h"
-#include "shell/MessageBox.h"
-#include "shell/PasswordDialog.h"
-#include "shell/ProgramVersion.h"
-#include "shell/ResultsWindow.h"
-#include "shell/SplashDialog.h"
+#include "shell/authoring/FindingsWindow.h"
+#include "shell/authoring/PasswordDialog.h"
+#include "shell/common/Cp1251Text.h"
+#include "shell/common/FileDialog.h"
+#include "shell/common/HelpWindow.h"
+#include "shell/common/Icons.h"
+#include "shell/common/MessageBox.h"
+#include "shell/common/ProgramVersion.h"
+#include "shell/results/ResultsWindow.h"
+#include "shell/start/AboutDialog.h"
+#include "shell/start/SplashDialog.h"
+#include "shell/testwindow/CWebBrowser2.h"
 
 namespace ardo {
 

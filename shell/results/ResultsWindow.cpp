@@ -1,4 +1,4 @@
-#include "shell/ResultsWindow.h"
+#include "shell/results/ResultsWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,12 +39,12 @@
 #include "results/ResultsFile.h"
 #include "results/ServerUpload.h"
 #include "results/XlsxExport.h"
-#include "shell/FileDialog.h"
-#include "shell/MessageBox.h"
-#include "shell/ResultDetailsDialog.h"
-#include "shell/ResultsCharts.h"
-#include "shell/ResultsFilterModel.h"
-#include "shell/ResultsTableModel.h"
+#include "shell/common/FileDialog.h"
+#include "shell/common/MessageBox.h"
+#include "shell/results/ResultDetailsDialog.h"
+#include "shell/results/ResultsCharts.h"
+#include "shell/results/ResultsFilterModel.h"
+#include "shell/results/ResultsTableModel.h"
 
 namespace ardo {
 

@@ -1,4 +1,4 @@
-#include "shell/ResultsTableModel.h"
+#include "shell/results/ResultsTableModel.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "shell/ResultsFilterModel.h"
+#include "shell/results/ResultsFilterModel.h"
 
-#include "shell/ResultsTableModel.h"
+#include "shell/results/ResultsTableModel.h"
 
 namespace ardo {
 

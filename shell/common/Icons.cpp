@@ -1,4 +1,4 @@
-#include "shell/Icons.h"
+#include "shell/common/Icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,12 +1,12 @@
-#include "shell/BrowserPage.h"
+#include "shell/testwindow/BrowserPage.h"
 
 #include <QLoggingCategory>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWidget>
 
-#include "shell/CWebBrowser2.h"
-#include "shell/MessageBox.h"
+#include "shell/common/MessageBox.h"
+#include "shell/testwindow/CWebBrowser2.h"
 
 namespace ardo {
 

@@ -1,4 +1,4 @@
-#include "shell/ResultsCharts.h"
+#include "shell/results/ResultsCharts.h"
 
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>

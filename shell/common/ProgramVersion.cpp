@@ -1,4 +1,4 @@
-#include "shell/ProgramVersion.h"
+#include "shell/common/ProgramVersion.h"
 
 namespace ardo {
 

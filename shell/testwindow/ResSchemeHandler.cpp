@@ -1,4 +1,4 @@
-#include "shell/ResSchemeHandler.h"
+#include "shell/testwindow/ResSchemeHandler.h"
 
 #include <QBuffer>
 #include <QFile>

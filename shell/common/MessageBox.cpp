@@ -1,8 +1,8 @@
-#include "shell/MessageBox.h"
+#include "shell/common/MessageBox.h"
 
 #include <utility>
 
-#include "shell/Cp1251Text.h"
+#include "shell/common/Cp1251Text.h"
 
 namespace ardo {
 

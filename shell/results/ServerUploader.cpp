@@ -1,4 +1,4 @@
-#include "shell/ServerUploader.h"
+#include "shell/results/ServerUploader.h"
 
 #include <QtConcurrent/QtConcurrent>
 

@@ -1,9 +1,9 @@
-#include "shell/ReceiverWindow.h"
+#include "shell/start/ReceiverWindow.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
 
-#include "shell/StartDialog.h"
+#include "shell/start/StartDialog.h"
 
 namespace ardo {
 

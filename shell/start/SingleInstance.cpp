@@ -1,4 +1,4 @@
-#include "shell/SingleInstance.h"
+#include "shell/start/SingleInstance.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "shell/FileDialog.h"
+#include "shell/common/FileDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "shell/FindingsWindow.h"
+#include "shell/authoring/FindingsWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "authoring/FindingReport.h"
-#include "shell/Icons.h"
+#include "shell/common/Icons.h"
 
 namespace ardo {
 

@@ -1,4 +1,4 @@
-#include "shell/PasswordDialog.h"
+#include "shell/authoring/PasswordDialog.h"
 
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "shell/Cp1251Text.h"
+#include "shell/common/Cp1251Text.h"
 
 namespace ardo {
 

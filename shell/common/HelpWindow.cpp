@@ -1,4 +1,4 @@
-#include "shell/HelpWindow.h"
+#include "shell/common/HelpWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-#include "shell/Icons.h"
+#include "shell/common/Icons.h"
 
 namespace ardo {
 

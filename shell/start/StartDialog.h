@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "catalogue/TestCatalogue.h"
-#include "shell/BrowserDialog.h"
+#include "shell/testwindow/BrowserDialog.h"
 
 class QAction;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "shell/AboutDialog.h"
+#include "shell/start/AboutDialog.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/Icons.h"
-#include "shell/ProgramVersion.h"
+#include "shell/common/Icons.h"
+#include "shell/common/ProgramVersion.h"
 
 namespace ardo {
 

@@ -1,4 +1,4 @@
-#include "shell/CWebBrowser2.h"
+#include "shell/testwindow/CWebBrowser2.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,10 +12,10 @@
 #include <array>
 #include <utility>
 
-#include "shell/BrowserPage.h"
-#include "shell/FileDialog.h"
-#include "shell/PagePrinter.h"
-#include "shell/ResSchemeHandler.h"
+#include "shell/common/FileDialog.h"
+#include "shell/testwindow/BrowserPage.h"
+#include "shell/testwindow/PagePrinter.h"
+#include "shell/testwindow/ResSchemeHandler.h"
 
 namespace ardo {
 

@@ -1,4 +1,4 @@
-#include "shell/ResultDetailsDialog.h"
+#include "shell/results/ResultDetailsDialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "results/ResultAnalysis.h"
-#include "shell/ResultsTableModel.h"
+#include "shell/results/ResultsTableModel.h"
 
 namespace ardo {
 

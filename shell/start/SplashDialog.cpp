@@ -1,4 +1,4 @@
-#include "shell/SplashDialog.h"
+#include "shell/start/SplashDialog.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,8 +10,8 @@
 #include <QProgressBar>
 #include <QScreen>
 
-#include "shell/ProgramFile.h"
-#include "shell/ProgramVersion.h"
+#include "shell/common/ProgramFile.h"
+#include "shell/common/ProgramVersion.h"
 
 namespace ardo {
 

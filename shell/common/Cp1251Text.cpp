@@ -1,4 +1,4 @@
-#include "shell/Cp1251Text.h"
+#include "shell/common/Cp1251Text.h"
 
 #include "text/Cp1251.h"
 

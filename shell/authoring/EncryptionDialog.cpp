@@ -1,4 +1,4 @@
-#include "shell/EncryptionDialog.h"
+#include "shell/authoring/EncryptionDialog.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -7,11 +7,11 @@
 #include <QPushButton>
 
 #include "documents/EncryptionTool.h"
-#include "shell/Cp1251Text.h"
-#include "shell/FileDialog.h"
-#include "shell/MessageBox.h"
-#include "shell/NewPasswordDialog.h"
-#include "shell/PasswordDialog.h"
+#include "shell/authoring/NewPasswordDialog.h"
+#include "shell/authoring/PasswordDialog.h"
+#include "shell/common/Cp1251Text.h"
+#include "shell/common/FileDialog.h"
+#include "shell/common/MessageBox.h"
 
 namespace ardo {
 

@@ -1,4 +1,4 @@
-#include "shell/PagePrinter.h"
+#include "shell/testwindow/PagePrinter.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -7,7 +7,7 @@
 #include <QTemporaryFile>
 #include <QWebEnginePage>
 
-#include "shell/MessageBox.h"
+#include "shell/common/MessageBox.h"
 
 namespace ardo {
 

@@ -1,4 +1,4 @@
-#include "shell/FocusWatch.h"
+#include "shell/testwindow/FocusWatch.h"
 
 #include <QApplication>
 #include <QEvent>
