@@ -3,11 +3,16 @@
 // real windows (minimising, closing from the task bar, maximising) happens here. Set
 // ARDO_SCREENSHOTS to a folder to keep a picture of each step.
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QScreen>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -24,12 +29,45 @@ namespace {
 
 constexpr int kStartTimeout = 60000;
 constexpr int kWindowTimeout = 20000;
+// How long a page may take to be drawn, and a click to be answered, on a busy machine.
+constexpr int kPageTimeout = 60000;
+// After this long without an answer a click on a drawn page counts as lost and is made again.
+constexpr int kClickAnswerTimeout = 10000;
+// Half the side of the square around a clicked point that tells what the page shows there.
+constexpr int kLookRadius = 8;
 const QString kMaximised[] = {QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"),
                               QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ")};
 const QString kHidden = QStringLiteral("_NET_WM_STATE_HIDDEN");
 
 QString FolderFile(const testing::TempFolder& folder, const char* name) {
     return QString::fromStdString(folder.File(name));
+}
+
+// Whether a piece of a page shows something drawn: a control, a letter or a picture has
+// more than one colour, the page's background before the engine has drawn it has one.
+bool ShowsSomething(const QImage& piece) {
+    if (piece.isNull()) return false;
+    const QRgb first = piece.pixel(0, 0);
+    for (int y = 0; y < piece.height(); ++y) {
+        for (int x = 0; x < piece.width(); ++x) {
+            if (piece.pixel(x, y) != first) return true;
+        }
+    }
+    return false;
+}
+
+// Whether a piece of a page shows a ticked answer: the engine fills a ticked radio button
+// with its blue accent colour, an unticked one is grey on white.
+bool ShowsTicked(const QImage& piece) {
+    for (int y = 0; y < piece.height(); ++y) {
+        for (int x = 0; x < piece.width(); ++x) {
+            const QColor colour = piece.pixelColor(x, y);
+            if (colour.blue() > colour.red() + 80 && colour.blue() > colour.green() + 40) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // Where the desktop runs, set before the application exists.
@@ -59,6 +97,17 @@ private:
     // A click at that place of the window, as the mouse makes it. The X server hands the
     // program its input in order, so what follows a click comes after it.
     void Click(const QString& window, int x, int y) const;
+    // What the window shows in the square around a point of it.
+    QImage Look(const QString& window, QPoint point) const;
+    // Waits until the engine has drawn the page in the window at that point.
+    bool DrawnAt(const QString& window, QPoint point) const;
+    // Clicks a point of the page in the window once the engine has drawn the page there,
+    // and waits until the click has done what it is for. Should a click still come to
+    // nothing on a busy machine, it is made again after a while, which is harmless here: a
+    // ticked answer stays ticked, and the program takes one Ready from a test page and
+    // ignores a Ready for a test that has ended. False when the page was never drawn there
+    // or no click was answered in time.
+    bool ClickOnPage(const QString& window, QPoint point, const std::function<bool()>& answered);
     void Screenshot(const QString& name) const;
 
     testing::TempFolder m_folder;
@@ -145,6 +194,33 @@ void DesktopTest::Click(const QString& window, int x, int y) const {
          QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
 }
 
+QImage DesktopTest::Look(const QString& window, QPoint point) const {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window.toULongLong(), point.x() - kLookRadius, point.y() - kLookRadius,
+                     2 * kLookRadius, 2 * kLookRadius)
+        .toImage();
+}
+
+bool DesktopTest::DrawnAt(const QString& window, QPoint point) const {
+    if (WaitUntil([&] { return ShowsSomething(Look(window, point)); }, kPageTimeout)) return true;
+    qWarning("The page was never drawn at %d, %d", point.x(), point.y());
+    return false;
+}
+
+bool DesktopTest::ClickOnPage(const QString& window, QPoint point,
+                              const std::function<bool()>& answered) {
+    if (!DrawnAt(window, point)) return false;
+    const QDeadlineTimer deadline(kPageTimeout);
+    for (;;) {
+        Click(window, point.x(), point.y());
+        if (WaitUntil(answered, kClickAnswerTimeout)) return true;
+        if (deadline.hasExpired()) break;
+        qWarning("No answer to the click at %d, %d: clicking again", point.x(), point.y());
+    }
+    qWarning("The click at %d, %d was never answered", point.x(), point.y());
+    return false;
+}
+
 // Clicks into the name box, types a name and presses Enter, as a test-taker does.
 void DesktopTest::StartATest() {
     // The name box lies 159 pixels below the menu bar, whose height is what the window has
@@ -227,16 +303,17 @@ void DesktopTest::everyTestOpensAsTheWindowWasLeft() {
     QVERIFY(!m_browser.isEmpty());
     // The right answer, then the submit button, then the result page's continue button:
     // where the page shows them in this test's short pages.
-    Click(m_browser, 22, 71);
-    Click(m_browser, 62, 139);
-    QVERIFY(WaitUntil([&] { return PageFile().find("continue.gif") != std::string::npos; },
-                      kWindowTimeout));
-    RunEventsFor(300);  // the file is written: the engine shows it a moment later
+    const QPoint rightAnswer(22, 71);
+    QVERIFY(ClickOnPage(m_browser, rightAnswer,
+                        [&] { return ShowsTicked(Look(m_browser, rightAnswer)); }));
+    QVERIFY(ClickOnPage(m_browser, QPoint(62, 139),
+                        [&] { return PageFile().find("continue.gif") != std::string::npos; }));
+    const QPoint continueButton(78, 347);
+    QVERIFY(DrawnAt(m_browser, continueButton));
     Screenshot(QStringLiteral("desktop-result.png"));
-    Click(m_browser, 78, 347);
-    QVERIFY(
-        WaitUntil([&] { return !g_desktop->WindowsOf(m_first.processId()).contains(m_browser); },
-                  kWindowTimeout));
+    QVERIFY(ClickOnPage(m_browser, continueButton, [&] {
+        return !g_desktop->WindowsOf(m_first.processId()).contains(m_browser);
+    }));
     QVERIFY(WaitUntil([&] { return !g_desktop->StateOf(m_startDialog).contains(kHidden); },
                       kWindowTimeout));
 
