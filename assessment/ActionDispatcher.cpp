@@ -19,6 +19,7 @@
 #include "assessment/QuestionListWriter.h"
 #include "assessment/ResultPageWriter.h"
 #include "assessment/ResultRecorder.h"
+#include "assessment/Scoring.h"
 #include "assessment/TagSearch.h"
 #include "assessment/TestPageWriter.h"
 #include "assessment/UnreadableTestPage.h"
@@ -245,9 +246,13 @@ bool ActionDispatcher::WritePage(Action action, TestSource& source, std::ostream
             return writer.CanSendAnswers();
         }
         case Action::Ready: {
-            ResultPageWriter writer(source, m_strModulePath);
-            if (m_host.m_recordFocus) writer.ReportFocusAbsences(m_host.m_focusAbsences);
-            writer.WriteResultPage(out, query);
+            // Scored once; the record and the page are both written from that one result.
+            std::optional<FocusAbsences> absences;
+            if (m_host.m_recordFocus) absences = m_host.m_focusAbsences;
+            const ScoredResult result = Scoring(source).Score(SubmittedFields(query), absences);
+            std::string notice;
+            ResultRecorder().RecordFinished(source, result, notice);
+            ResultPageWriter(source, m_strModulePath).WriteResultPage(out, result, notice);
             break;
         }
         case Action::PrepareToList:

@@ -4,9 +4,8 @@
 #include <sstream>
 
 #include "assessment/PageText.h"
-#include "assessment/ResultPageWriter.h"
+#include "assessment/ResultSections.h"
 #include "assessment/TagSearch.h"
-#include "documents/FieldString.h"
 #include "platform/FileLock.h"
 #include "platform/FilePaths.h"
 #include "text/Cp1251.h"
@@ -116,42 +115,43 @@ std::string Journal::FocusAbsenceText(const FocusAbsences& absences) {
     return text;
 }
 
-std::string Journal::JournalRecord(TestSource& source, const std::string& query,
-                                   const std::optional<FocusAbsences>& absences) {
-    const FieldString fields(query);
-    ResultPageWriter scoring(source, std::string());
+std::string Journal::JournalRecord(const TestSource& source, const ScoredResult& result) {
     std::ostringstream record;
     WriteText(record, kRecordDate);
     WriteDateTime(record);
     WriteText(record, kRecordTitle);
     WriteText(record, source.TestTitle());
     WriteText(record, kRecordName);
-    WriteText(record, HtmlEscape(fields.FieldValue("name")));
+    WriteText(record, HtmlEscape(result.name));
     WriteText(record, kRecordNameEnd);
     WriteText(record, kRecordStatistics);
-    const ResultPageWriter::SubmittedFields answers(query);
-    scoring.EvaluateAnswers(record, answers, ResultPageWriter::EvaluationMode::Statistics);
+    ResultSections::WriteStatistics(record, result);
     WriteText(record, kRecordMark);
-    scoring.EvaluateAnswers(record, answers, ResultPageWriter::EvaluationMode::Mark);
-    if (absences) {
+    ResultSections::WriteMark(record, result);
+    if (result.absences) {
         WriteText(record, kRecordAbsences);
-        WriteText(record, FocusAbsenceText(*absences));
+        WriteText(record, FocusAbsenceText(*result.absences));
         WriteText(record, kRecordAbsencesEnd);
     }
     WriteText(record, kRecordEnd);
     return std::move(record).str();
 }
 
-Journal::Outcome Journal::AppendJournalRecord(TestSource& source, const std::string& query,
-                                              const std::optional<FocusAbsences>& absences) {
-    const FieldString fields(query);
-    const std::string log = fields.FieldValue("log");
-    if (log.empty() || !TestNamesFile(source, "log", log)) return Outcome::NotAsked;
-    const std::string journalPath = JournalPath(fields.FieldValue("file"), log);
+std::string Journal::JournalPathOf(const TestSource& source, const ScoredResult& result) {
+    if (result.log.empty() || !TestNamesFile(source, "log", result.log)) return std::string();
+    return JournalPath(result.testPath, result.log);
+}
 
+Journal::Outcome Journal::AppendJournalRecord(const TestSource& source,
+                                              const ScoredResult& result) {
+    const std::string journalPath = JournalPathOf(source, result);
+    if (journalPath.empty()) return Outcome::NotAsked;
     // The record is composed first, so that the file is open and locked only for the one
     // write that puts it in.
-    const std::string record = JournalRecord(source, query, absences);
+    return AppendRecord(journalPath, JournalRecord(source, result));
+}
+
+Journal::Outcome Journal::AppendRecord(const std::string& journalPath, std::string_view record) {
     FileLock file;
     if (!OpenJournal(journalPath, file)) return Outcome::Refused;
     return WriteRecord(file, record) ? Outcome::Written : Outcome::Refused;

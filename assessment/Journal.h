@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assessment/FocusAbsences.h"
+#include "assessment/ScoredResult.h"
 #include "documents/TestSource.h"
 
 namespace ardo {
@@ -57,22 +58,26 @@ public:
     // (a symbolic link at its place is refused).
     static bool PrepareJournal(const std::string& journalPath);
 
-    // Appends the record of a "Ready" request: the request's "log" field resolved against
-    // the folder of its "file" field names the journal. The record replaces the journal's
-    // closing "</body></html>"; a journal that does not end with it (edited by hand) gets
-    // the record after its last byte. Only a journal that one of the test's own LOG tags
-    // names is written.
-    static Outcome AppendJournalRecord(TestSource& source, const std::string& query,
-                                       const std::optional<FocusAbsences>& absences = {});
+    // The journal a scored result is to be recorded in: the request's "log" field resolved
+    // against the folder of its "file" field. Empty when the request names none, or one
+    // that none of the test's own LOG tags names.
+    static std::string JournalPathOf(const TestSource& source, const ScoredResult& result);
+
+    // Appends the record of a scored result to the journal JournalPathOf names. The record
+    // replaces the journal's closing "</body></html>"; a journal that does not end with it
+    // (edited by hand) gets the record after its last byte.
+    static Outcome AppendJournalRecord(const TestSource& source, const ScoredResult& result);
 
     // Appends a record composed earlier (one kept in the spool) to the journal at
     // journalPath, unless the journal holds it already. False when it was not written.
     static bool AppendRecordOnce(const std::string& journalPath, const std::string& record);
 
-    // The record itself, ending in "<hr></body></html>". In exam mode (absences given) a
-    // row after the mark says how often and how long the test window was left.
-    static std::string JournalRecord(TestSource& source, const std::string& query,
-                                     const std::optional<FocusAbsences>& absences = {});
+    // Appends a composed record to the journal at journalPath.
+    static Outcome AppendRecord(const std::string& journalPath, std::string_view record);
+
+    // The record itself, ending in "<hr></body></html>". In exam mode (the result holds the
+    // absences) a row after the mark says how often and how long the test window was left.
+    static std::string JournalRecord(const TestSource& source, const ScoredResult& result);
 
     // That row's text: "Окно теста не покидали" or "Окно теста покидали: 2 раза, всего 1 мин 05 с".
     static std::string FocusAbsenceText(const FocusAbsences& absences);

@@ -71,7 +71,7 @@ void QuestionListWriter::WriteListParameterPage(std::ostream& out, const std::st
 }
 
 void QuestionListWriter::WriteQuestionList(std::ostream& out, const std::string& query) {
-    m_source.AskedCount = 0;
+    m_askedCount = 0;
     int p = m_source.NextTagStart(-1);
     while (p != -1) {
         switch (m_source.TagKind(p)) {
@@ -117,7 +117,7 @@ int QuestionListWriter::ListDivision(std::ostream& out, const std::string& query
          q != -1 && (divisionEnd == -1 || q < divisionEnd);
          q = FindNextTag(m_source, q, "question")) {
         if (m_source.FindAttribute(q, "skip")) continue;
-        ++m_source.AskedCount;
+        ++m_askedCount;
         ListQuestion(out, query, q);
     }
     return divisionEnd == -1 ? -1 : m_source.TagEnd(divisionEnd);
@@ -229,7 +229,7 @@ void QuestionListWriter::WriteInsert(std::ostream& out, int p, bool insideQuesti
             WriteText(out, m_source.TestTitle());
             break;
         case kQuestionNumber:
-            WriteText(out, std::to_string(m_source.AskedCount));
+            WriteText(out, std::to_string(m_askedCount));
             break;
         case kTimeDate:
             WriteDateTime(out);

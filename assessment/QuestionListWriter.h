@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -31,6 +32,8 @@ public:
     int ListDivision(std::ostream& out, const std::string& query, int p);
     // Writes the QUESTION tag at q with its answers as the list type asks.
     void ListQuestion(std::ostream& out, const std::string& query, int q);
+    // The questions the list written last holds.
+    int AskedCount() const { return m_askedCount; }
 
 private:
     // What the answer rows of one listed question go by.
@@ -63,6 +66,7 @@ private:
 
     TestSource& m_source;
     std::string m_strModulePath;
+    std::int32_t m_askedCount = 0;
 };
 
 }  // namespace ardo

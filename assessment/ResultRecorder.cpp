@@ -6,7 +6,6 @@
 #include "assessment/Clock.h"
 #include "assessment/Journal.h"
 #include "assessment/PageText.h"
-#include "assessment/ResultPageWriter.h"
 #include "assessment/TagSearch.h"
 #include "documents/FieldString.h"
 #include "platform/Settings.h"
@@ -21,18 +20,18 @@ namespace ardo {
 namespace {
 
 // What both events carry.
-ResultEvent NewEvent(ResultEvent::Kind kind, const TestSource& source, const FieldString& fields) {
+ResultEvent NewEvent(ResultEvent::Kind kind, const TestSource& source, const std::string& file,
+                     const std::string& name) {
     ResultEvent event;
     event.id = NewEventId();
     event.time = IsoLocalTime(Clock::Now());
     event.kind = kind;
     event.testTitle = PlainTextFromHtml(source.TestTitle());
     std::error_code error;
-    const std::string file = fields.FieldValue("file");
     const std::filesystem::path full = std::filesystem::absolute(file, error);
     event.testFile = error ? file : full.lexically_normal().string();
     // A page in Windows-1251 sends a letter the code page lacks as a numeric reference.
-    event.name = Cp1251ToDisplayUtf8(fields.FieldValue("name"));
+    event.name = Cp1251ToDisplayUtf8(name);
     event.computer = ComputerName();
     return event;
 }
@@ -64,26 +63,21 @@ void ResultRecorder::AddServer(SpooledEvent& spooled) const {
 }
 
 ResultEvent ResultRecorder::StartedEvent(const TestSource& source, const std::string& query) {
-    return NewEvent(ResultEvent::Kind::Started, source, FieldString(query));
+    const FieldString fields(query);
+    return NewEvent(ResultEvent::Kind::Started, source, fields.FieldValue("file"),
+                    fields.FieldValue("name"));
 }
 
-ResultEvent ResultRecorder::FinishedEvent(TestSource& source, const std::string& query,
-                                          const std::optional<FocusAbsences>& absences) {
-    const FieldString fields(query);
-    ResultEvent event = NewEvent(ResultEvent::Kind::Finished, source, fields);
-    ResultPageWriter scorer(source, std::string());
-    const ResultPageWriter::Scoring scoring =
-        scorer.ScoreSubmission(ResultPageWriter::SubmittedFields(query));
-    event.points = scoring.achieved;
-    event.maxPoints = scoring.maximum;
-    event.percent = scoring.maximum != 0 ? static_cast<double>(scoring.achieved) * 100 /
-                                               static_cast<double>(scoring.maximum)
-                                         : 0;
-    event.mark = PlainTextFromHtml(scorer.ChosenMarkText(scoring));
-    event.questions = scoring.questions;
-    if (absences) {
-        event.awayCount = absences->count;
-        event.awaySeconds = absences->seconds;
+ResultEvent ResultRecorder::FinishedEvent(const TestSource& source, const ScoredResult& result) {
+    ResultEvent event = NewEvent(ResultEvent::Kind::Finished, source, result.testPath, result.name);
+    event.points = result.achieved;
+    event.maxPoints = result.maximum;
+    event.percent = result.Percent();
+    event.mark = PlainTextFromHtml(result.ShownMarkText());
+    event.questions = result.Outcomes();
+    if (result.absences) {
+        event.awayCount = result.absences->count;
+        event.awaySeconds = result.absences->seconds;
     }
     return event;
 }
@@ -111,20 +105,18 @@ bool ResultRecorder::AppendOrSpool(const ResultEvent& event, const std::string& 
     return false;
 }
 
-Journal::Outcome ResultRecorder::RecordFinished(TestSource& source, const std::string& query,
-                                                const std::optional<FocusAbsences>& absences,
-                                                std::string& notice) {
-    const Journal::Outcome journal = Journal::AppendJournalRecord(source, query, absences);
-    if (journal == Journal::Outcome::NotAsked) return journal;
-    const FieldString fields(query);
-    const std::string journalPath =
-        Journal::JournalPath(fields.FieldValue("file"), fields.FieldValue("log"));
+Journal::Outcome ResultRecorder::RecordFinished(const TestSource& source,
+                                                const ScoredResult& result, std::string& notice) {
+    const std::string journalPath = Journal::JournalPathOf(source, result);
+    if (journalPath.empty()) return Journal::Outcome::NotAsked;
+    const std::string record = Journal::JournalRecord(source, result);
+    const Journal::Outcome journal = Journal::AppendRecord(journalPath, record);
 
     SpooledEvent spooled;
-    const ResultEvent event = FinishedEvent(source, query, absences);
+    const ResultEvent event = FinishedEvent(source, result);
     const bool journalWritten = journal == Journal::Outcome::Written;
     if (!journalWritten) {
-        spooled.journalRecord = Journal::JournalRecord(source, query, absences);
+        spooled.journalRecord = record;
         spooled.destinations.push_back({SpoolDestination::Kind::Journal, journalPath});
     }
     const bool rowWritten =

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "assessment/FocusAbsences.h"
 #include "assessment/Journal.h"
+#include "assessment/ScoredResult.h"
 #include "documents/TestSource.h"
 #include "results/ResultEvent.h"
 #include "results/ResultSpool.h"
@@ -30,19 +30,18 @@ public:
     // After the test page of a "StartTest" request was written. Only a test whose first
     // LOG tag names a journal gets a row.
     void RecordStarted(TestSource& source, const std::string& query);
-    // For a "Ready" request: appends the journal record and the row, and returns what
-    // became of the record. When either had to be kept in the spool, notice gets the line
+    // For a scored "Ready" request whose journal the test names: appends the journal record
+    // and the row, and returns what became of the record (NotAsked, and nothing written,
+    // for any other request). When either had to be kept in the spool, notice gets the line
     // the result page shows first (Windows-1251 HTML); otherwise it is left empty.
-    // In exam mode (absences given) the record and the row say how often and how long the
-    // test window was left.
-    Journal::Outcome RecordFinished(TestSource& source, const std::string& query,
-                                    const std::optional<FocusAbsences>& absences,
+    // In exam mode (the result holds the absences) the record and the row say how often
+    // and how long the test window was left.
+    Journal::Outcome RecordFinished(const TestSource& source, const ScoredResult& result,
                                     std::string& notice);
 
     // The events themselves, with a new id and the current time.
     static ResultEvent StartedEvent(const TestSource& source, const std::string& query);
-    static ResultEvent FinishedEvent(TestSource& source, const std::string& query,
-                                     const std::optional<FocusAbsences>& absences = {});
+    static ResultEvent FinishedEvent(const TestSource& source, const ScoredResult& result);
 
 private:
     // Appends the row; when it cannot be, adds the results file to the spooled event's

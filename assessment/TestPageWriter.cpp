@@ -90,8 +90,8 @@ const std::string& TestPageWriter::SendResaultScript() {
 
 bool TestPageWriter::WriteTestPage(std::ostream& out, const std::string& query) {
     const FieldString fields(query);
-    m_source.AskedCount = 0;
-    m_source.SeenCount = 0;
+    m_askedCount = 0;
+    m_seenCount = 0;
     m_buttonWritten = false;
     m_scriptWritten = false;
 
@@ -180,19 +180,18 @@ int TestPageWriter::WriteDivision(std::ostream& out, const std::string& query, i
     int j = 0;
     for (int q = NextQuestion(p); inDivision(q) && j < eligible; q = NextQuestion(q)) {
         if (m_source.FindAttribute(q, "skip")) continue;
-        ++m_source.SeenCount;
+        ++m_seenCount;
         if (drawn[j++]) {
-            ++m_source.AskedCount;
-            WriteQuestion(out, query, q);
+            ++m_askedCount;
+            WriteQuestion(out, query, q, m_askedCount, m_seenCount);
         }
     }
     return end == -1 ? -1 : m_source.TagEnd(end);
 }
 
-void TestPageWriter::WriteQuestion(std::ostream& out, const std::string& query, int p) {
+void TestPageWriter::WriteQuestion(std::ostream& out, const std::string& query, int p, int k,
+                                   int t) {
     const FieldString fields(query);
-    const int k = m_source.AskedCount;
-    const int t = m_source.SeenCount;
     const std::string questionColour = m_source.AttributeValue(p, "qbgcolor");
     const std::string answerColour = m_source.AttributeValue(p, "abgcolor");
     const bool checkBoxes = IsCheckboxQuestion(m_source, p);
@@ -264,7 +263,7 @@ void TestPageWriter::WriteInsert(std::ostream& out, const FieldString& fields, i
             WriteText(out, m_source.TestTitle());
             break;
         case kQuestionNumber:
-            WriteFormatted(out, "%d", m_source.AskedCount);
+            WriteFormatted(out, "%d", m_askedCount);
             break;
         case kTimeDate:
             WriteDateTime(out);

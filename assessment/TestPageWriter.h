@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -30,9 +31,12 @@ public:
     // Draws and writes the questions of the DIVISION tag at p. Returns the position after
     // the division's /DIVISION tag, or -1 when it has none.
     int WriteDivision(std::ostream& out, const std::string& query, int p);
-    // Writes the QUESTION tag at p with its answers, as page question AskedCount with the
-    // ordinal SeenCount.
-    void WriteQuestion(std::ostream& out, const std::string& query, int p);
+    // Writes the QUESTION tag at p with its answers, as page question k with the ordinal t.
+    void WriteQuestion(std::ostream& out, const std::string& query, int p, int k, int t);
+    // The questions the page written last asks, and the eligible questions its divisions
+    // went through (the ordinal of the last one).
+    int AskedCount() const { return m_askedCount; }
+    int SeenCount() const { return m_seenCount; }
 
     // The script that sends a page's form "F" to the sentinel URL. Field names and values
     // are percent-encoded where they hold "%", "&", "+" or "#", so that a name with "&"
@@ -52,6 +56,8 @@ private:
 
     TestSource& m_source;
     std::string m_strModulePath;
+    std::int32_t m_askedCount = 0;
+    std::int32_t m_seenCount = 0;
     bool m_buttonWritten = false;
     bool m_scriptWritten = false;
 };

@@ -20,6 +20,7 @@
 #include "assessment/Journal.h"
 #include "assessment/PageText.h"
 #include "documents/TestSource.h"
+#include "tests/support/ScoreQuery.h"
 #include "tests/support/SilentHost.h"
 #include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
@@ -175,13 +176,15 @@ void BM_AppendJournalRecord(benchmark::State& state) {
     const std::string query =
         "file=" + Scratch().File("test.q") + "&log=" + journalName + "&name=Bench&1=1&Q1=1";
 
-    const std::string journal =
-        PreparedJournal(ardo::Journal::JournalRecord(source, query), records);
+    const std::string journal = PreparedJournal(
+        ardo::Journal::JournalRecord(source, ardo::testing::ScoreQuery(source, query)), records);
     WriteBytes(journalPath, journal);
     const auto openSize = static_cast<std::uintmax_t>(journal.size() - kClosing.size());
 
     for (auto _ : state) {
-        if (ardo::Journal::AppendJournalRecord(source, query) != ardo::Journal::Outcome::Written) {
+        // Scored in the loop, as each Ready request scores before its record is written.
+        if (ardo::Journal::AppendJournalRecord(source, ardo::testing::ScoreQuery(source, query)) !=
+            ardo::Journal::Outcome::Written) {
             state.SkipWithError("the record was not written");
             break;
         }

@@ -139,12 +139,6 @@ public:
     // The byte at position p taken as unsigned; 0 outside the text.
     unsigned char At(int p) const;
 
-    // Question counters that the page generators keep here while they write a page.
-    std::int32_t AskedCount = 0;
-    std::int32_t SeenCount = 0;
-    // Attribute texts the result page keeps here while it writes the errors list.
-    std::array<std::string, 4> MisslistColours;
-
 private:
     // Takes the bytes as the text and appends the CR LF that every loaded text ends with.
     void HoldText(std::string text);

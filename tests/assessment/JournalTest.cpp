@@ -17,9 +17,11 @@
 #include "assessment/Clock.h"
 #include "assessment/PageText.h"
 #include "assessment/ResultPageWriter.h"
+#include "assessment/ResultRecorder.h"
 #include "documents/TestSource.h"
 #include "platform/FileLock.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/ScoreQuery.h"
 #include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 
@@ -68,12 +70,22 @@ protected:
     Journal::Outcome Append(const std::string& query) const {
         TestSource source;
         EXPECT_TRUE(source.Open(m_test));
-        return Journal::AppendJournalRecord(source, query);
+        return Journal::AppendJournalRecord(source, testing::ScoreQuery(source, query));
     }
     std::string Record(const std::string& query) const {
         TestSource source;
         EXPECT_TRUE(source.Open(m_test));
-        return Journal::JournalRecord(source, query);
+        return Journal::JournalRecord(source, testing::ScoreQuery(source, query));
+    }
+    // The record and the result page of a "Ready" request, as the dispatcher has them
+    // written; returns what became of the record.
+    static Journal::Outcome RecordAndPage(const TestSource& source, const std::string& query,
+                                          std::ostream& page) {
+        const ScoredResult result = testing::ScoreQuery(source, query);
+        std::string notice;
+        const Journal::Outcome outcome = ResultRecorder().RecordFinished(source, result, notice);
+        ResultPageWriter(source, "/opt/ardo/ardo").WriteResultPage(page, result, notice);
+        return outcome;
     }
 
     TempFolder m_folder;
@@ -170,8 +182,7 @@ TEST_F(JournalTest, ALinkAtTheJournalsPlaceIsRefused) {
         TestSource source;
         ASSERT_TRUE(source.Open(m_test));
         std::ostringstream page;
-        EXPECT_EQ(ResultPageWriter(source, "/opt/ardo/ardo").WriteResultPage(page, Query("Ann")),
-                  Outcome::Refused);
+        EXPECT_EQ(RecordAndPage(source, Query("Ann"), page), Outcome::Refused);
         EXPECT_NE(page.str().find("</table>pass<table"), std::string::npos);
 
         EXPECT_EQ(ReadBytes(target),
@@ -232,9 +243,9 @@ TEST_F(JournalTest, AJournalThatCannotBeOpenedLeavesTheResultPageAlone) {
     std::ostringstream page;
     const std::string query =
         "file=" + PercentEncode(m_test) + "&log=gone/log.htm&name=Ann&1=1&Q1=1";
-    EXPECT_EQ(Journal::AppendJournalRecord(source, query), Outcome::Refused);
-    EXPECT_EQ(ResultPageWriter(source, "/opt/ardo/ardo").WriteResultPage(page, query),
+    EXPECT_EQ(Journal::AppendJournalRecord(source, testing::ScoreQuery(source, query)),
               Outcome::Refused);
+    EXPECT_EQ(RecordAndPage(source, query, page), Outcome::Refused);
     EXPECT_FALSE(FileExists(m_folder.File("gone")));
     EXPECT_NE(page.str().find("</table>pass<table"), std::string::npos);
 }
@@ -341,7 +352,8 @@ TEST_F(JournalTest, ThreadsAppendingAtOnceAllArriveWhole) {
             for (int r = 0; r < kRecords; ++r) {
                 TestSource source;
                 source.Open(m_test);
-                if (Journal::AppendJournalRecord(source, Query(WriterName(w, r))) !=
+                if (Journal::AppendJournalRecord(
+                        source, testing::ScoreQuery(source, Query(WriterName(w, r)))) !=
                     Outcome::Written) {
                     ++failures[w];
                 }
@@ -378,8 +390,10 @@ TEST(FocusAbsenceTextTest, CountsAndTimeReadAsRussianDoes) {
 TEST_F(JournalTest, InExamModeARowAfterTheMarkSaysHowOftenTheTestWasLeft) {
     TestSource source;
     ASSERT_TRUE(source.Open(m_test));
-    const std::string plain = Journal::JournalRecord(source, Query("Ann"));
-    const std::string exam = Journal::JournalRecord(source, Query("Ann"), FocusAbsences{3, 125});
+    const std::string plain =
+        Journal::JournalRecord(source, testing::ScoreQuery(source, Query("Ann")));
+    const std::string exam = Journal::JournalRecord(
+        source, testing::ScoreQuery(source, Query("Ann"), FocusAbsences{3, 125}));
     const std::string row(
         "<table width=100% bgcolor=#FFE9C7><tr><td>"
         "Окно теста покидали: 3 раза, всего 2 мин 05 с</td></tr></table>"_cp1251);

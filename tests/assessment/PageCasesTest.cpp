@@ -27,6 +27,7 @@
 #include "assessment/ResultPageWriter.h"
 #include "assessment/TestPageWriter.h"
 #include "documents/TestSource.h"
+#include "tests/support/ScoreQuery.h"
 #include "tests/support/TestFiles.h"
 
 namespace ardo {
@@ -88,7 +89,7 @@ TEST_P(PageCaseTest, WritesTheExpectedBytes) {
     const std::string test = CopyCase();
     std::string query = ReadBytes(CaseFile(".query"));
     while (!query.empty() && (query.back() == '\n' || query.back() == '\r')) query.pop_back();
-    if (!ResultPageWriter::SubmittedFields(query).Has("file")) {
+    if (!SubmittedFields(query).Has("file")) {
         query = "file=" + PercentEncode(test) + "&" + query;
     }
 
@@ -99,12 +100,14 @@ TEST_P(PageCaseTest, WritesTheExpectedBytes) {
     if (StartsWith(name, "test-page-")) {
         TestPageWriter(source, kModulePath).WriteTestPage(out, query);
     } else if (StartsWith(name, "result-page-")) {
-        ResultPageWriter(source, kModulePath).WriteResultPage(out, query);
+        ResultPageWriter(source, kModulePath)
+            .WriteResultPage(out, testing::ScoreQuery(source, query));
     } else if (StartsWith(name, "question-list-")) {
         QuestionListWriter(source, kModulePath).WriteQuestionList(out, query);
     } else if (StartsWith(name, "journal-")) {
-        ASSERT_EQ(Journal::AppendJournalRecord(source, query), Journal::Outcome::Written);
-        const std::string log = ResultPageWriter::SubmittedFields(query).Value("log");
+        ASSERT_EQ(Journal::AppendJournalRecord(source, testing::ScoreQuery(source, query)),
+                  Journal::Outcome::Written);
+        const std::string log = SubmittedFields(query).Value("log");
         out << ReadBytes(Journal::JournalPath(test, log));
     } else {
         FAIL() << "the case's name says nothing of what is written: " << name;

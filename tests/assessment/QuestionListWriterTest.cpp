@@ -43,9 +43,10 @@ protected:
         TestSource source;
         EXPECT_TRUE(source.Open(testing::FixturePath("assessment/lists/list.q")));
         std::ostringstream out;
-        QuestionListWriter(source, "/opt/ardo/ardo")
-            .WriteQuestionList(out, "file=list.q&type=" + std::to_string(type) + "&action=GetList");
-        EXPECT_EQ(source.AskedCount, 4);
+        QuestionListWriter writer(source, "/opt/ardo/ardo");
+        writer.WriteQuestionList(out,
+                                 "file=list.q&type=" + std::to_string(type) + "&action=GetList");
+        EXPECT_EQ(writer.AskedCount(), 4);
         return out.str();
     }
 };
@@ -109,12 +110,13 @@ TEST(QuestionListEndsTest, TagsWithABlankAfterTheirBracketAreMetOnce) {
         "<body><division>< question type=\"checkbox\">Q< answer score=\"1\">yes< answer>no"
         "</division></body>");
     std::ostringstream out;
-    QuestionListWriter(source, "/opt/ardo/ardo").WriteQuestionList(out, "type=2");
+    QuestionListWriter writer(source, "/opt/ardo/ardo");
+    writer.WriteQuestionList(out, "type=2");
     EXPECT_EQ(out.str(),
               "<body><TABLE border=\"0\" width=\"100%\">\n<tr>\n<td colspan=\"2\">Q"
               "<tr><td width=\"10\" valign=\"top\"><input type=\"checkbox\" checked>"
               "<td width=\"100%\">yes</table><p>\n</body>\r\n");
-    EXPECT_EQ(source.AskedCount, 1);
+    EXPECT_EQ(writer.AskedCount(), 1);
 }
 
 TEST(ListParameterPageTest, OffersTheFourTypesAndSendsTheFileBack) {

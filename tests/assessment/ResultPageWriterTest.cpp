@@ -14,16 +14,18 @@
 #include "documents/FieldString.h"
 #include "documents/TestSource.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/ScoreQuery.h"
 #include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 
 namespace ardo {
 namespace {
 
-using Mode = ResultPageWriter::EvaluationMode;
+using Mode = ResultPageWriter::Section;
 using testing::CopyFixture;
 using testing::PercentEncode;
 using testing::ReadBytes;
+using testing::ScoreQuery;
 using testing::TempFolder;
 using testing::WriteBytes;
 
@@ -50,7 +52,7 @@ Pass Evaluate(std::string_view markup, const std::string& query, Mode mode) {
     source.LoadMarkup(markup);
     ResultPageWriter writer(source, "/opt/ardo/ardo");
     std::ostringstream out;
-    const bool result = writer.EvaluateAnswers(out, query, mode);
+    const bool result = writer.WriteSection(out, ScoreQuery(source, query), mode);
     return {result, out.str()};
 }
 
@@ -84,7 +86,7 @@ TEST(SubmittedFieldsTest, ReadsEveryFieldAsFieldStringDoes) {
         "Q1A0", "Q1A3", "Q1A5", "Q2A1", "Q3A1", "999999", "Q999999", "Q1A999999"};
     for (const std::string& query : queries) {
         const FieldString expected(query);
-        const ResultPageWriter::SubmittedFields fields(query);
+        const SubmittedFields fields(query);
         for (const std::string& name : names) {
             SCOPED_TRACE(query + " / " + name);
             EXPECT_EQ(fields.Has(name), expected.HasField(name));
@@ -341,7 +343,8 @@ protected:
         EXPECT_TRUE(source.Open(m_test));
         ResultPageWriter writer(source, "/opt/ardo/ardo");
         std::ostringstream out;
-        writer.WriteResultPage(out, "file=" + PercentEncode(m_test) + "&" + query);
+        writer.WriteResultPage(out,
+                               ScoreQuery(source, "file=" + PercentEncode(m_test) + "&" + query));
         return out.str();
     }
 
@@ -394,7 +397,7 @@ TEST_F(ResultPageTest, OnlyAPlainTemplateTheTestNamesIsTaken) {
         TestSource source;
         ASSERT_TRUE(source.Open(m_test));
         std::ostringstream out;
-        ResultPageWriter(source, "/opt/ardo/ardo").WriteResultPage(out, query);
+        ResultPageWriter(source, "/opt/ardo/ardo").WriteResultPage(out, ScoreQuery(source, query));
         EXPECT_EQ(out.str().find("<html><head><META"), 0u);
         EXPECT_EQ(out.str().find("score="), std::string::npos);
     }
@@ -404,7 +407,8 @@ TEST_F(ResultPageTest, OnlyAPlainTemplateTheTestNamesIsTaken) {
     ASSERT_TRUE(source.Open(encoded));
     std::ostringstream out;
     ResultPageWriter(source, "/opt/ardo/ardo")
-        .WriteResultPage(out, "file=" + PercentEncode(encoded) + "&name=Ann&res=encoded.q&1=1");
+        .WriteResultPage(out, ScoreQuery(source, "file=" + PercentEncode(encoded) +
+                                                     "&name=Ann&res=encoded.q&1=1"));
     EXPECT_EQ(out.str().find("<html><head><META"), 0u);
     EXPECT_EQ(out.str().find("score="), std::string::npos);
 }

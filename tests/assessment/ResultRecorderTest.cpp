@@ -9,6 +9,7 @@
 #include "assessment/ActionDispatcher.h"
 #include "assessment/Clock.h"
 #include "assessment/PageText.h"
+#include "assessment/Scoring.h"
 #include "assessment/SpoolDelivery.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsReader.h"
@@ -190,6 +191,38 @@ TEST_F(ResultRecorderTest, AResultTheJournalCannotTakeIsSpooledSaidAndPushedLate
     EXPECT_EQ(SpoolDelivery::Deliver(pushing).delivered, 2);
     EXPECT_EQ(Events(folder + "/log.csv").size(), 1u);
     EXPECT_EQ(ReadBytes(folder + "/log.htm"), ReadBytes(m_folder.File("log.htm")));
+}
+
+// The page, the journal record and the results row all come from one scoring of the
+// answers, whatever becomes of the record.
+TEST_F(ResultRecorderTest, EachReadyRequestIsScoredOnce) {
+    const std::string unsaved = WriteTest("gone/log.htm", "unsaved.q");
+    const struct {
+        const char* what;
+        std::string test;
+        std::string log;
+    } cases[] = {
+        {"a journal that takes the record", m_test, "log.htm"},
+        {"a journal that cannot be written, so the spool keeps it", unsaved, "gone/log.htm"},
+        {"no journal asked for", m_test, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long long before = Scoring::CallCount();
+        const std::string page = Ready(c.test, c.log, "1=1&2=2&3=3&Q1=1&Q2A2=1&Q2A3=1&Q3=1");
+        EXPECT_EQ(Scoring::CallCount() - before, 1);
+        EXPECT_NE(page.find("Набрано баллов<TD>5"_cp1251), std::string::npos);
+    }
+    EXPECT_NE(ReadBytes(m_folder.File("log.htm")).find("Набрано баллов<TD>5"_cp1251),
+              std::string::npos);
+
+    // Requests that show no result score nothing: a test page, and a second Ready for a
+    // page whose answers came back already.
+    const long long before = Scoring::CallCount();
+    Request("action=StartTest&file=" + PercentEncode(m_test) + "&name=Ann");
+    m_host.m_bTestRunning = false;
+    Request("action=Ready&file=" + PercentEncode(m_test) + "&log=log.htm&name=Ann&1=1&Q1=1");
+    EXPECT_EQ(Scoring::CallCount(), before);
 }
 
 }  // namespace

@@ -96,6 +96,8 @@ protected:
         TestPageWriter writer(m_source, "/opt/ardo/ardo");
         std::ostringstream out;
         m_lastResult = writer.WriteTestPage(out, query);
+        m_asked = writer.AskedCount();
+        m_seen = writer.SeenCount();
         return out.str();
     }
 
@@ -119,6 +121,9 @@ protected:
 
     TestSource m_source;
     bool m_lastResult = false;
+    // The counters of the page written last.
+    int m_asked = 0;
+    int m_seen = 0;
 };
 
 // The page itself is pinned byte for byte by the page cases; here, what the walk reports.
@@ -180,8 +185,8 @@ TEST_F(TestPageWriterTest, DrawsInquireQuestionsInFileOrder) {
                 EXPECT_LT(keys[i - 1].second, keys[i].second);
             }
         }
-        EXPECT_EQ(m_source.AskedCount, c.asked);
-        EXPECT_EQ(m_source.SeenCount, 5);  // the undrawn questions advance the ordinal too
+        EXPECT_EQ(m_asked, c.asked);
+        EXPECT_EQ(m_seen, 5);  // the undrawn questions advance the ordinal too
     }
 }
 
@@ -194,7 +199,7 @@ TEST_F(TestPageWriterTest, SkippedQuestionsAndDivisionsTakeNoOrdinal) {
         "<division inquire=\"5\"><question>q7<answer>a</division></body>");
     // The third question on the page is the seventh eligible one of the test.
     EXPECT_EQ(Keys(page), (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 7}}));
-    EXPECT_EQ(m_source.SeenCount, 7);
+    EXPECT_EQ(m_seen, 7);
     EXPECT_EQ(page.find("s1"), std::string::npos);
     EXPECT_EQ(page.find(">x"), std::string::npos);
 }
@@ -204,7 +209,7 @@ TEST_F(TestPageWriterTest, AQuestionTagWithABlankIsCountedOnce) {
         "<body><division inquire=\"9\">< question>a<answer>x<question>b<answer>y"
         "</division></body>");
     EXPECT_EQ(Keys(page), (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}}));
-    EXPECT_EQ(m_source.SeenCount, 2);
+    EXPECT_EQ(m_seen, 2);
 }
 
 TEST_F(TestPageWriterTest, DivisionsWrittenInTheSameSecondDrawTheSamePositions) {
@@ -250,11 +255,9 @@ TEST_F(TestPageWriterTest, WritesQuestionsAndTheirAnswers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_source.LoadMarkup(c.markup);
-        m_source.AskedCount = 1;
-        m_source.SeenCount = 1;
         TestPageWriter writer(m_source, "/opt/ardo/ardo");
         std::ostringstream out;
-        writer.WriteQuestion(out, "name=Ann", 0);
+        writer.WriteQuestion(out, "name=Ann", 0, 1, 1);
         EXPECT_EQ(out.str(), c.expected);
     }
 }

@@ -21,9 +21,11 @@
 #include "assessment/Clock.h"
 #include "assessment/QuestionListWriter.h"
 #include "assessment/ResultPageWriter.h"
+#include "assessment/ResultRecorder.h"
 #include "assessment/TestPageWriter.h"
 #include "documents/TestSource.h"
 #include "tests/samples/support/SampleModel.h"
+#include "tests/support/ScoreQuery.h"
 #include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 
@@ -134,9 +136,14 @@ protected:
         return page.str();
     }
 
+    // The result page of a "Ready" request, its record written first, as the dispatcher
+    // has them written.
     std::string ResultPage(const std::string& query) {
         std::ostringstream page;
-        ResultPageWriter(m_source, kModulePath).WriteResultPage(page, query);
+        const ScoredResult result = testing::ScoreQuery(m_source, query);
+        std::string notice;
+        ResultRecorder().RecordFinished(m_source, result, notice);
+        ResultPageWriter(m_source, kModulePath).WriteResultPage(page, result, notice);
         return page.str();
     }
 

@@ -10,6 +10,7 @@
 #include "results/ResultsFile.h"
 #include "results/ResultsReader.h"
 #include "support/ToolRun.h"
+#include "tests/support/ScoreQuery.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
@@ -51,7 +52,8 @@ protected:
         std::string journal(Journal::Skeleton());
         for (const std::string& answer : answers) {
             journal.resize(journal.size() - 14);  // the closing tags give way to the record
-            journal += Journal::JournalRecord(source, "file=x&log=log.htm&" + answer);
+            journal += Journal::JournalRecord(
+                source, testing::ScoreQuery(source, "file=x&log=log.htm&" + answer));
         }
         return m_folder.Write("log.htm", journal);
     }
