@@ -49,12 +49,14 @@ QString FileDialog::GetOpenFileName(QWidget* parent, const QString& filter,
 }
 
 QString FileDialog::GetSaveFileName(QWidget* parent, const QString& filter,
-                                    const QString& defaultSuffix, const QString& suggestedPath) {
+                                    const QString& defaultSuffix, const QString& suggestedPath,
+                                    Browsing browsing) {
     QString path;
     if (TakeQueued(filter, &path)) return path;
     QFileDialog dialog(parent, QString(), QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::ReadOnly, browsing == Browsing::NoChanges);
     dialog.setDefaultSuffix(defaultSuffix);
     if (!suggestedPath.isEmpty()) {
         const QFileInfo suggested(suggestedPath);

@@ -11,6 +11,12 @@ namespace ardo {
 // empty string for Cancel); while answers are queued no dialog is shown.
 class FileDialog {
 public:
+    // What a dialog lets the user do to the folders it shows beyond choosing a file.
+    enum class Browsing {
+        Full,       // make folders, rename and delete files from its menu
+        NoChanges,  // nothing: a dialog open to test-takers changes no file of the class
+    };
+
     // The filter of test files, as every dialog of the program offers it.
     static QString TestFileFilter();
 
@@ -21,7 +27,8 @@ public:
     // user cancels. The dialog opens in the folder of suggestedPath with its name filled in.
     static QString GetSaveFileName(QWidget* parent, const QString& filter,
                                    const QString& defaultSuffix,
-                                   const QString& suggestedPath = QString());
+                                   const QString& suggestedPath = QString(),
+                                   Browsing browsing = Browsing::Full);
 
     // The next dialog returns this path without being shown.
     static void QueueAnswer(const QString& path);

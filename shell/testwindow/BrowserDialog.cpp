@@ -14,7 +14,9 @@
 #include <sstream>
 
 #include "assessment/ActionDispatcher.h"
+#include "assessment/ActionRequest.h"
 #include "assessment/Journal.h"
+#include "assessment/RecordFileGuard.h"
 #include "platform/Settings.h"
 #include "shell/common/Cp1251Text.h"
 #include "shell/common/Icons.h"
@@ -30,6 +32,7 @@ namespace {
 
 // Height of the strip of buttons and banner above the browser control.
 constexpr int kStripHeight = 26;
+constexpr QRect kZoomRect(60, 2, 24, 22);
 
 constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::WindowTitleHint |
                                          Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -48,6 +51,21 @@ QUrl FileUrl(const std::string& path) {
         return QUrl::fromLocalFile(name);
     }
     return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"));
+}
+
+// What a guarded file is, as the refusal names it.
+QString GuardedKindText(RecordFileGuard::Kind kind) {
+    switch (kind) {
+        case RecordFileGuard::Kind::Test:
+            return QStringLiteral("файл теста");
+        case RecordFileGuard::Kind::Journal:
+            return QStringLiteral("журнал теста");
+        case RecordFileGuard::Kind::ResultsFile:
+            return QStringLiteral("файл результатов теста");
+        case RecordFileGuard::Kind::Template:
+            return QStringLiteral("шаблон страницы результата теста");
+    }
+    return {};
 }
 
 }  // namespace
@@ -72,6 +90,8 @@ BrowserDialog::BrowserDialog(const std::string& modulePath, QWidget* parent)
     m_browser->SetBeforeNavigate2(
         [this](const std::string& url, bool& cancel) { OnBeforeNavigate2(url, cancel); });
     connect(m_browser, &CWebBrowser2::DocumentComplete, this, &BrowserDialog::OnDocumentComplete);
+    m_browser->SetTargetCheck(
+        [this](const QString& path, int command) { return MayWritePageTo(path, command); });
     m_browser->LoadFromResource(CWebBrowser2::kBlankPage);
 
     std::ostringstream ignored;  // bad settings are named where the program starts
@@ -91,6 +111,10 @@ BrowserDialog::BrowserDialog(const std::string& modulePath, QWidget* parent)
 void BrowserDialog::SetExamMode(bool fullScreen, bool recordFocus) {
     m_examFullScreen = fullScreen;
     m_recordFocus = recordFocus;
+    m_btnPrint->setVisible(!IsExamMode());
+    m_btnSaveAs->setVisible(!IsExamMode());
+    // The text size button alone keeps the strip's first place.
+    m_btnZoom->move(IsExamMode() ? m_btnPrint->pos() : kZoomRect.topLeft());
 }
 
 BrowserDialog::~BrowserDialog() = default;
@@ -109,8 +133,8 @@ void BrowserDialog::CreateButtons() {
          QStringLiteral("Печать"), &BrowserDialog::Print},
         {&m_btnSaveAs, "saveAsButton", QRect(26, 2, 24, 22), Icons::Diskette(),
          QStringLiteral("Сохранить как"), &BrowserDialog::SaveAs},
-        {&m_btnZoom, "zoomButton", QRect(60, 2, 24, 22), Icons::TextSize(),
-         QStringLiteral("Размер шрифта"), &BrowserDialog::StepTextSize},
+        {&m_btnZoom, "zoomButton", kZoomRect, Icons::TextSize(), QStringLiteral("Размер шрифта"),
+         &BrowserDialog::StepTextSize},
     };
     for (const Button& button : buttons) {
         auto* widget = new QToolButton(this);
@@ -142,6 +166,12 @@ void BrowserDialog::CreateBanner() {
 }
 
 void BrowserDialog::OnBeforeNavigate2(const std::string& url, bool& cancel) {
+    if (ActionRequest::IsRequest(url)) {
+        if (const auto request = ActionRequest::FromUrl(url);
+            request && !request->TestPath().empty()) {
+            m_guardedTest = request->TestPath();
+        }
+    }
     m_focusWatch->CountOngoingAbsence();
     m_dispatcher->BeforeNavigate2(url, cancel);
     // A request may have recorded a result; it goes to the server off the GUI thread.
@@ -195,7 +225,10 @@ void BrowserDialog::ChangeWindowFlags(Qt::WindowFlags flags) {
 void BrowserDialog::ShowAbsenceNotice() {
     const QString text = QStringLiteral("Уход из окна теста отмечен. ") +
                          FromCp1251(Journal::FocusAbsenceText(m_focusAbsences));
-    // One line at the top of the page, replaced at each return; no box to click away.
+    // One line over the top corner of the page, replaced at each return; no box to click
+    // away. It lies over the page rather than in it, so that nothing on the page moves
+    // under the pupil's mouse (a line pushed in at the top moved every answer down), and
+    // clicks go through it to the page.
     const QString script =
         QStringLiteral(
             "(function (text) {"
@@ -203,9 +236,10 @@ void BrowserDialog::ShowAbsenceNotice() {
             "  if (!line) {"
             "    line = document.createElement('div');"
             "    line.id = 'ardo-absence';"
-            "    line.style.cssText = 'background:#FFE9C7;color:#5A3A00;"
-            "padding:4px 8px;border-bottom:1px solid #D9A441;"
-            "font:bold 14px sans-serif';"
+            "    line.style.cssText = 'position:fixed;top:6px;right:6px;z-index:2147483647;"
+            "max-width:60%;margin:0;pointer-events:none;background:#FFE9C7;color:#5A3A00;"
+            "padding:4px 8px;border:1px solid #D9A441;border-radius:4px;"
+            "box-shadow:0 1px 4px rgba(0,0,0,0.3);font:bold 14px sans-serif';"
             "    document.body.insertBefore(line, document.body.firstChild);"
             "  }"
             "  line.textContent = text;"
@@ -248,11 +282,25 @@ void BrowserDialog::RestoreMainWindowNow() {
 }
 
 void BrowserDialog::Print() {
-    if (!m_browser->Busy()) m_browser->ExecWB(CWebBrowser2::kPrint);
+    if (!IsExamMode() && !m_browser->Busy()) m_browser->ExecWB(CWebBrowser2::kPrint);
 }
 
 void BrowserDialog::SaveAs() {
-    if (!m_browser->Busy()) m_browser->ExecWB(CWebBrowser2::kSaveAs);
+    if (!IsExamMode() && !m_browser->Busy()) m_browser->ExecWB(CWebBrowser2::kSaveAs);
+}
+
+bool BrowserDialog::MayWritePageTo(const QString& path, int command) {
+    const RecordFileGuard guard =
+        m_guardedTest.empty() ? RecordFileGuard() : RecordFileGuard(m_guardedTest);
+    const auto refused = guard.Refuses(QFile::encodeName(path).toStdString());
+    if (!refused) return true;
+    const QString doing = command == CWebBrowser2::kPrint ? QStringLiteral("Напечатать")
+                                                          : QStringLiteral("Сохранить");
+    MessageBox::ShowPlain(QStringLiteral("«%1» — %2.\n%3 в него страницу нельзя: файл "
+                                         "остаётся как есть. Выберите другой файл.")
+                              .arg(path, GuardedKindText(refused->kind), doing),
+                          this);
+    return false;
 }
 
 void BrowserDialog::StepTextSize() {

@@ -39,8 +39,11 @@ public:
     // Text size level of the control, 0 to 4.
     int TextSizeLevel() const { return m_nZoom; }
     // Exam mode: a running test fills the screen without a frame, above other windows;
-    // each time its window is left is counted and goes with the result.
+    // each time its window is left is counted and goes with the result. Either makes the
+    // window an exam's: it has no Save and no Print, and so no dialog that browses the
+    // file system.
     void SetExamMode(bool fullScreen, bool recordFocus);
+    bool IsExamMode() const { return m_examFullScreen || m_recordFocus; }
 
     // The window is shown maximised the first time it comes up and then clears this.
     bool m_bMaximizeOnShow = true;
@@ -78,12 +81,15 @@ private:
     void CreateButtons();
     void CreateBanner();
     void OnBeforeNavigate2(const std::string& url, bool& cancel);
+    // Whether Save or Print may write the page to path: never over the test whose page is
+    // out, its journal, its results file or its template. A refusal is told.
+    bool MayWritePageTo(const QString& path, int command);
     void OnDocumentComplete();
     void ShowPage();
     // Enters the exam screen for a running test in exam mode, and leaves it afterwards.
     void UpdateExamScreen();
     void ChangeWindowFlags(Qt::WindowFlags flags);
-    // The line at the top of the test page that tells the pupil the absence was noted.
+    // The line over the test page that tells the pupil the absence was noted.
     void ShowAbsenceNotice();
     // Refuses to close while a test runs; otherwise hides the window and hands back to
     // the main window.
@@ -106,6 +112,8 @@ private:
     // A show-page request came while the control was busy: shown when it is idle.
     bool m_showPending = false;
     FocusWatch* m_focusWatch = nullptr;
+    // The test the last request named: its files are guarded from Save and Print.
+    std::string m_guardedTest;
     bool m_examFullScreen = false;
     bool m_onExamScreen = false;
     bool m_maximizedBeforeExam = true;

@@ -52,6 +52,12 @@ void CWebBrowser2::SetBeforeNavigate2(BeforeNavigate2Handler handler) {
     m_beforeNavigate2 = std::move(handler);
 }
 
+void CWebBrowser2::SetTargetCheck(TargetCheck check) {
+    m_targetCheck = std::move(check);
+    m_pagePrinter->SetTargetCheck(
+        [this](const QString& path) { return !m_targetCheck || m_targetCheck(path, kPrint); });
+}
+
 void CWebBrowser2::Navigate(const std::string& url) {
     // QUrl reads its input as UTF-8, which would lose the Windows-1251 bytes of a request:
     // every byte outside printable ASCII is percent-encoded first, and so keeps its value.
@@ -93,8 +99,8 @@ void CWebBrowser2::Print() {
 void CWebBrowser2::SaveAs() {
     const QString path = FileDialog::GetSaveFileName(
         this, QStringLiteral("Веб-страница (*.htm *.html);;Все файлы (*)"), QStringLiteral("htm"),
-        SuggestedFile(QStringLiteral(".htm")));
-    if (path.isEmpty()) return;
+        SuggestedFile(QStringLiteral(".htm")), FileDialog::Browsing::NoChanges);
+    if (path.isEmpty() || (m_targetCheck && !m_targetCheck(path, kSaveAs))) return;
     m_page->save(path, QWebEngineDownloadRequest::SingleHtmlSaveFormat);
 }
 

@@ -32,11 +32,16 @@ public:
     // Called for every navigation, frames included, before it starts: the URL as 8-bit
     // percent-encoded text, and a flag that cancels the navigation when set.
     using BeforeNavigate2Handler = std::function<void(const std::string& url, bool& cancel)>;
+    // Asked before the page is saved (kSaveAs) or printed (kPrint) into a file: whether it
+    // may be written there. A refusal has been told to the user already.
+    using TargetCheck = std::function<bool(const QString& path, int command)>;
 
     explicit CWebBrowser2(QWidget* parent = nullptr);
     ~CWebBrowser2() override;
 
     void SetBeforeNavigate2(BeforeNavigate2Handler handler);
+    // Save and Print write only where the check allows; anywhere without one.
+    void SetTargetCheck(TargetCheck check);
 
     // Starts loading the URL; an 8-bit URL keeps its bytes (a byte above 127 travels as
     // its percent escape).
@@ -84,6 +89,7 @@ private:
 
     BrowserPage* m_page = nullptr;
     BeforeNavigate2Handler m_beforeNavigate2;
+    TargetCheck m_targetCheck;
     PagePrinter* m_pagePrinter = nullptr;
     std::string m_strModulePath;
     int m_readyState = kUninitialized;

@@ -54,8 +54,10 @@ void PagePrinter::Print(const QString& suggestedPdf) {
     if (QPrinterInfo::availablePrinters().isEmpty()) printer.setOutputFileName(suggestedPdf);
     QPrintDialog dialog(&printer, m_dialogParent);
     if (dialog.exec() != QDialog::Accepted) return;
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    if (toFile && m_targetCheck && !m_targetCheck(printer.outputFileName())) return;
     m_printing = true;
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
+    if (toFile) {
         m_page->printToPdf(printer.outputFileName(), printer.pageLayout(), printer.pageRanges());
     } else {
         PrintToPrinter(printer);

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QPrinter;
 class QProcess;
 class QTemporaryFile;
@@ -27,6 +29,11 @@ public:
     // to a PDF file, suggestedPdf unless the user names another. Nothing happens while an
     // earlier job is still under way.
     void Print(const QString& suggestedPdf);
+    // Asked before a PDF file is written: whether it may be written there (a refusal has
+    // been told already). Without one, anywhere.
+    void SetTargetCheck(std::function<bool(const QString& path)> check) {
+        m_targetCheck = std::move(check);
+    }
     bool IsPrinting() const { return m_printing; }
 
 signals:
@@ -40,6 +47,7 @@ private:
 
     QWebEnginePage* m_page;
     QWidget* m_dialogParent;
+    std::function<bool(const QString& path)> m_targetCheck;
     bool m_printing = false;
     // The job's printer and what the dialog set for it beyond the page layout.
     QString m_printerName;

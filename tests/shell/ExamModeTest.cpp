@@ -111,6 +111,14 @@ void ExamModeTest::runningTestIsFullScreenAndLeavingItIsCounted() {
     QVERIFY(WaitUntil([&] { return dialog.geometry() == dialog.screen()->geometry(); }, 5000));
     SaveScreenshot(dialog, QStringLiteral("exam-test-page.png"));
 
+    // Where the answers are before the notice: it must not move them.
+    CWebBrowser2& browser = dialog.Browser();
+    const QString answerPlace = QStringLiteral(
+        "JSON.stringify(Array.from(document.querySelectorAll('input')).map("
+        "  i => [i.getBoundingClientRect().left, i.getBoundingClientRect().top]))");
+    const QString placesBefore = RunJavaScript(browser.page(), answerPlace).toString();
+    QVERIFY(!placesBefore.isEmpty());
+
     // The pupil goes to another window for over a second and comes back.
     QWidget elsewhere;
     elsewhere.setWindowTitle(QStringLiteral("Другая программа"));
@@ -119,8 +127,7 @@ void ExamModeTest::runningTestIsFullScreenAndLeavingItIsCounted() {
     QVERIFY2(dialog.m_focusAbsences.seconds >= 1 && dialog.m_focusAbsences.seconds < 30,
              qPrintable(QString::number(dialog.m_focusAbsences.seconds)));
 
-    // One line at the top of the page says so; no message box.
-    CWebBrowser2& browser = dialog.Browser();
+    // One line over the top of the page says so; no message box.
     const QString notice =
         QStringLiteral("(document.getElementById('ardo-absence') || {}).textContent || ''");
     QVERIFY(WaitUntil(
@@ -136,6 +143,19 @@ void ExamModeTest::runningTestIsFullScreenAndLeavingItIsCounted() {
         QStringLiteral("ardo-absence"));
     QVERIFY(messages.All().isEmpty());
     SaveScreenshot(dialog, QStringLiteral("exam-absence-noted.png"));
+    // The page has not moved, and a click where the line is goes to the page under it.
+    QCOMPARE(RunJavaScript(browser.page(), answerPlace).toString(), placesBefore);
+    QCOMPARE(RunJavaScript(browser.page(),
+                           QStringLiteral("(function () {"
+                                          "  var r = document.getElementById('ardo-absence')"
+                                          "    .getBoundingClientRect();"
+                                          "  var under = document.elementFromPoint("
+                                          "    r.left + r.width / 2, r.top + r.height / 2);"
+                                          "  return r.height > 0 && under !== null &&"
+                                          "    under.id !== 'ardo-absence';"
+                                          "})()"))
+                 .toBool(),
+             true);
 
     // A message box of the window's own is no absence.
     dialog.close();
