@@ -1,7 +1,9 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace ardo {
 
@@ -12,6 +14,10 @@ std::string NewEventId();
 std::string EventIdFromText(const std::string& text);
 // The local time as ISO 8601 with the offset from UTC, "2026-03-14T09:05:00+03:00".
 std::string IsoLocalTime(std::time_t time);
+// The moment an ISO 8601 time names: "2026-03-14T09:05:00+03:00" as IsoLocalTime writes it,
+// also with "Z", without the seconds, or without an offset (then it is this computer's
+// local time). Nothing when the text does not read as one or names no real date.
+std::optional<std::time_t> ParseIsoTime(std::string_view text);
 // This computer's host name; empty when the system gives none.
 std::string ComputerName();
 

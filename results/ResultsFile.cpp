@@ -59,8 +59,7 @@ bool WriteRow(const FileLock& file, std::string_view row, const std::string& pat
     }
     std::string bytes;
     if (size == 0) {
-        bytes.append(kByteOrderMark);
-        bytes += ResultsFile::HeaderRow();
+        bytes = ResultsFile::FileHead();
     } else if (file.ReadAt(size - 1, 1) != "\n") {
         // A last line without its end (a hand-edited file): the row starts on a line of its
         // own, so the two never merge.
@@ -92,6 +91,10 @@ std::string ResultsFile::HeaderRow() {
     }
     row.append(kLineEnd);
     return row;
+}
+
+std::string ResultsFile::FileHead() {
+    return std::string(kByteOrderMark) + HeaderRow();
 }
 
 std::string ResultsFile::QuestionsCell(const std::vector<QuestionOutcome>& questions) {

@@ -22,6 +22,8 @@ public:
     static const std::vector<std::string_view>& Columns();
     // The header row with its line end; the byte order mark comes before it in the file.
     static std::string HeaderRow();
+    // How every results file begins: the byte order mark, then the header row.
+    static std::string FileHead();
     // One event as a row, ending in CRLF.
     static std::string Row(const ResultEvent& event);
     // The per-question detail as one cell: "3: 2/2 [1,3]; 5: 0/1 []", each asked question

@@ -11,9 +11,11 @@
 #include "assessment/SpoolDelivery.h"
 #include "assessment/TestQuestions.h"
 #include "documents/TestSource.h"
+#include "results/CsvExport.h"
 #include "results/EventStamp.h"
 #include "results/HtmlText.h"
 #include "results/ResultAnalysis.h"
+#include "results/ResultSelection.h"
 #include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsReader.h"
@@ -190,47 +192,13 @@ int RunSummary(const std::vector<std::string>& arguments, std::ostream& out, std
     return kExitSuccess;
 }
 
-// Which results an export takes: every filter given must hold.
-struct Selection {
-    std::string test;  // the title, exactly
-    std::string name;  // a part of the name
-    std::string from;  // the first day, YYYY-MM-DD
-    std::string to;    // the last day
-
-    bool Takes(const ResultEvent& event) const {
-        const std::string day = event.time.substr(0, 10);
-        return (test.empty() || event.testTitle == test) &&
-               (name.empty() || event.name.find(name) != std::string::npos) &&
-               (from.empty() || day >= from) && (to.empty() || day <= to);
-    }
-};
-
-// Writes the bytes aside and moves them into place, so a failed export leaves the old file.
-bool WriteFileWhole(const std::string& path, const std::string& bytes, std::string& error) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!file.flush()) {
-            error = "файл не записывается: " + path;
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code failure;
-    std::filesystem::rename(temporary, path, failure);
-    if (failure) {
-        error = "файл не записывается: " + path + " (" + failure.message() + ")";
-        return false;
-    }
-    return true;
-}
-
 int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     bool xlsx = false;
     std::string output;
-    Selection selection;
+    std::string test;
+    std::string name;
+    std::string firstDay;
+    std::string lastDay;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -239,13 +207,13 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
             xlsx = argument == "--xlsx";
             output = arguments[++i];
         } else if (argument == "--test" && hasValue) {
-            selection.test = arguments[++i];
+            test = arguments[++i];
         } else if (argument == "--name" && hasValue) {
-            selection.name = arguments[++i];
+            name = arguments[++i];
         } else if (argument == "--from" && hasValue) {
-            selection.from = arguments[++i];
+            firstDay = arguments[++i];
         } else if (argument == "--to" && hasValue) {
-            selection.to = arguments[++i];
+            lastDay = arguments[++i];
         } else if (argument.starts_with("--")) {
             return Usage(err);
         } else {
@@ -253,6 +221,14 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
         }
     }
     if (output.empty() || files.empty()) return Usage(err);
+    ResultSelection selection;
+    selection.SetTest(test);
+    selection.SetName(name);
+    if (!selection.SetDays(firstDay, lastDay)) {
+        err << "ardo-tool: --from и --to ждут день вида ГГГГ-ММ-ДД, дано: «" << firstDay << "», «"
+            << lastDay << "»\n";
+        return kExitFailure;
+    }
     for (const std::string& file : files) {
         std::error_code ignored;
         if (std::filesystem::equivalent(file, output, ignored)) {
@@ -266,19 +242,11 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
     if (!ReadResults(files, events, err)) return kExitFailure;
     std::vector<ResultEvent> chosen;
     for (ResultEvent& event : events) {
-        if (event.kind == ResultEvent::Kind::Finished && selection.Takes(event)) {
-            chosen.push_back(std::move(event));
-        }
+        if (selection.Takes(event)) chosen.push_back(std::move(event));
     }
     std::string error;
-    bool written = false;
-    if (xlsx) {
-        written = XlsxExport::Write(output, chosen, error);
-    } else {
-        std::string bytes = "\xEF\xBB\xBF" + ResultsFile::HeaderRow();
-        for (const ResultEvent& event : chosen) bytes += ResultsFile::Row(event);
-        written = WriteFileWhole(output, bytes, error);
-    }
+    const bool written =
+        xlsx ? XlsxExport::Write(output, chosen, error) : CsvExport::Write(output, chosen, error);
     if (!written) {
         err << "ardo-tool: " << error << '\n';
         return kExitFailure;

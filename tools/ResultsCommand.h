@@ -9,6 +9,10 @@ namespace ardo {
 // ardo-tool results SUBCOMMAND ...: the results files headless.
 //   summary [--format text|json] FILE...   summary and item analysis per test
 //   export --xlsx|--csv OUT [--test TITLE] [--name TEXT] [--from DATE] [--to DATE] FILE...
+//                                          the finished results of the test of that title,
+//                                          whose name holds the text in any letter case,
+//                                          from one day to another (YYYY-MM-DD), as the
+//                                          results window's filters choose them
 //   import-journal JOURNAL [RESULTS]       an HTML journal's records as results rows
 //   push                                   hands spooled records on, to the server too
 //   init-server                            creates the results server's tables

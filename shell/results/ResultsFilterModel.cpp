@@ -12,40 +12,13 @@ ResultsFilterModel::ResultsFilterModel(ResultsTableModel* results, QObject* pare
     setSortCaseSensitivity(Qt::CaseInsensitive);
 }
 
-void ResultsFilterModel::SetTest(const QString& testKey) {
-    m_testKey = testKey;
-    invalidateFilter();
-}
-
-void ResultsFilterModel::SetDateRange(const QDate& from, const QDate& to) {
-    m_from = from;
-    m_to = to;
-    invalidateFilter();
-}
-
-void ResultsFilterModel::SetName(const QString& text) {
-    m_name = text.trimmed();
+void ResultsFilterModel::SetSelection(ResultSelection selection) {
+    m_selection = std::move(selection);
     invalidateFilter();
 }
 
 bool ResultsFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
-    const QModelIndex row = m_results->index(sourceRow, 0, sourceParent);
-    if (!m_testKey.isEmpty() &&
-        m_results->data(row, ResultsTableModel::kTestKeyRole).toString() != m_testKey) {
-        return false;
-    }
-    const QDate date = m_results->data(row, ResultsTableModel::kDateRole).toDate();
-    if (m_from.isValid() && (!date.isValid() || date < m_from)) return false;
-    if (m_to.isValid() && (!date.isValid() || date > m_to)) return false;
-    if (!m_name.isEmpty()) {
-        const QString name =
-            m_results
-                ->data(m_results->index(sourceRow, ResultsTableModel::kName, sourceParent),
-                       Qt::DisplayRole)
-                .toString();
-        if (!name.contains(m_name, Qt::CaseInsensitive)) return false;
-    }
-    return true;
+    return !sourceParent.isValid() && m_selection.Takes(m_results->EventAt(sourceRow));
 }
 
 const ResultEvent& ResultsFilterModel::EventAt(const QModelIndex& index) const {

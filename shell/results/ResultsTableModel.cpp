@@ -2,8 +2,6 @@
 
 #include <QLocale>
 
-#include "results/ResultAnalysis.h"
-
 namespace ardo {
 
 namespace {
@@ -29,7 +27,7 @@ void ResultsTableModel::SetEvents(const std::vector<ResultEvent>& events) {
     m_rows.clear();
     for (const ResultEvent& event : events) {
         if (event.kind != ResultEvent::Kind::Finished) continue;
-        m_rows.push_back({event, EventTime(event), Text(ResultAnalysis::TestKey(event))});
+        m_rows.push_back({event, EventTime(event)});
     }
     endResetModel();
 }
@@ -50,10 +48,6 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
             return DisplayValue(row, index.column());
         case kSortRole:
             return SortValue(row, index.column());
-        case kTestKeyRole:
-            return row.testKey;
-        case kDateRole:
-            return row.time.date();
         case Qt::TextAlignmentRole:
             return index.column() >= kPoints && index.column() <= kPercent
                        ? QVariant(Qt::AlignRight | Qt::AlignVCenter)

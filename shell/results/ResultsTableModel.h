@@ -11,8 +11,7 @@
 namespace ardo {
 
 // The finished results as a table: one row per result, one column per figure. Each cell
-// also gives the value to sort by (kSortRole: numbers as numbers, the time as a time), and
-// each row what the filters ask about (kTestKeyRole, kDateRole).
+// also gives the value to sort by (kSortRole: numbers as numbers, the time as a time).
 class ResultsTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -31,8 +30,6 @@ public:
         kColumnCount
     };
     static constexpr int kSortRole = Qt::UserRole;
-    static constexpr int kTestKeyRole = Qt::UserRole + 1;
-    static constexpr int kDateRole = Qt::UserRole + 2;
 
     explicit ResultsTableModel(QObject* parent = nullptr);
 
@@ -56,7 +53,6 @@ private:
     struct Row {
         ResultEvent event;
         QDateTime time;
-        QString testKey;
     };
     QVariant DisplayValue(const Row& row, int column) const;
     QVariant SortValue(const Row& row, int column) const;

@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -33,7 +32,10 @@
 
 #include "assessment/SpoolDelivery.h"
 #include "documents/TestSource.h"
+#include "results/CsvExport.h"
+#include "results/InProgress.h"
 #include "results/ResultAnalysis.h"
+#include "results/ResultSelection.h"
 #include "results/ResultServer.h"
 #include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
@@ -51,8 +53,6 @@ namespace ardo {
 namespace {
 
 constexpr int kRefreshMilliseconds = 5000;
-// A test started longer ago than this and never finished was left, not still being written.
-constexpr qint64 kInProgressSeconds = 24 * 60 * 60;
 // The first day the date filters offer; that date itself stands for "any".
 const QDate kAnyDate(2000, 1, 1);
 
@@ -70,11 +70,6 @@ QString Share(double share) {
 
 QString Escaped(const std::string& utf8) {
     return Text(utf8).toHtmlEscaped();
-}
-
-// Who wrote which test on which computer: a finish belongs to the start before it.
-std::string SittingKey(const ResultEvent& event) {
-    return event.name + '\n' + ResultAnalysis::TestKey(event) + '\n' + event.computer;
 }
 
 // The remarks of a question of the item analysis, empty when nothing stands out.
@@ -387,10 +382,10 @@ QString ResultsWindow::SourceText() const {
 }
 
 void ResultsWindow::RebuildTestFilter() {
-    const QString current = m_testFilter->currentData().toString();
+    const QVariant current = m_testFilter->currentData();
     QSignalBlocker blocker(m_testFilter);
     m_testFilter->clear();
-    m_testFilter->addItem(QStringLiteral("Все тесты"), QString());
+    m_testFilter->addItem(QStringLiteral("Все тесты"), QStringList());
     std::set<std::string> keys;
     std::map<std::string, int> titles;  // how many tests share a title
     std::vector<const ResultEvent*> tests;
@@ -410,17 +405,25 @@ void ResultsWindow::RebuildTestFilter() {
             shown += QStringLiteral(" (") +
                      Text(std::filesystem::path(test->testFile).filename().string()) + ')';
         }
-        m_testFilter->addItem(shown, Text(ResultAnalysis::TestKey(*test)));
+        const std::string fileName = std::filesystem::path(test->testFile).filename().string();
+        m_testFilter->addItem(shown, QStringList{Text(test->testTitle), Text(fileName)});
     }
     m_testFilter->setCurrentIndex(std::max(0, m_testFilter->findData(current)));
 }
 
 void ResultsWindow::ApplyFilters() {
-    m_shown->SetTest(m_testFilter->currentData().toString());
-    const QDate from = m_fromDate->date();
-    const QDate to = m_toDate->date();
-    m_shown->SetDateRange(from == kAnyDate ? QDate() : from, to == kAnyDate ? QDate() : to);
-    m_shown->SetName(m_nameFilter->text());
+    ResultSelection selection;
+    // A test of the list: its title and its file's name.
+    const QStringList test = m_testFilter->currentData().toStringList();
+    if (test.size() == 2) selection.SetTest(test[0].toStdString(), test[1].toStdString());
+    const auto day = [](const QDateEdit* edit) {
+        return edit->date() == kAnyDate
+                   ? std::string()
+                   : edit->date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    };
+    selection.SetDays(day(m_fromDate), day(m_toDate));
+    selection.SetName(m_nameFilter->text().toStdString());
+    m_shown->SetSelection(std::move(selection));
     UpdateStatus();
     UpdateSummary();
     UpdateAnalysis();
@@ -501,31 +504,8 @@ void ResultsWindow::UpdateAnalysis() {
     m_analysis->expandAll();
 }
 
-std::vector<ResultEvent> ResultsWindow::InProgress() const {
-    // The latest start of each sitting that no finish came after.
-    std::map<std::string, const ResultEvent*> open;
-    for (const ResultEvent& event : m_events) {  // oldest first
-        if (event.kind == ResultEvent::Kind::Started) {
-            open[SittingKey(event)] = &event;
-        } else {
-            open.erase(SittingKey(event));
-        }
-    }
-    const QDateTime now = QDateTime::currentDateTime();
-    std::vector<ResultEvent> writing;
-    for (const auto& [key, event] : open) {
-        const QDateTime started = ResultsTableModel::EventTime(*event);
-        if (started.isValid() && started.secsTo(now) <= kInProgressSeconds) {
-            writing.push_back(*event);
-        }
-    }
-    std::sort(writing.begin(), writing.end(),
-              [](const ResultEvent& a, const ResultEvent& b) { return a.time < b.time; });
-    return writing;
-}
-
 void ResultsWindow::UpdateInProgress() {
-    const std::vector<ResultEvent> writing = InProgress();
+    const std::vector<ResultEvent> writing = InProgress::Find(m_events, std::time(nullptr));
     m_inProgress->setRowCount(static_cast<int>(writing.size()));
     for (std::size_t i = 0; i < writing.size(); ++i) {
         const ResultEvent& event = writing[i];
@@ -589,17 +569,12 @@ void ResultsWindow::ShowDetails(const QModelIndex& index) {
 }
 
 bool ResultsWindow::WriteCsv(const QString& path, QString& error) const {
-    std::string bytes = "\xEF\xBB\xBF" + ResultsFile::HeaderRow();
-    for (const ResultEvent& event : ShownResults()) bytes += ResultsFile::Row(event);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        error = file.errorString();
-        return false;
+    std::string reason;
+    if (CsvExport::Write(QFile::encodeName(path).toStdString(), ShownResults(), reason)) {
+        return true;
     }
-    return true;
+    error = Text(reason);
+    return false;
 }
 
 bool ResultsWindow::WriteXlsx(const QString& path, QString& error) const {

@@ -58,8 +58,6 @@ public:
 
     // What the table shows, for export and the summary.
     std::vector<ResultEvent> ShownResults() const;
-    // Who started a test and has not finished it (within the last day), oldest first.
-    std::vector<ResultEvent> InProgress() const;
 
     bool WriteCsv(const QString& path, QString& error) const;
     bool WriteXlsx(const QString& path, QString& error) const;

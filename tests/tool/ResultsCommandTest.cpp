@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "assessment/Clock.h"
@@ -124,12 +125,29 @@ TEST_F(ResultsCommandTest, ExportsASelection) {
     }
     const std::string source = m_folder.Write("log.csv", ResultsFile::HeaderRow() + rows);
 
-    ToolRun run = RunTool({"results", "export", "--csv", m_folder.File("out.csv"), "--name", "Аня",
+    // The name in any letter case, as the results window's filter takes it.
+    ToolRun run = RunTool({"results", "export", "--csv", m_folder.File("out.csv"), "--name", "аНЯ",
                            "--to", "2026-03-15", source});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<ResultEvent> chosen = Read(m_folder.File("out.csv"));
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0].name, "Аня");
+    EXPECT_NE(run.out.find("выгружено результатов: 1"), std::string::npos) << run.out;
+
+    // The title exactly; a day that is no YYYY-MM-DD is refused, and nothing is written.
+    run = RunTool({"results", "export", "--csv", m_folder.File("out.csv"), "--test", "Дроби",
+                   "--from", "2026-03-15", source});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Read(m_folder.File("out.csv")).size(), 2u);
+    run = RunTool(
+        {"results", "export", "--csv", m_folder.File("out.csv"), "--test", "дроби", source});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Read(m_folder.File("out.csv")).size(), 0u);
+    run = RunTool(
+        {"results", "export", "--csv", m_folder.File("none.csv"), "--from", "15.03.2026", source});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("ГГГГ-ММ-ДД"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(m_folder.File("none.csv")));
 
     run = RunTool({"results", "export", "--xlsx", m_folder.File("out.xlsx"), source});
     ASSERT_EQ(run.status, 0) << run.err;
