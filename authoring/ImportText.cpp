@@ -6,8 +6,7 @@
 namespace ardo {
 
 std::vector<std::string> ImportLines(std::string_view bytes) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    bytes = WithoutByteOrderMark(bytes);
     // Pure ASCII reads the same either way.
     const std::string text = IsUtf8Text(bytes) ? std::string(bytes) : Cp1251ToUtf8(bytes);
     std::vector<std::string> lines(1);

@@ -64,7 +64,7 @@ ResultEvent Result(int row) {
 std::string ResultsFileOf(int rows) {
     const std::string path = Scratch().File("results-" + std::to_string(rows) + ".csv");
     if (!testing::FileExists(path)) {
-        std::string bytes = "\xEF\xBB\xBF" + ResultsFile::HeaderRow();
+        std::string bytes = ResultsFile::FileHead();
         for (int row = 0; row < rows; ++row) bytes += ResultsFile::Row(Result(row));
         testing::WriteBytes(path, bytes);
     }

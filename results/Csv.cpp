@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "text/Utf8Text.h"
+
 namespace ardo {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The separator that stands most often outside quotes in the first line; lineEnded tells
 // whether the line ended within the text.
@@ -64,15 +64,15 @@ void CsvReader::Continue(std::string_view text, bool last) {
 void CsvReader::Begin() {
     if (m_begun) return;
     std::string_view text = m_text;
-    const bool byteOrderMark = text.starts_with(kByteOrderMark);
-    if (byteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    const bool byteOrderMark = text.starts_with(kUtf8ByteOrderMark);
+    text = WithoutByteOrderMark(text);
     bool lineEnded = true;
     const char separator = m_separator != 0 ? m_separator : MostFrequentSeparator(text, lineEnded);
-    const bool markCut = !byteOrderMark && m_text.size() < kByteOrderMark.size() &&
-                         kByteOrderMark.starts_with(m_text);
+    const bool markCut = !byteOrderMark && m_text.size() < kUtf8ByteOrderMark.size() &&
+                         kUtf8ByteOrderMark.starts_with(m_text);
     if (!m_last && (!lineEnded || markCut)) return;  // wait for the next piece
     m_begun = true;
-    if (byteOrderMark) m_position = kByteOrderMark.size();
+    if (byteOrderMark) m_position = kUtf8ByteOrderMark.size();
     m_separator = separator;
     for (const char end : {m_separator, '\r', '\n'}) {
         m_endsField[static_cast<unsigned char>(end)] = true;

@@ -5,13 +5,13 @@
 
 #include "platform/FileLock.h"
 #include "results/Csv.h"
+#include "text/Utf8Text.h"
 
 namespace ardo {
 
 namespace {
 
 constexpr char kSeparator = ';';
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 
 // Text that begins with one of these would be taken for a formula by a spreadsheet: a name
@@ -94,7 +94,7 @@ std::string ResultsFile::HeaderRow() {
 }
 
 std::string ResultsFile::FileHead() {
-    return std::string(kByteOrderMark) + HeaderRow();
+    return std::string(kUtf8ByteOrderMark) + HeaderRow();
 }
 
 std::string ResultsFile::QuestionsCell(const std::vector<QuestionOutcome>& questions) {

@@ -7,6 +7,7 @@
 
 #include "results/ResultServer.h"
 #include "results/ResultsReader.h"
+#include "text/Utf8Text.h"
 
 namespace ardo {
 
@@ -27,10 +28,10 @@ bool HasResultsHeader(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::string line;
     if (!std::getline(in, line)) return false;
-    if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-    std::erase(line, '"');
-    return line.starts_with("id") && line.find("время") != std::string::npos &&
-           line.find("событие") != std::string::npos;
+    std::string header(WithoutByteOrderMark(line));
+    std::erase(header, '"');
+    return header.starts_with("id") && header.find("время") != std::string::npos &&
+           header.find("событие") != std::string::npos;
 }
 
 // Keeps each event once, the first copy read, and puts them in time order (the times of

@@ -11,8 +11,6 @@ namespace ardo {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // Windows-1251 bytes of the code points below U+0500 (Latin-1 signs and Cyrillic), 0 where
 // the code page has none: the letters are most of a Russian text, so they are looked up
 // at once; the few others (dashes, quotes, the euro sign) by the table search.
@@ -92,8 +90,13 @@ std::size_t ReadReference(std::string_view text, std::size_t i, char32_t& codePo
 
 }  // namespace
 
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
+    return text;
+}
+
 bool IsUtf8Text(std::string_view bytes) {
-    if (bytes.starts_with(kByteOrderMark)) return true;
+    if (bytes.starts_with(kUtf8ByteOrderMark)) return true;
     bool sawHighByte = false;
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -109,8 +112,8 @@ bool IsUtf8Text(std::string_view bytes) {
 }
 
 std::optional<Utf8Conversion> ConvertIfUtf8(std::string_view bytes) {
-    const bool marked = bytes.starts_with(kByteOrderMark);
-    if (marked) bytes.remove_prefix(kByteOrderMark.size());
+    const bool marked = bytes.starts_with(kUtf8ByteOrderMark);
+    bytes = WithoutByteOrderMark(bytes);
     Utf8Conversion result;
     std::string& out = result.text;
     // Windows-1251 is never longer than UTF-8 but for references: the buffer grows for them.
@@ -181,7 +184,7 @@ std::optional<Utf8Conversion> ConvertIfUtf8(std::string_view bytes) {
 Utf8Conversion ConvertUtf8ToCp1251(std::string_view utf8) {
     if (std::optional<Utf8Conversion> converted = ConvertIfUtf8(utf8)) return std::move(*converted);
     // Malformed sequences: each byte that starts none becomes "?".
-    if (utf8.starts_with(kByteOrderMark)) utf8.remove_prefix(kByteOrderMark.size());
+    utf8 = WithoutByteOrderMark(utf8);
     Utf8Conversion result;
     std::size_t i = 0;
     while (i < utf8.size()) {

@@ -10,6 +10,13 @@ namespace ardo {
 // Teachers on Linux save tests in UTF-8; the program works on Windows-1251. These functions
 // are the one rule that tells the two apart and turns the first into the second.
 
+// The UTF-8 byte order mark: Windows editors put it before a UTF-8 text, and spreadsheet
+// programs read a CSV file as UTF-8 only when it starts with it.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The text without the byte order mark it may start with.
+std::string_view WithoutByteOrderMark(std::string_view text);
+
 // True when the bytes start with the UTF-8 byte order mark, or are valid UTF-8 holding at
 // least one byte above 127. A Windows-1251 text with Cyrillic letters is practically never
 // valid UTF-8 (a capital letter would have to be followed by a byte of 0x80 to 0xBF, which

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "text/Cp1251.h"
 #include "text/Utf8Text.h"
@@ -37,6 +38,21 @@ TEST(Utf8TextTest, TellsUtf8FromWindows1251) {
     };
     for (const DetectionCase& c : cases) {
         EXPECT_EQ(IsUtf8Text(c.bytes), c.utf8) << c.what;
+    }
+}
+
+// Only a whole mark at the very start goes; a cut one or one further in is text.
+TEST(Utf8TextTest, OnlyAByteOrderMarkAtTheStartIsDropped) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"\xEF\xBB\xBFid;name", "id;name"},
+        {"\xEF\xBB\xBF", ""},
+        {"\xEF\xBB\xBF\xEF\xBB\xBFx", "\xEF\xBB\xBFx"},
+        {"\xEF\xBBid", "\xEF\xBBid"},
+        {"id\xEF\xBB\xBF", "id\xEF\xBB\xBF"},
+        {"", ""},
+    };
+    for (const auto& [text, without] : cases) {
+        EXPECT_EQ(WithoutByteOrderMark(text), without) << text;
     }
 }
 
