@@ -9,6 +9,7 @@
 #include "platform/FileLock.h"
 #include "platform/FilePaths.h"
 #include "text/Cp1251.h"
+#include "text/HtmlText.h"
 
 namespace ardo {
 

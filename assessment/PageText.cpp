@@ -6,6 +6,7 @@
 #include <string>
 
 #include "assessment/Clock.h"
+#include "text/HtmlText.h"
 
 namespace ardo {
 
@@ -39,33 +40,6 @@ void WriteDateTime(std::ostream& out) {
     localtime_r(&now, &local);
     WriteFormatted(out, "%02d/%02d/%04d %02d:%02d", local.tm_mday, local.tm_mon + 1,
                    local.tm_year + 1900, local.tm_hour, local.tm_min);
-}
-
-std::string HtmlEscape(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            case '\'':
-                escaped += "&#39;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
 }
 
 namespace {

@@ -20,10 +20,6 @@ void WriteFormatted(std::ostream& out, const char* format, ...)
 // Writes the local date and time of Clock::Now() as "dd/mm/yyyy hh:mm".
 void WriteDateTime(std::ostream& out);
 
-// Escapes a value from outside the test markup (a name, a file path) for HTML text and
-// attribute values: & < > " and ' become character references; other bytes are unchanged.
-std::string HtmlEscape(std::string_view text);
-
 // The file: URL of a folder, ending in "/": every byte of the path but letters, digits,
 // "-", ".", "_", "~" and "/" is percent-encoded, so blanks, "#", "%" and Cyrillic letters
 // (UTF-8 bytes) arrive as they are in the file system.

@@ -8,6 +8,7 @@
 #include "assessment/TagSearch.h"
 #include "assessment/TestPageWriter.h"
 #include "text/Cp1251.h"
+#include "text/HtmlText.h"
 
 namespace ardo {
 

@@ -8,6 +8,7 @@
 #include "documents/FieldString.h"
 #include "platform/FilePaths.h"
 #include "text/Cp1251.h"
+#include "text/HtmlText.h"
 
 namespace ardo {
 

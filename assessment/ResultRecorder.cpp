@@ -5,14 +5,13 @@
 
 #include "assessment/Clock.h"
 #include "assessment/Journal.h"
-#include "assessment/PageText.h"
 #include "assessment/TagSearch.h"
 #include "documents/FieldString.h"
 #include "platform/Settings.h"
 #include "results/EventStamp.h"
-#include "results/HtmlText.h"
 #include "results/ResultsFile.h"
 #include "text/Cp1251.h"
+#include "text/HtmlText.h"
 #include "text/Utf8Text.h"
 
 namespace ardo {

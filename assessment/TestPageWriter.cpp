@@ -10,6 +10,7 @@
 #include "assessment/QuestionType.h"
 #include "assessment/TagSearch.h"
 #include "text/Cp1251.h"
+#include "text/HtmlText.h"
 
 namespace ardo {
 

@@ -1,6 +1,6 @@
 #include "assessment/TestQuestions.h"
 
-#include "results/HtmlText.h"
+#include "text/HtmlText.h"
 
 namespace ardo {
 

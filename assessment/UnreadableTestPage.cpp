@@ -2,6 +2,7 @@
 
 #include "assessment/PageText.h"
 #include "text/Cp1251.h"
+#include "text/HtmlText.h"
 
 namespace ardo {
 

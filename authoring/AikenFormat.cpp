@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "assessment/PageText.h"
 #include "authoring/ImportText.h"
+#include "text/HtmlText.h"
 
 namespace ardo {
 

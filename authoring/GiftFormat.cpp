@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "assessment/PageText.h"
 #include "authoring/ImportText.h"
+#include "text/HtmlText.h"
 
 namespace ardo {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "assessment/PageText.h"
 #include "authoring/ImportText.h"
+#include "text/HtmlText.h"
 
 namespace ardo {
 

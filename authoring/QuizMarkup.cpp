@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "assessment/PageText.h"
 #include "assessment/QuestionType.h"
 #include "authoring/ImportText.h"
 #include "authoring/TextLocator.h"
 #include "documents/Ascii.h"
+#include "text/HtmlText.h"
 #include "text/Utf8Text.h"
 
 namespace ardo {

@@ -6,12 +6,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "assessment/PageText.h"
 #include "shell/testwindow/BrowserDialog.h"
 #include "shell/testwindow/CWebBrowser2.h"
 #include "tests/support/qt/BrowserWindowFixture.h"
 #include "tests/support/qt/ShellTest.h"
 #include "text/Cp1251.h"
+#include "text/HtmlText.h"
 
 using namespace ardo;
 

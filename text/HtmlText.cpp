@@ -1,4 +1,4 @@
-#include "results/HtmlText.h"
+#include "text/HtmlText.h"
 
 #include <utility>
 
@@ -22,6 +22,33 @@ bool IsBlank(char c) {
 }
 
 }  // namespace
+
+std::string HtmlEscape(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '\'':
+                escaped += "&#39;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
 
 std::string PlainTextFromHtml(std::string_view html) {
     // Tags and named references go first, in Windows-1251; the numeric references that
