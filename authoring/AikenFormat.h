@@ -10,8 +10,8 @@ namespace ardo {
 // line, then "ANSWER: A"; questions apart by blank lines or not at all. Plain text.
 class AikenFormat {
 public:
-    // A file that is not UTF-8 is read as Windows-1251. The first malformed question stops
-    // reading with an error that names its line.
+    // A file that is not UTF-8 is read as Windows-1251. A malformed question is named with
+    // its line among the faults and left out; the questions around it are kept.
     static QuizReading Read(std::string_view bytes);
 };
 

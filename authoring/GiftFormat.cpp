@@ -82,57 +82,95 @@ bool StartsWithNoCase(std::string_view text, std::string_view word) {
     return true;
 }
 
-// Reads one item; false with the error set when it is malformed, true with the question
-// unset when it is of a kind that is left out (noted).
+// Cuts a leading format marker off the text; true when it makes the text plain. Without a
+// marker, plain stays as it was.
+void CutMarker(std::string_view& text, bool& plain) {
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+    for (const std::string_view marker : {"[html]", "[moodle]", "[plain]", "[markdown]"}) {
+        if (StartsWithNoCase(text.substr(start), marker)) {
+            plain = marker == "[plain]" || marker == "[markdown]";
+            text.remove_prefix(start + marker.size());
+            return;
+        }
+    }
+}
+
+// An answer's or feedback's text: a marker of its own wins over the question's.
+std::string PartAsHtml(std::string_view text, bool plain) {
+    CutMarker(text, plain);
+    return TextAsHtml(text, plain);
+}
+
+// The position of "####" (the feedback of the whole question) that no backslash escapes.
+std::size_t FindGeneralFeedback(std::string_view text) {
+    for (std::size_t i = FindUnescaped(text, '#'); i != std::string_view::npos;
+         i = FindUnescaped(text, '#', i + 1)) {
+        if (text.substr(i, 4) == "####") return i;
+    }
+    return std::string_view::npos;
+}
+
+// A quoted piece of a text for a note, cut when long.
+std::string Excerpt(std::string_view text) {
+    constexpr std::size_t kLongest = 30;
+    std::string cut = TrimmedText(text);
+    if (cut.size() > kLongest) {
+        std::size_t end = kLongest;
+        while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80) --end;
+        cut = cut.substr(0, end) + "…";
+    }
+    return "«" + cut + "»";
+}
+
+// Reads the item into the question; false with a fault noted when it is malformed, true
+// with the question unset when it is of a kind that is left out (noted).
 bool ReadItem(const Item& item, std::optional<QuizQuestion>& question, QuizReading& reading) {
     const std::string_view text = item.text;
-    const std::size_t open = FindUnescaped(text, '{');
-    if (open == std::string_view::npos) {
-        reading.notes.push_back({item.line, "описание без ответов пропущено"});
-        return true;
-    }
-    const std::size_t close = FindUnescaped(text, '}', open + 1);
-    if (close == std::string_view::npos) {
-        reading.error = QuizNote{item.line, "блок ответов «{» не закрыт знаком «}»"};
+    const auto fault = [&reading, &item](std::string message) {
+        reading.faults.push_back({item.line, std::move(message)});
         return false;
-    }
-    if (FindUnescaped(text, '{', close + 1) != std::string_view::npos) {
-        reading.error = QuizNote{item.line,
-                                 "у вопроса второй блок ответов «{…}»; разделите "
-                                 "вопросы пустой строкой"};
-        return false;
-    }
-
+    };
     QuizQuestion q;
     q.line = item.line;
+    const std::size_t open = FindUnescaped(text, '{');
+    const std::size_t close =
+        open == std::string_view::npos ? open : FindUnescaped(text, '}', open + 1);
+    if (open != std::string_view::npos && close == std::string_view::npos) {
+        return fault("блок ответов «{» не закрыт знаком «}»");
+    }
+    if (close != std::string_view::npos &&
+        FindUnescaped(text, '{', close + 1) != std::string_view::npos) {
+        return fault("у вопроса второй блок ответов «{…}»; разделите вопросы пустой строкой");
+    }
     std::string_view head = text.substr(0, open);
     std::size_t start = 0;
     while (start < head.size() && (head[start] == ' ' || head[start] == '\t')) ++start;
     head.remove_prefix(start);
     if (head.starts_with("::")) {
         const std::size_t end = head.find("::", 2);
-        if (end == std::string_view::npos) {
-            reading.error = QuizNote{item.line, "название вопроса «::» не закрыто"};
-            return false;
-        }
+        if (end == std::string_view::npos) return fault("название вопроса «::» не закрыто");
         q.name = TrimmedText(Unescaped(head.substr(2, end - 2)));
         head.remove_prefix(end + 2);
     }
-    std::string_view tail = text.substr(close + 1);
     bool plain = false;
-    const std::string headText = TrimmedText(head);
-    std::string_view body = headText;
-    for (const std::string_view marker : {"[html]", "[moodle]", "[plain]", "[markdown]"}) {
-        if (StartsWithNoCase(body, marker)) {
-            plain = marker == "[plain]" || marker == "[markdown]";
-            body.remove_prefix(marker.size());
-        }
+    CutMarker(head, plain);
+    q.text = TextAsHtml(head, plain);
+    if (open == std::string_view::npos) {
+        // A description: it asks nothing and stands before the questions after it.
+        q.kind = QuizQuestion::Kind::Description;
+        question = std::move(q);
+        return true;
     }
-    q.text = TextAsHtml(body, plain);
-    const std::string after = TextAsHtml(tail, plain);
+    const std::string after = TextAsHtml(text.substr(close + 1), plain);
     if (!after.empty()) q.text += " _____ " + after;  // a missing-word item
 
-    const std::string inner = TrimmedText(text.substr(open + 1, close - open - 1));
+    std::string inner = TrimmedText(text.substr(open + 1, close - open - 1));
+    const std::size_t general = FindGeneralFeedback(inner);
+    if (general != std::string::npos) {
+        q.feedback = PartAsHtml(std::string_view(inner).substr(general + 4), plain);
+        inner = TrimmedText(inner.substr(0, general));
+    }
     if (inner.empty()) {
         reading.notes.push_back({item.line, "вопрос-эссе пропущен"});
         return true;
@@ -141,25 +179,39 @@ bool ReadItem(const Item& item, std::optional<QuizQuestion>& question, QuizReadi
         reading.notes.push_back({item.line, "числовой вопрос пропущен"});
         return true;
     }
-    const std::string word = TrimmedText(inner.substr(0, inner.find('#')));
+    const std::size_t wordEnd = FindUnescaped(inner, '#');
+    const std::string word = TrimmedText(inner.substr(0, wordEnd));
     for (const auto& [name, right] :
          {std::pair{"T", true}, {"TRUE", true}, {"F", false}, {"FALSE", false}}) {
         if (word.size() == std::string_view(name).size() && StartsWithNoCase(word, name)) {
-            q.answers = {{"Верно", right ? 100.0 : 0.0}, {"Неверно", right ? 0.0 : 100.0}};
+            // "#for a wrong choice#for the right one"
+            std::string wrongFeedback;
+            std::string rightFeedback;
+            if (wordEnd != std::string::npos) {
+                const std::string_view comments = std::string_view(inner).substr(wordEnd + 1);
+                const std::size_t second = FindUnescaped(comments, '#');
+                wrongFeedback = PartAsHtml(comments.substr(0, second), plain);
+                if (second != std::string_view::npos) {
+                    rightFeedback = PartAsHtml(comments.substr(second + 1), plain);
+                }
+            }
+            q.answers = {{"Верно", right ? 100.0 : 0.0, right ? rightFeedback : wrongFeedback},
+                         {"Неверно", right ? 0.0 : 100.0, right ? wrongFeedback : rightFeedback}};
             question = std::move(q);
             return true;
         }
     }
     if (inner.front() != '=' && inner.front() != '~') {
-        reading.error =
-            QuizNote{item.line, "ответ должен начинаться с «=» (верный) или «~» (другой)"};
-        return false;
+        return fault("ответ должен начинаться с «=» (верный) или «~» (другой)");
     }
 
-    // The answers: each from an unescaped "=" or "~" to the next.
+    // The answers: each from an unescaped "=" or "~" to the next, as Moodle splits them,
+    // even inside a feedback.
     int rightMarks = 0;
     int otherMarks = 0;
     std::size_t i = 0;
+    bool afterFeedback = false;  // the answer before this one has a feedback on its line
+    std::vector<std::string> ambiguous;
     while (i < inner.size()) {
         const char marker = inner[i];
         std::size_t next = i + 1;
@@ -174,21 +226,35 @@ bool ReadItem(const Item& item, std::optional<QuizQuestion>& question, QuizReadi
             reading.notes.push_back({item.line, "вопрос на соответствие пропущен"});
             return true;
         }
+        if (marker == '=' && afterFeedback &&
+            (i == 0 || (inner[i - 1] != ' ' && inner[i - 1] != '\t') || rightMarks > 0)) {
+            ambiguous.push_back(Excerpt(Unescaped(answer.substr(0, FindUnescaped(answer, '#')))));
+        }
         double fraction = marker == '=' ? 100 : 0;
         if (answer.starts_with('%')) {
             const std::size_t end = answer.find('%', 1);
-            if (end == std::string_view::npos) {
-                reading.error = QuizNote{item.line, "вес ответа «%…%» не закрыт"};
-                return false;
-            }
+            if (end == std::string_view::npos) return fault("вес ответа «%…%» не закрыт");
             fraction = std::strtod(std::string(answer.substr(1, end - 1)).c_str(), nullptr);
             answer.remove_prefix(end + 1);
         }
         const std::size_t feedback = FindUnescaped(answer, '#');
-        if (feedback != std::string_view::npos) answer = answer.substr(0, feedback);
-        q.answers.push_back({TextAsHtml(answer, plain), fraction});
+        std::string answerFeedback;
+        if (feedback != std::string_view::npos) {
+            answerFeedback = PartAsHtml(answer.substr(feedback + 1), plain);
+        }
+        // A feedback that runs on to the next answer's marker on its own line.
+        afterFeedback = feedback != std::string_view::npos &&
+                        answer.substr(feedback).find('\n') == std::string_view::npos;
+        q.answers.push_back(
+            {PartAsHtml(answer.substr(0, feedback), plain), fraction, std::move(answerFeedback)});
         (marker == '=' ? rightMarks : otherMarks) += 1;
         i = next;
+    }
+    for (const std::string& piece : ambiguous) {
+        reading.notes.push_back({item.line, "«=» после отзыва начинает новый верный ответ " +
+                                                piece +
+                                                ", так читает и Moodle; если «=» — часть отзыва, "
+                                                "напишите «\\=»"});
     }
     if (otherMarks == 0) {
         reading.notes.push_back({item.line, "вопрос с кратким ответом пропущен"});
@@ -202,10 +268,7 @@ bool ReadItem(const Item& item, std::optional<QuizQuestion>& question, QuizReadi
     }
     const auto positive = std::count_if(q.answers.begin(), q.answers.end(),
                                         [](const QuizAnswer& a) { return a.fraction > 0; });
-    if (positive == 0) {
-        reading.error = QuizNote{item.line, "у вопроса нет верного ответа («=» или вес больше 0)"};
-        return false;
-    }
+    if (positive == 0) return fault("у вопроса нет верного ответа («=» или вес больше 0)");
     if (rightMarks == 0 && positive > 1) q.kind = QuizQuestion::Kind::Multiple;
     question = std::move(q);
     return true;
@@ -247,8 +310,7 @@ QuizReading GiftFormat::Read(std::string_view bytes) {
 
     for (const Item& item : items) {
         std::optional<QuizQuestion> question;
-        if (!ReadItem(item, question, reading)) return reading;
-        if (!question) continue;
+        if (!ReadItem(item, question, reading) || !question) continue;
         auto& categories = reading.quiz.categories;
         if (categories.empty() || categories.back().name != item.category) {
             categories.push_back({item.category, {}});
@@ -259,14 +321,38 @@ QuizReading GiftFormat::Read(std::string_view bytes) {
     return reading;
 }
 
-std::string GiftFormat::Write(const Quiz& quiz) {
+std::string GiftFormat::Write(const Quiz& quiz, std::vector<QuizNote>& notes) {
+    std::vector<std::string> noted;  // the pictures named already
+    // GIFT carries no files: a picture keeps the path it had, and a note names it.
+    const auto withoutPictures = [&](std::string text, int line) {
+        for (const QuizPicture& picture : quiz.pictures) {
+            const std::string reference = std::string(kPictureReference) + picture.name;
+            bool found = false;
+            for (std::size_t at; (at = text.find(reference)) != std::string::npos;) {
+                text.replace(at, reference.size(), picture.source);
+                found = true;
+            }
+            if (found && std::find(noted.begin(), noted.end(), picture.name) == noted.end()) {
+                noted.push_back(picture.name);
+                notes.push_back({line, "картинка «" + picture.source +
+                                           "» в GIFT не переносится: загрузите её в Moodle "
+                                           "отдельно"});
+            }
+        }
+        return Escaped(text);
+    };
     std::string out;
     if (!quiz.title.empty()) out += "// " + Escaped(quiz.title) + "\n\n";
     for (const QuizCategory& category : quiz.categories) {
         if (!category.name.empty()) out += "$CATEGORY: " + category.name + "\n\n";
         for (const QuizQuestion& question : category.questions) {
             if (!question.name.empty()) out += "::" + Escaped(question.name) + "::";
-            out += "[html]" + Escaped(question.text) + " {\n";
+            out += "[html]" + withoutPictures(question.text, question.line);
+            if (question.kind == QuizQuestion::Kind::Description) {
+                out += "\n\n";
+                continue;
+            }
+            out += " {\n";
             for (const QuizAnswer& answer : question.answers) {
                 const bool right =
                     question.kind == QuizQuestion::Kind::Single && answer.fraction == 100;
@@ -277,7 +363,17 @@ std::string GiftFormat::Write(const Quiz& quiz) {
                 } else {
                     out += "\t~";
                 }
-                out += Escaped(answer.text) + "\n";
+                std::string text = withoutPictures(answer.text, question.line);
+                // A text that starts with "%" would be read as a weight.
+                if (text.starts_with('%')) text.replace(0, 1, "&#37;");
+                out += text;
+                if (!answer.feedback.empty()) {
+                    out += " #" + withoutPictures(answer.feedback, question.line);
+                }
+                out += "\n";
+            }
+            if (!question.feedback.empty()) {
+                out += "\t####" + withoutPictures(question.feedback, question.line) + "\n";
             }
             out += "}\n\n";
         }

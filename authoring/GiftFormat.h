@@ -14,13 +14,19 @@ namespace ardo {
 // the escapes \~ \= \# \{ \} \: \\ \n.
 class GiftFormat {
 public:
-    // One-choice, several-choice, true/false and missing-word items; matching, numeric,
-    // short-answer, essay and description items are left out with a note of their line.
-    // A file that is not UTF-8 is read as Windows-1251.
+    // One-choice, several-choice, true/false and missing-word items with their feedback,
+    // and descriptions; matching, numeric, short-answer and essay items are left out with a
+    // note of their line. A format marker is cut from answers and feedback as from the
+    // question's text. Where an "=" after a feedback starts an answer, as Moodle reads
+    // it too, a note says so. A malformed item is a fault with its line; the others are
+    // kept. A file that is not UTF-8 is read as Windows-1251.
     static QuizReading Read(std::string_view bytes);
 
-    // The questions with their weights; texts are marked [html].
-    static std::string Write(const Quiz& quiz);
+    // The questions with their weights and feedback, descriptions as items without
+    // answers; texts are marked [html]. An answer that starts with "%" has it as "&#37;",
+    // which is no weight. GIFT carries no pictures: each keeps the path it had and is
+    // named in a note.
+    static std::string Write(const Quiz& quiz, std::vector<QuizNote>& notes);
 };
 
 }  // namespace ardo

@@ -3,10 +3,14 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 #include "authoring/ImportText.h"
+#include "authoring/QuizMarkup.h"
+#include "text/Base64Text.h"
 #include "text/HtmlText.h"
 
 namespace ardo {
@@ -25,20 +29,155 @@ std::string HtmlOf(const pugi::xml_node& node) {
     return format == "plain_text" || format == "markdown" ? HtmlEscape(text) : text;
 }
 
+// Whether Moodle takes the fraction: one of its grades, or one of them below 0.
+bool IsMoodleGrade(double fraction) {
+    return std::abs(QuizMarkup::NearestGrade(fraction) - fraction) < 0.001;
+}
+
+bool IsTrue(std::string_view value) {
+    const std::string text = TrimmedText(value);
+    return text == "1" || text == "true";
+}
+
+// A file of a question as its texts refer to it ("sub/lever.png" for path "/sub/"), and
+// the name of its picture in the bank.
+struct QuestionFile {
+    std::string reference;
+    std::string picture;
+};
+
+// Takes in the pictures of every <file> of the question (of its text, its answers, its
+// feedback) and of the older <image_base64>; the older picture is shown after the text.
+std::vector<QuestionFile> ReadFiles(const pugi::xml_node& question, QuizQuestion& read,
+                                    QuizReading& reading) {
+    std::vector<QuestionFile> files;
+    for (const pugi::xpath_node& found : question.select_nodes(".//file")) {
+        const pugi::xml_node file = found.node();
+        const std::string name = TrimmedText(file.attribute("name").value());
+        std::string path = TrimmedText(file.attribute("path").value());
+        while (path.starts_with('/')) path.erase(0, 1);
+        const std::optional<std::string> bytes = Base64Decode(file.child_value());
+        if (std::string_view(file.attribute("encoding").value()) != "base64" || !bytes ||
+            name.empty()) {
+            reading.notes.push_back(
+                {read.line, "файл «" + name + "» вопроса не читается как Base64 и пропущен"});
+            continue;
+        }
+        files.push_back({path + name, AddPicture(reading.quiz, name, *bytes)});
+    }
+    const std::string image = TrimmedText(question.child_value("image"));
+    const std::string imageBytes = question.child_value("image_base64");
+    if (!image.empty() && TrimmedText(imageBytes).empty()) {
+        reading.notes.push_back(
+            {read.line, "картинка «" + image + "» не вложена в файл и не переносится"});
+    } else if (!TrimmedText(imageBytes).empty()) {
+        const std::optional<std::string> bytes = Base64Decode(imageBytes);
+        if (!bytes) {
+            reading.notes.push_back(
+                {read.line, "картинка <image_base64> не читается как Base64 и пропущена"});
+        } else {
+            const std::string name =
+                AddPicture(reading.quiz, image.empty() ? "picture.png" : image, *bytes);
+            read.text += "<p><img src=\"" + std::string(kPictureReference) + name + "\"></p>";
+            files.push_back({name, name});
+        }
+    }
+    return files;
+}
+
+// The text with every "@@PLUGINFILE@@/…" of the question's files pointing at the bank's
+// picture; a reference to a file the question lacks is noted.
+std::string WithPictures(std::string text, const std::vector<QuestionFile>& files, int line,
+                         QuizReading& reading) {
+    constexpr std::string_view kStops = "\"'<> \t\r\n?#";
+    for (std::size_t at = text.find(kPictureReference); at != std::string::npos;
+         at = text.find(kPictureReference, at + 1)) {
+        const std::size_t start = at + kPictureReference.size();
+        const std::size_t end = std::min(text.find_first_of(kStops, start), text.size());
+        const std::string reference = PercentDecodedText(text.substr(start, end - start));
+        const auto file = std::find_if(files.begin(), files.end(), [&](const QuestionFile& f) {
+            return f.reference == reference;
+        });
+        if (file == files.end()) {
+            reading.notes.push_back(
+                {line, "картинки «" + reference + "», на которую ссылается текст, в файле нет"});
+            continue;
+        }
+        text.replace(start, end - start, file->picture);
+    }
+    return text;
+}
+
 std::string FractionText(double fraction) {
     char text[32];
     std::snprintf(text, sizeof text, "%.7g", fraction);
     return text;
 }
 
+// For each of the bank's pictures the text refers to, a <file> with its bytes, as Moodle
+// keeps them beside the text.
+void AddFiles(pugi::xml_node node, const std::string& text,
+              const std::vector<QuizPicture>& pictures) {
+    for (const QuizPicture& picture : pictures) {
+        if (text.find(std::string(kPictureReference) + picture.name) == std::string::npos) continue;
+        pugi::xml_node file = node.append_child("file");
+        file.append_attribute("name") = picture.name.c_str();
+        file.append_attribute("path") = "/";
+        file.append_attribute("encoding") = "base64";
+        file.text() = Base64Encode(picture.bytes).c_str();
+    }
+}
+
+// An element with a <text> child and the files of its pictures.
 void AddText(pugi::xml_node parent, const char* name, const std::string& text,
-             const char* format = nullptr) {
+             const std::vector<QuizPicture>& pictures = {}, const char* format = nullptr) {
     pugi::xml_node node = parent.append_child(name);
     if (format != nullptr) node.append_attribute("format") = format;
     node.append_child("text").text() = text.c_str();
+    AddFiles(node, text, pictures);
 }
 
 }  // namespace
+
+using Pictured = std::function<std::string(const pugi::xml_node&)>;
+
+// The answers of a choice question, its kind and its mark.
+void ReadAnswers(const pugi::xml_node& node, QuizQuestion& question, const Pictured& pictured,
+                 QuizReading& reading) {
+    const std::string_view type = node.attribute("type").value();
+    const std::string single = TrimmedText(node.child_value("single"));
+    question.kind = type == "multichoice" && (single == "false" || single == "0")
+                        ? QuizQuestion::Kind::Multiple
+                        : QuizQuestion::Kind::Single;
+    int number = 0;
+    for (const pugi::xml_node& answer : node.children("answer")) {
+        ++number;
+        std::string text = pictured(answer);
+        if (type == "truefalse")
+            text = text == "true" ? "Верно" : text == "false" ? "Неверно" : text;
+        const std::string written = TrimmedText(answer.attribute("fraction").value());
+        const double fraction = std::strtod(written.c_str(), nullptr);
+        if (!IsMoodleGrade(fraction)) {
+            reading.notes.push_back(
+                {question.line, "доля ответа " + std::to_string(number) + " («" + written +
+                                    " %») не из списка долей Moodle, и "
+                                    "Moodle такой вопрос не примет; в тесте она "
+                                    "дана целыми баллами с округлением"});
+        }
+        question.answers.push_back({text, fraction, pictured(answer.child("feedback"))});
+    }
+    const std::string grade = TrimmedText(node.child_value("defaultgrade"));
+    if (!grade.empty()) question.mark = std::strtod(grade.c_str(), nullptr);
+    for (const char* combined :
+         {"correctfeedback", "partiallycorrectfeedback", "incorrectfeedback"}) {
+        if (!HtmlOf(node.child(combined)).empty()) {
+            reading.notes.push_back({question.line,
+                                     "отзывы на верный, частично верный и неверный ответ "
+                                     "(correctfeedback и другие) не переносятся"});
+            break;
+        }
+    }
+}
 
 QuizReading MoodleXmlFormat::Read(std::string_view bytes) {
     QuizReading reading;
@@ -55,6 +194,7 @@ QuizReading MoodleXmlFormat::Read(std::string_view bytes) {
         return reading;
     }
     std::string category;
+    bool shuffleNoted = false;
     for (const pugi::xml_node& node : quiz.children("question")) {
         const int line = LineAt(bytes, node.offset_debug());
         const std::string_view type = node.attribute("type").value();
@@ -62,7 +202,7 @@ QuizReading MoodleXmlFormat::Read(std::string_view bytes) {
             category = TrimmedText(node.child("category").child_value("text"));
             continue;
         }
-        if (type != "multichoice" && type != "truefalse") {
+        if (type != "multichoice" && type != "truefalse" && type != "description") {
             reading.notes.push_back({line, "вопрос типа «" + std::string(type) + "» пропущен"});
             continue;
         }
@@ -70,20 +210,26 @@ QuizReading MoodleXmlFormat::Read(std::string_view bytes) {
         question.line = line;
         question.name = TrimmedText(node.child("name").child_value("text"));
         question.text = HtmlOf(node.child("questiontext"));
-        const std::string single = node.child_value("single");
-        question.kind = type == "multichoice" && (single == "false" || single == "0")
-                            ? QuizQuestion::Kind::Multiple
-                            : QuizQuestion::Kind::Single;
-        for (const pugi::xml_node& answer : node.children("answer")) {
-            std::string text = HtmlOf(answer);
-            if (type == "truefalse")
-                text = text == "true" ? "Верно" : text == "false" ? "Неверно" : text;
-            question.answers.push_back(
-                {text, std::strtod(answer.attribute("fraction").value(), nullptr)});
-        }
-        if (question.answers.empty()) {
-            reading.error = QuizNote{line, "у вопроса нет ни одного элемента <answer>"};
-            return reading;
+        const std::vector<QuestionFile> files = ReadFiles(node, question, reading);
+        const auto pictured = [&](const pugi::xml_node& holder) {
+            return WithPictures(HtmlOf(holder), files, line, reading);
+        };
+        question.text = WithPictures(question.text, files, line, reading);
+        question.feedback = pictured(node.child("generalfeedback"));
+        if (type == "description") {
+            question.kind = QuizQuestion::Kind::Description;
+        } else {
+            ReadAnswers(node, question, pictured, reading);
+            if (question.answers.empty()) {
+                reading.faults.push_back({line, "у вопроса нет ни одного элемента <answer>"});
+                continue;
+            }
+            if (IsTrue(node.child_value("shuffleanswers")) && !shuffleNoted) {
+                shuffleNoted = true;
+                reading.notes.push_back({line,
+                                         "в файле ответы перемешиваются (shuffleanswers); в "
+                                         "тесте они стоят в порядке файла"});
+            }
         }
         auto& categories = reading.quiz.categories;
         if (categories.empty() || categories.back().name != category) {
@@ -101,6 +247,7 @@ std::string MoodleXmlFormat::Write(const Quiz& quiz) {
     declaration.append_attribute("version") = "1.0";
     declaration.append_attribute("encoding") = "UTF-8";
     pugi::xml_node root = document.append_child("quiz");
+    const std::vector<QuizPicture>& pictures = quiz.pictures;
     int number = 0;
     for (const QuizCategory& category : quiz.categories) {
         pugi::xml_node node = root.append_child("question");
@@ -108,12 +255,18 @@ std::string MoodleXmlFormat::Write(const Quiz& quiz) {
         AddText(node, "category", category.name);
         for (const QuizQuestion& question : category.questions) {
             ++number;
+            const bool description = question.kind == QuizQuestion::Kind::Description;
             pugi::xml_node item = root.append_child("question");
-            item.append_attribute("type") = "multichoice";
+            item.append_attribute("type") = description ? "description" : "multichoice";
             AddText(item, "name",
-                    question.name.empty() ? "Вопрос " + std::to_string(number) : question.name);
-            AddText(item, "questiontext", question.text, "html");
-            item.append_child("defaultgrade").text() = "1";
+                    !question.name.empty() ? question.name
+                    : description          ? "Описание " + std::to_string(number)
+                                           : "Вопрос " + std::to_string(number));
+            AddText(item, "questiontext", question.text, pictures, "html");
+            AddText(item, "generalfeedback", question.feedback, pictures, "html");
+            item.append_child("defaultgrade").text() =
+                description ? "0" : FractionText(question.mark).c_str();
+            if (description) continue;
             item.append_child("single").text() =
                 question.kind == QuizQuestion::Kind::Single ? "true" : "false";
             item.append_child("shuffleanswers").text() = "0";
@@ -123,6 +276,8 @@ std::string MoodleXmlFormat::Write(const Quiz& quiz) {
                 node.append_attribute("fraction") = FractionText(answer.fraction).c_str();
                 node.append_attribute("format") = "html";
                 node.append_child("text").text() = answer.text.c_str();
+                AddFiles(node, answer.text, pictures);
+                AddText(node, "feedback", answer.feedback, pictures, "html");
             }
         }
     }

@@ -2,36 +2,55 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ardo {
 
 // A question bank as the exchange formats (Aiken, GIFT, Moodle XML) hold it, between
-// reading one and writing another. Texts are UTF-8 HTML fragments.
+// reading one and writing another. Texts and feedback are UTF-8 HTML fragments.
+
+// How a text refers to one of the bank's pictures: this prefix and the picture's name.
+// It is Moodle's own form, so its XML keeps it as written; the test gets a real path.
+inline constexpr std::string_view kPictureReference = "@@PLUGINFILE@@/";
 
 struct QuizAnswer {
     std::string text;
     double fraction = 0;  // percent of the question's grade: 100 right, below 0 a cost
+    std::string feedback;
 };
 
 struct QuizQuestion {
-    enum class Kind { Single, Multiple };
+    // A description asks nothing: its text stands before the questions after it, as the
+    // shared text and figure of a division.
+    enum class Kind { Single, Multiple, Description };
 
     Kind kind = Kind::Single;
     std::string name;
     std::string text;
     std::vector<QuizAnswer> answers;
-    int line = 0;  // where it stands in the file it was read from
+    std::string feedback;  // for the whole question, whatever was chosen
+    double mark = 1;       // what the question is worth against the others
+    int line = 0;          // where it stands in the file it was read from
 };
 
 struct QuizCategory {
-    std::string name;
+    std::string name;  // a path of Moodle's: parts apart by "/", a "/" of a name as "//"
     std::vector<QuizQuestion> questions;
+};
+
+// A picture of the bank. Its name is safe as a file name (letters, digits, "-", "_", one
+// "." before the extension) and unique in the bank.
+struct QuizPicture {
+    std::string name;
+    std::string bytes;
+    std::string source;  // where it came from: a path of the test, a name in the bank
 };
 
 struct Quiz {
     std::string title;  // the quiz's own name, when the format gives one
     std::vector<QuizCategory> categories;
+    std::vector<QuizPicture> pictures;
 };
 
 // Something the reader or writer could not carry over (an item of a kind the test markup
@@ -44,6 +63,7 @@ struct QuizNote {
 struct QuizReading {
     Quiz quiz;
     std::vector<QuizNote> notes;
+    std::vector<QuizNote> faults;  // malformed items, each left out; the others are kept
     std::optional<QuizNote> error;
 };
 

@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "assessment/QuestionType.h"
 #include "authoring/ImportText.h"
@@ -70,7 +73,8 @@ std::string Number(double value) {
 // Integer scores in proportion to the fractions: each divided by the unit and multiplied by
 // the least factor (up to 100) that makes them all whole, so 100/0 gives 1/0, 100/50 2/1
 // and 50/50/-100 1/1/-2.
-std::vector<int> ScoresOf(const std::vector<QuizAnswer>& answers, double unit) {
+std::vector<int> ScoresOf(const std::vector<QuizAnswer>& answers, double unit,
+                          int* usedFactor = nullptr) {
     int factor = 1;
     for (; factor < 100; ++factor) {
         const bool whole = std::all_of(answers.begin(), answers.end(), [&](const QuizAnswer& a) {
@@ -83,19 +87,136 @@ std::vector<int> ScoresOf(const std::vector<QuizAnswer>& answers, double unit) {
     for (const QuizAnswer& a : answers) {
         scores.push_back(static_cast<int>(std::lround(a.fraction / unit * factor)));
     }
+    if (usedFactor != nullptr) *usedFactor = factor;
     return scores;
 }
 
-std::string QuestionMarkup(const QuizQuestion& question, const std::vector<int>& scores) {
+// The attributes the scanner looks for in QUESTION and ANSWER tags. It finds a name after
+// any blank of the tag, inside a quoted value too, so a feedback keeps them from its own
+// words.
+constexpr std::string_view kAttributeNames[] = {"feedback", "match",     "name", "score",
+                                                "skip",     "tolerance", "type"};
+
+bool IsAttributeNameAt(std::string_view text, std::size_t at) {
+    for (const std::string_view name : kAttributeNames) {
+        if (text.substr(at, name.size()) != name) continue;
+        const std::size_t after = at + name.size();
+        if (after == text.size() || text[after] == ' ' || text[after] == '=') return true;
+    }
+    return false;
+}
+
+// A feedback as the value of a markup attribute: the text without HTML tags, blanks run
+// together, and as entities what the value cannot hold: '"' and '>' would end it, '<'
+// might start a tag, and a blank before an attribute name would let the scanner read it
+// as one.
+std::string FeedbackValue(std::string_view html, bool& droppedTags) {
+    std::string text;
+    for (std::size_t i = 0; i < html.size(); ++i) {
+        if (html[i] == '<') {
+            const std::size_t close = html.find('>', i);
+            if (close == std::string_view::npos) {
+                text += "&lt;";
+                continue;
+            }
+            const std::string_view tag = html.substr(i, close + 1 - i);
+            const bool plain = tag == "<p>" || tag == "</p>" || tag.starts_with("<br");
+            droppedTags = droppedTags || !plain;
+            text += ' ';
+            i = close;
+        } else if (html[i] == '\n' || html[i] == '\r' || html[i] == '\t') {
+            text += ' ';
+        } else {
+            text += html[i];
+        }
+    }
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' && (out.empty() || out.ends_with(' '))) continue;
+        if (c == '"') {
+            out += "&quot;";
+        } else if (c == '>') {
+            out += "&gt;";
+        } else if (c == ' ' && IsAttributeNameAt(text, i + 1)) {
+            out += "&#32;";
+        } else {
+            out += c;
+        }
+    }
+    while (out.ends_with(' ')) out.pop_back();
+    return out;
+}
+
+// The text with the bank's references to its pictures pointing into the test's folder of
+// pictures.
+std::string WithPicturePaths(std::string text, const Quiz& quiz, std::string_view folder) {
+    for (const QuizPicture& picture : quiz.pictures) {
+        const std::string reference = std::string(kPictureReference) + picture.name;
+        const std::string path = std::string(folder) + "/" + picture.name;
+        for (std::size_t at = text.find(reference); at != std::string::npos;
+             at = text.find(reference, at + path.size())) {
+            text.replace(at, reference.size(), path);
+        }
+    }
+    return text;
+}
+
+struct MarkupContext {
+    const Quiz& quiz;
+    std::string_view picturesFolder;
+    std::vector<QuizNote>& notes;
+
+    std::string Text(const std::string& html) const {
+        return MarkupText(WithPicturePaths(html, quiz, picturesFolder));
+    }
+
+    std::string Feedback(const QuizQuestion& question, const std::string& html) const {
+        if (html.empty()) return {};
+        bool dropped = false;
+        const std::string value = FeedbackValue(html, dropped);
+        if (dropped) {
+            notes.push_back({question.line,
+                             "оформление и картинки отзыва не переносятся: в тесте отзыв — "
+                             "простой текст"});
+        }
+        return value.empty() ? std::string() : " feedback=\"" + value + "\"";
+    }
+};
+
+std::string QuestionMarkup(const QuizQuestion& question, const std::vector<int>& scores,
+                           const MarkupContext& context) {
     std::string out = "<question";
     if (question.kind == QuizQuestion::Kind::Multiple) out += " type=\"checkbox\"";
     if (!question.name.empty()) out += " name=\"" + HtmlEscape(question.name) + "\"";
-    out += ">" + MarkupText(question.text) + "\n";
+    out += context.Feedback(question, question.feedback);
+    out += ">" + context.Text(question.text) + "\n";
     for (std::size_t i = 0; i < question.answers.size(); ++i) {
-        out += "<answer score=\"" + std::to_string(scores[i]) + "\">" +
-               MarkupText(question.answers[i].text) + "\n";
+        out += "<answer score=\"" + std::to_string(scores[i]) + "\"" +
+               context.Feedback(question, question.answers[i].feedback) + ">" +
+               context.Text(question.answers[i].text) + "\n";
     }
     return out;
+}
+
+// The scores of a question worth its mark, with full is the fraction that earns the whole
+// mark: the best answer's, or 100 for all right ones together. A mark that is no positive
+// whole number is noted with what it became.
+std::vector<int> MarkedScores(const QuizQuestion& question, double full,
+                              std::vector<QuizNote>& notes) {
+    const double mark = question.mark > 0 ? question.mark : 1;
+    int factor = 1;
+    std::vector<int> scores = ScoresOf(question.answers, full / mark, &factor);
+    if (question.mark <= 0) {
+        notes.push_back({question.line, "оценка вопроса " + Number(question.mark) +
+                                            " не больше 0: в тесте он стоит как вопрос с "
+                                            "оценкой 1"});
+    } else if (std::abs(mark - std::round(mark)) > 0.001) {
+        notes.push_back({question.line, "оценка вопроса " + Number(mark) +
+                                            " не целая: баллы его ответов умножены на " +
+                                            std::to_string(factor)});
+    }
+    return scores;
 }
 
 // The scores of a question, or nothing (with a note) when the markup cannot score it as
@@ -104,14 +225,10 @@ std::optional<std::vector<int>> ScoresForMarkup(const QuizQuestion& question,
                                                 std::vector<QuizNote>& notes) {
     const auto& answers = question.answers;
     double best = 0;
-    double smallestRight = 0;
     bool anyWrong = false;
     bool anyCost = false;
     for (const QuizAnswer& a : answers) {
         best = std::max(best, a.fraction);
-        if (a.fraction > 0 && (smallestRight == 0 || a.fraction < smallestRight)) {
-            smallestRight = a.fraction;
-        }
         anyWrong = anyWrong || a.fraction <= 0;
         anyCost = anyCost || a.fraction < 0;
     }
@@ -127,7 +244,7 @@ std::optional<std::vector<int>> ScoresForMarkup(const QuizQuestion& question,
             notes.push_back({question.line, "вопрос пропущен: все его ответы верны"});
             return std::nullopt;
         }
-        return ScoresOf(answers, best);
+        return MarkedScores(question, best, notes);
     }
     if (!anyWrong) {
         notes.push_back({question.line,
@@ -135,7 +252,7 @@ std::optional<std::vector<int>> ScoresForMarkup(const QuizQuestion& question,
                          "получишь полный балл"});
         return std::nullopt;
     }
-    std::vector<int> scores = ScoresOf(answers, smallestRight);
+    std::vector<int> scores = MarkedScores(question, 100, notes);
     if (!anyCost) {
         // Free wrong answers would let ticking every box reach the full score.
         const int cost = *std::min_element(scores.begin(), scores.end(), [](int a, int b) {
@@ -181,6 +298,129 @@ std::string WithoutInserts(const TestSource& source, int from, int to, bool& dro
     return TrimmedText(Cp1251ToDisplayUtf8(text));
 }
 
+// The text of the body before a division, shared by its questions: the text between
+// from and to without the markup's own tags, and without the lines that hold an INSERT
+// (the test's name, the pupil's), which other systems fill in their own way.
+std::string SharedText(const TestSource& source, int from, int to, bool& droppedLines) {
+    constexpr char kInsertMark = '\x01';
+    std::string text;
+    int p = from;
+    for (int q = source.NextTagStart(from - 1); q != -1 && q < to; q = source.NextTagStart(q)) {
+        const int kind = source.TagKind(q);
+        if (kind < 0) continue;
+        text += source.Slice(p, q);
+        if (kind == kTagInsert) text += kInsertMark;
+        p = std::min(source.TagEnd(q), to);
+        if (p == -1) return {};
+    }
+    text += source.Slice(p, to);
+    std::string kept;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line = std::string_view(text).substr(start, end - start);
+        if (line.find(kInsertMark) != std::string_view::npos) {
+            droppedLines = true;
+        } else {
+            kept += line;
+            kept += '\n';
+        }
+        start = end + 1;
+    }
+    return TrimmedText(Cp1251ToDisplayUtf8(kept));
+}
+
+bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view word) {
+    if (text.size() - std::min(at, text.size()) < word.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+        if (AsciiUpper(static_cast<unsigned char>(text[at + k])) !=
+            AsciiUpper(static_cast<unsigned char>(word[k]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pictures of the test's texts taken into the bank: each <img> whose src is a path
+// beside the test gets the file's bytes and a reference of the bank in its place. A
+// picture that cannot be read is noted and keeps its path.
+class PictureCollector {
+public:
+    PictureCollector(const std::string& testFolder, QuizReading& reading)
+        : m_folder(testFolder), m_reading(reading) {}
+
+    std::string Collect(std::string text, int line) {
+        for (std::size_t at = text.find('<'); at != std::string::npos;
+             at = text.find('<', at + 1)) {
+            if (!StartsWithNoCase(text, at, "<img")) continue;
+            const std::size_t end = text.find('>', at);
+            if (end == std::string::npos) break;
+            std::size_t src = at;
+            while ((src = text.find_first_of("sS", src + 1)) < end &&
+                   !(StartsWithNoCase(text, src, "src") &&
+                     IsAsciiSpace(static_cast<unsigned char>(text[src - 1])))) {
+            }
+            if (src >= end) continue;
+            std::size_t value = src + 3;
+            while (value < end &&
+                   (IsAsciiSpace(static_cast<unsigned char>(text[value])) || text[value] == '='))
+                ++value;
+            const bool quoted = text[value] == '"' || text[value] == '\'';
+            const std::size_t valueStart = quoted ? value + 1 : value;
+            const std::size_t valueEnd = quoted ? text.find(text[value], valueStart)
+                                                : text.find_first_of(" \t\r\n>", valueStart);
+            if (valueEnd == std::string::npos || valueEnd > end) continue;
+            const std::string path = text.substr(valueStart, valueEnd - valueStart);
+            const std::optional<std::string> name = Picture(path, line);
+            if (!name) continue;
+            const std::string reference = std::string(kPictureReference) + *name;
+            text.replace(valueStart, valueEnd - valueStart, reference);
+        }
+        return text;
+    }
+
+private:
+    std::optional<std::string> Picture(const std::string& path, int line) {
+        if (path.starts_with(kPictureReference)) return std::nullopt;
+        const bool local = !path.empty() && path.find("://") == std::string::npos &&
+                           !path.starts_with("data:") && !path.starts_with('/');
+        if (!local) {
+            if (!path.starts_with("data:")) {
+                m_reading.notes.push_back(
+                    {line, "картинка «" + path + "» не из папки теста и не вкладывается"});
+            }
+            return std::nullopt;
+        }
+        constexpr std::uintmax_t kLargest = 16u * 1024 * 1024;
+        const std::filesystem::path file =
+            std::filesystem::path(m_folder) /
+            PercentDecodedText(path.substr(0, path.find_first_of("?#")));
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(file, error);
+        std::ifstream in(file, std::ios::binary);
+        if (error || !in || size > kLargest) {
+            m_reading.notes.push_back(
+                {line, "картинка «" + path + "» не читается и не вкладывается"});
+            return std::nullopt;
+        }
+        std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        QuizPicture* known = nullptr;
+        for (QuizPicture& picture : m_reading.quiz.pictures) {
+            if (picture.source == path && picture.bytes == bytes) known = &picture;
+        }
+        if (known != nullptr) return known->name;
+        const std::string name = AddPicture(m_reading.quiz, path, std::move(bytes));
+        for (QuizPicture& picture : m_reading.quiz.pictures) {
+            if (picture.name == name) picture.source = path;
+        }
+        return name;
+    }
+
+    std::string m_folder;
+    QuizReading& m_reading;
+};
+
 }  // namespace
 
 double QuizMarkup::NearestGrade(double fraction) {
@@ -193,7 +433,8 @@ double QuizMarkup::NearestGrade(double fraction) {
 }
 
 std::string QuizMarkup::WriteTest(const Quiz& quiz, std::string_view title,
-                                  std::string_view journalName, std::vector<QuizNote>& notes) {
+                                  std::string_view journalName, std::string_view picturesFolder,
+                                  std::vector<QuizNote>& notes) {
     std::string out =
         "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
         "charset=utf-8\">\n<title>" +
@@ -203,26 +444,44 @@ std::string QuizMarkup::WriteTest(const Quiz& quiz, std::string_view title,
         "<mark score=\"70%\">4</mark>\n<mark score=\"90%\">5</mark>\n"
         "</head>\n<body>\n<log file=\"" +
         HtmlEscape(journalName) + "\">\n<h2><insert item=\"testname\"></h2>\n";
+    const MarkupContext context{quiz, picturesFolder, notes};
     for (const QuizCategory& category : quiz.categories) {
+        // A description ends the division before it and stands before the next one.
         std::string questions;
         int count = 0;
+        const auto closeDivision = [&] {
+            if (count == 0) return;
+            out += "<division inquire=\"" + std::to_string(count) + "\"";
+            if (!category.name.empty()) out += " category=\"" + HtmlEscape(category.name) + "\"";
+            out += ">\n" + questions + "</division>\n";
+            questions.clear();
+            count = 0;
+        };
         for (const QuizQuestion& question : category.questions) {
-            const std::optional<std::vector<int>> scores = ScoresForMarkup(question, notes);
+            if (question.kind == QuizQuestion::Kind::Description) {
+                closeDivision();
+                out += context.Text(question.text) + "\n";
+                continue;
+            }
+            std::optional<std::vector<int>> scores = ScoresForMarkup(question, notes);
             if (!scores) continue;
-            questions += QuestionMarkup(question, *scores);
+            questions += QuestionMarkup(question, *scores, context);
             ++count;
         }
-        if (count == 0) continue;
-        out += "<division inquire=\"" + std::to_string(count) + "\"";
-        if (!category.name.empty()) out += " category=\"" + HtmlEscape(category.name) + "\"";
-        out += ">\n" + questions + "</division>\n";
+        closeDivision();
     }
     out += "</body>\n</html>\n";
     return out;
 }
 
-QuizReading QuizMarkup::ReadTest(const TestSource& source) {
+QuizReading QuizMarkup::ReadTest(const TestSource& source, const std::string& testFolder) {
     QuizReading reading;
+    PictureCollector pictures(testFolder, reading);
+    const auto feedbackOf = [&source](int p) {
+        return TrimmedText(Cp1251ToDisplayUtf8(source.AttributeValue(p, "feedback")));
+    };
+    int sharedStart = -1;  // where the body's text before the next division starts
+    bool droppedShared = false;
     const TextLocator locator(source.Text(), source.Shifts());
     const std::string title = source.TestTitle();
     if (source.FindTag(0, "title") != -1)
@@ -248,28 +507,43 @@ QuizReading QuizMarkup::ReadTest(const TestSource& source) {
     bool skippedDivision = false;
     for (; p != -1; p = source.NextTagStart(p)) {
         const int kind = source.TagKind(p);
-        if (kind == kTagDivision) {
+        if (kind == kTagBody) {
+            sharedStart = source.TagEnd(p);
+        } else if (kind == kTagDivision) {
             closeDivision();
+            const int from = sharedStart;
+            sharedStart = -1;
             skippedDivision = source.FindAttribute(p, "skip");
             if (skippedDivision) continue;
             reading.quiz.categories.push_back({});
             category = &reading.quiz.categories.back();
             category->name = Cp1251ToDisplayUtf8(source.AttributeValue(p, "category"));
             if (category->name.empty()) {
-                category->name = reading.quiz.title + "/Раздел " +
+                category->name = CategoryPathPart(reading.quiz.title) + "/Раздел " +
                                  std::to_string(reading.quiz.categories.size());
             }
             asked = source.FindAttribute(p, "inquire") ? source.AttributeInt(p, "inquire") : 1;
             eligible = 0;
             divisionLine = locator.Locate(p).line;
+            const std::string shared =
+                from == -1 ? std::string() : SharedText(source, from, p, droppedShared);
+            if (!shared.empty()) {
+                QuizQuestion description;
+                description.kind = QuizQuestion::Kind::Description;
+                description.line = divisionLine;
+                description.text = pictures.Collect(shared, divisionLine);
+                category->questions.push_back(std::move(description));
+            }
         } else if (kind == kTagDivisionEnd) {
             closeDivision();
             skippedDivision = false;
+            sharedStart = source.TagEnd(p);
         } else if (kind == kTagQuestion && category == nullptr && !skippedDivision &&
                    !source.FindAttribute(p, "skip")) {
             reading.notes.push_back({locator.Locate(p).line,
                                      "вопрос вне раздела не задаётся "
                                      "и не переносится"});
+            sharedStart = -1;  // the text after it is its own
         } else if (kind == kTagQuestion && category != nullptr && !skippedDivision &&
                    !source.FindAttribute(p, "skip")) {
             ++eligible;
@@ -278,10 +552,12 @@ QuizReading QuizMarkup::ReadTest(const TestSource& source) {
             question.kind = IsCheckboxQuestion(source, p) ? QuizQuestion::Kind::Multiple
                                                           : QuizQuestion::Kind::Single;
             question.name = Cp1251ToDisplayUtf8(source.AttributeValue(p, "name"));
+            question.feedback = feedbackOf(p);
             const int textStart = source.TagEnd(p);
             const int textEnd = TextEnd(source, textStart, true);
             bool dropped = false;
-            question.text = WithoutInserts(source, textStart, textEnd, dropped);
+            question.text = pictures.Collect(WithoutInserts(source, textStart, textEnd, dropped),
+                                             question.line);
             std::vector<int> scores;
             for (int a = textEnd; a != -1 && source.TagKind(a) == kTagAnswer;
                  a = TextEnd(source, source.TagEnd(a), true)) {
@@ -289,9 +565,10 @@ QuizReading QuizMarkup::ReadTest(const TestSource& source) {
                 if (answerStart == -1) break;
                 scores.push_back(source.AttributeInt(a, "score"));
                 question.answers.push_back(
-                    {WithoutInserts(source, answerStart, TextEnd(source, answerStart, true),
-                                    dropped),
-                     0});
+                    {pictures.Collect(WithoutInserts(source, answerStart,
+                                                     TextEnd(source, answerStart, true), dropped),
+                                      question.line),
+                     0, feedbackOf(a)});
             }
             if (dropped) {
                 reading.notes.push_back({question.line,
@@ -319,14 +596,36 @@ QuizReading QuizMarkup::ReadTest(const TestSource& source) {
             if (whole <= 0) {
                 reading.notes.push_back({question.line, "у вопроса нет ответа с баллами"});
             }
+            // The mark that gives these scores back when the bank is read in again: the
+            // question's worth (its best score, or all its right ones together) over the
+            // worth the fractions give it on their own.
+            if (whole > 0) {
+                const std::vector<int> own = ScoresOf(question.answers, 100);
+                long long ownWorth = 0;
+                for (const int score : own) {
+                    ownWorth = question.kind == QuizQuestion::Kind::Multiple
+                                   ? ownWorth + std::max(score, 0)
+                                   : std::max<long long>(ownWorth, score);
+                }
+                if (ownWorth > 0) {
+                    question.mark =
+                        std::max(1.0, std::round(whole / static_cast<double>(ownWorth)));
+                }
+            }
             category->questions.push_back(std::move(question));
         }
     }
     closeDivision();
+    if (droppedShared) {
+        reading.notes.push_back({0,
+                                 "строки текста перед разделами с элементами INSERT (название "
+                                 "теста, имя тестируемого) не переносятся"});
+    }
     // A test of one division is one category named as the test.
     auto& categories = reading.quiz.categories;
-    if (categories.size() == 1 && categories[0].name == reading.quiz.title + "/Раздел 1") {
-        categories[0].name = reading.quiz.title;
+    const std::string titlePart = CategoryPathPart(reading.quiz.title);
+    if (categories.size() == 1 && categories[0].name == titlePart + "/Раздел 1") {
+        categories[0].name = titlePart;
     }
     return reading;
 }

@@ -22,8 +22,8 @@ std::size_t g_sink = 0;
 
 void WriteAsTest(const ardo::QuizReading& reading) {
     std::vector<ardo::QuizNote> notes;
-    g_sink += ardo::QuizMarkup::WriteTest(reading.quiz, "T", "j.htm", notes).size();
-    g_sink += ardo::GiftFormat::Write(reading.quiz).size();
+    g_sink += ardo::QuizMarkup::WriteTest(reading.quiz, "T", "j.htm", "t-images", notes).size();
+    g_sink += ardo::GiftFormat::Write(reading.quiz, notes).size();
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     source.LoadMarkup(bytes);
     // A folder that does not exist: the file checks look and find nothing.
     g_sink += ardo::TestChecker().CheckSource(source, "/nonexistent/ardo-fuzz/t.q", true).size();
-    const ardo::QuizReading reading = ardo::QuizMarkup::ReadTest(source);
+    const ardo::QuizReading reading = ardo::QuizMarkup::ReadTest(source, "/nonexistent/ardo-fuzz");
     g_sink += ardo::MoodleXmlFormat::Write(reading.quiz).size();
     return 0;
 }

@@ -81,6 +81,22 @@ bool WriteResult(const std::string& path, const std::string& text, std::ostream&
     return false;
 }
 
+// The bank's pictures, each a file in the test's folder of pictures; their names are the
+// bank's safe ones, never a path from the file.
+bool WritePictures(const Quiz& quiz, const fs::path& folder, std::ostream& err) {
+    if (quiz.pictures.empty()) return true;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error || !fs::is_directory(folder)) {
+        err << "Не могу создать папку " << folder.string() << '\n';
+        return false;
+    }
+    for (const QuizPicture& picture : quiz.pictures) {
+        if (!WriteResult((folder / picture.name).string(), picture.bytes, err)) return false;
+    }
+    return true;
+}
+
 int CountQuestions(const Quiz& quiz) {
     int count = 0;
     for (const QuizCategory& category : quiz.categories) {
@@ -115,6 +131,7 @@ int RunImportCommand(const std::vector<std::string>& arguments, std::ostream& ou
                                 : format == "gift"     ? GiftFormat::Read(bytes)
                                                        : AikenFormat::Read(bytes);
     PrintNotes(err, parsed.source, reading.notes, "предупреждение");
+    PrintNotes(err, parsed.source, reading.faults, "ошибка");
     if (reading.error) {
         PrintNotes(err, parsed.source, {*reading.error}, "ошибка");
         return kExitFailure;
@@ -122,16 +139,28 @@ int RunImportCommand(const std::vector<std::string>& arguments, std::ostream& ou
     const fs::path result(parsed.result);
     const std::string title =
         reading.quiz.title.empty() ? fs::path(parsed.source).stem().string() : reading.quiz.title;
+    const std::string picturesFolder = result.stem().string() + "-images";
     std::vector<QuizNote> notes;
-    const std::string test =
-        QuizMarkup::WriteTest(reading.quiz, title, result.stem().string() + "-journal.htm", notes);
+    const std::string test = QuizMarkup::WriteTest(
+        reading.quiz, title, result.stem().string() + "-journal.htm", picturesFolder, notes);
     PrintNotes(err, parsed.source, notes, "предупреждение");
     if (test.find("<question") == std::string::npos) {
         err << parsed.source << ": ошибка: в файле нет ни одного вопроса, который можно задать\n";
         return kExitFailure;
     }
-    if (!WriteResult(parsed.result, test, err)) return kExitFailure;
-    out << "Записан тест " << parsed.result << " («" << title << "»).\n";
+    if (!WritePictures(reading.quiz, result.parent_path() / picturesFolder, err) ||
+        !WriteResult(parsed.result, test, err)) {
+        return kExitFailure;
+    }
+    out << "Записан тест " << parsed.result << " («" << title << "»)";
+    if (!reading.quiz.pictures.empty()) {
+        out << ", картинок: " << reading.quiz.pictures.size() << " в папке " << picturesFolder;
+    }
+    out << ".\n";
+    if (!reading.faults.empty()) {
+        out << "Вопросов с ошибками пропущено: " << reading.faults.size() << ".\n";
+        return kExitLeftOut;
+    }
     return kExitSuccess;
 }
 
@@ -157,10 +186,13 @@ int RunExportCommand(const std::vector<std::string>& arguments, std::ostream& ou
             return kExitFailure;
         }
     }
-    const QuizReading reading = QuizMarkup::ReadTest(source);
+    const QuizReading reading =
+        QuizMarkup::ReadTest(source, fs::path(parsed.source).parent_path().string());
     PrintNotes(err, parsed.source, reading.notes, "замечание");
-    const std::string text = parsed.format == "gift" ? GiftFormat::Write(reading.quiz)
+    std::vector<QuizNote> notes;
+    const std::string text = parsed.format == "gift" ? GiftFormat::Write(reading.quiz, notes)
                                                      : MoodleXmlFormat::Write(reading.quiz);
+    PrintNotes(err, parsed.source, notes, "замечание");
     if (!WriteResult(parsed.result, text, err)) return kExitFailure;
     out << "Записано вопросов: " << CountQuestions(reading.quiz) << ".\n";
     return kExitSuccess;

@@ -11,6 +11,7 @@ namespace ardo {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;  // a reported failure: the message says what
 inline constexpr int kExitUsage = 2;    // wrong command line
+inline constexpr int kExitLeftOut = 3;  // done without the malformed items named, as import does
 
 // One command of ardo-tool: its name, its arguments as shown in the usage text, and the
 // function that runs it with the arguments after the name, writing its output to out and

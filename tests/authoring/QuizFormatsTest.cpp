@@ -20,8 +20,9 @@
 namespace ardo {
 namespace {
 
-// A reading in one line per question: "S name: text | 100 a | 0 b", categories as "# name",
-// notes as "note N: text", the error as "error N: text".
+// A reading in one line per question: "S name: text | 100 a #feedback | 0 b #### feedback",
+// "D text" for a description, "[mark 2]" for a mark other than 1, categories as "# name",
+// notes as "note N: text", malformed items as "fault N: text", the error as "error N: text".
 std::string Describe(const QuizReading& reading) {
     std::string out;
     if (reading.error) {
@@ -30,19 +31,27 @@ std::string Describe(const QuizReading& reading) {
     for (const QuizCategory& category : reading.quiz.categories) {
         if (!category.name.empty()) out += "# " + category.name + "\n";
         for (const QuizQuestion& q : category.questions) {
-            out += q.kind == QuizQuestion::Kind::Single ? "S " : "M ";
+            out += q.kind == QuizQuestion::Kind::Single     ? "S "
+                   : q.kind == QuizQuestion::Kind::Multiple ? "M "
+                                                            : "D ";
+            if (q.mark != 1) out += "[mark " + std::to_string(q.mark).substr(0, 4) + "] ";
             if (!q.name.empty()) out += q.name + ": ";
             out += q.text;
             for (const QuizAnswer& a : q.answers) {
                 char fraction[16];
                 std::snprintf(fraction, sizeof fraction, "%g", a.fraction);
                 out += std::string(" | ") + fraction + " " + a.text;
+                if (!a.feedback.empty()) out += " #" + a.feedback;
             }
+            if (!q.feedback.empty()) out += " #### " + q.feedback;
             out += "\n";
         }
     }
     for (const QuizNote& note : reading.notes) {
         out += "note " + std::to_string(note.line) + ": " + note.message + "\n";
+    }
+    for (const QuizNote& fault : reading.faults) {
+        out += "fault " + std::to_string(fault.line) + ": " + fault.message + "\n";
     }
     return out;
 }
@@ -58,7 +67,7 @@ TEST(QuizFormatsTest, GiftFixtures) {
         "$CATEGORY: $course$/top/Алгебра\n\nQ {=a ~b}\n\n$CATEGORY: Геометрия\n\nR {=c ~d}";
     const FormatCase cases[] = {
         {"name, comment, feedback", "// a comment\n::N1::Сколько? {=два #верно ~три}",
-         "S N1: Сколько? | 100 два | 0 три\n"},
+         "S N1: Сколько? | 100 два #верно | 0 три\n"},
         {"escapes", R"(Q \{ \} \~ \= \# \: \\ x {=a\~b ~c\=d})",
          "S Q { } ~ = # : \\ x | 100 a~b | 0 c=d\n"},
         {"escaped backslash before an answer", R"(Q {=a\\~b})", "S Q | 100 a\\ | 0 b\n"},
@@ -74,7 +83,24 @@ TEST(QuizFormatsTest, GiftFixtures) {
         {"weights", "Q {~%50%a ~%50%b ~%-100%c}\n\nR {=a ~%25%b ~%-50%c}",
          "M Q | 50 a | 50 b | -100 c\nS R | 100 a | 25 b | -50 c\n"},
         {"true and false", "Земля круглая {T}\n\nЛуна квадратная {FALSE#нет}",
-         "S Земля круглая | 100 Верно | 0 Неверно\nS Луна квадратная | 0 Верно | 100 Неверно\n"},
+         "S Земля круглая | 100 Верно | 0 Неверно\nS Луна квадратная | 0 Верно #нет | 100 "
+         "Неверно\n"},
+        {"true and false with both feedbacks: for a wrong choice, for the right one",
+         "Q {T#нет#да}", "S Q | 100 Верно #да | 0 Неверно #нет\n"},
+        {"markers cut from answers and feedback too, general feedback",
+         "[plain]Цвет неба? {=[plain]blue #[plain]да ~red ####[plain]a < b}",
+         "S Цвет неба? | 100 blue #да | 0 red #### a &lt; b\n"},
+        {"an \"=\" inside a feedback starts an answer, as Moodle reads it: noted",
+         "2+2? {=4 #2+2=4 ~5}\n\nQ {=a #x = y ~b}\n\nR {~b #нет =a #да}",
+         "S R | 0 b #нет | 100 a #да\n"
+         "note 1: «=» после отзыва начинает новый верный ответ «4», так читает и Moodle; если "
+         "«=» — часть отзыва, напишите «\\=»\n"
+         "note 1: вопрос с несколькими «=» пропущен: в вопросе с одним ответом верный ответ "
+         "один\n"
+         "note 3: «=» после отзыва начинает новый верный ответ «y», так читает и Moodle; если "
+         "«=» — часть отзыва, напишите «\\=»\n"
+         "note 3: вопрос с несколькими «=» пропущен: в вопросе с одним ответом верный ответ "
+         "один\n"},
         {"missing word", "Москва — {=столица ~деревня} России.",
          "S Москва — _____ России. | 100 столица | 0 деревня\n"},
         {"plain text is escaped, HTML kept",
@@ -83,16 +109,16 @@ TEST(QuizFormatsTest, GiftFixtures) {
         {"kinds left out, by line",
          "Описание без ответов\n\nQ {=a -> 1 =b -> 2}\n\nЧисло? {#3:1}\n\nКратко {=да}\n\nЭссе "
          "{}\n\nR {=a ~b}",
-         "S R | 100 a | 0 b\nnote 1: описание без ответов пропущено\nnote 3: вопрос на "
+         "D Описание без ответов\nS R | 100 a | 0 b\nnote 3: вопрос на "
          "соответствие "
          "пропущен\nnote 5: числовой вопрос пропущен\nnote 7: вопрос с кратким ответом "
          "пропущен\nnote 9: вопрос-эссе пропущен\n"},
         {"unclosed answers", "Q {=a ~b}\n\n// c\nR {=a\n~b\n",
-         "error 4: блок ответов «{» не закрыт знаком «}»"},
+         "S Q | 100 a | 0 b\nfault 4: блок ответов «{» не закрыт знаком «}»\n"},
         {"no right answer", "Q {=a ~b}\n\nR {~a ~b}",
-         "error 3: у вопроса нет верного ответа («=» или вес больше 0)"},
+         "S Q | 100 a | 0 b\nfault 3: у вопроса нет верного ответа («=» или вес больше 0)\n"},
         {"bad answer line", "Q {\nda\n}",
-         "error 1: ответ должен начинаться с «=» (верный) или «~» (другой)"},
+         "fault 1: ответ должен начинаться с «=» (верный) или «~» (другой)\n"},
     };
     for (const FormatCase& c : cases) {
         EXPECT_EQ(Describe(GiftFormat::Read(c.input)), c.expected) << c.what;
@@ -119,14 +145,20 @@ TEST(QuizFormatsTest, AikenFixtures) {
         {"question over two lines", "Первая строка\nвторая строка\nA. a\nB. b\nANSWER: B",
          "S Первая строка<br>\nвторая строка | 0 a | 100 b\n"},
         {"missing answer at the end", "Q1\nA. a\nB. b\nANSWER: A\n\nQ2\nA. a\nB. b\n",
-         "error 6: у вопроса нет строки «ANSWER: буква» после вариантов"},
+         "S Q1 | 100 a | 0 b\nfault 6: у вопроса нет строки «ANSWER: буква» после вариантов\n"},
         {"missing answer before the next question", "Q1\nA. a\nB. b\nQ2\nA. c\nANSWER: A",
-         "error 4: строка не вариант ответа («A. текст») и не «ANSWER: A»: у вопроса в строке 1 "
-         "нет ответа?"},
+         "S Q2 | 100 c\nfault 1: у вопроса нет строки «ANSWER: буква» после вариантов "
+         "(следующая строка 4 не вариант ответа «A. текст»)\n"},
         {"answer names no option", "Q\nA. a\nB. b\nANSWER: C",
-         "error 4: в ANSWER должна стоять буква одного из вариантов (AB)"},
-        {"answer without options", "Q\nANSWER: A", "error 2: строка ANSWER без вариантов ответа"},
-        {"option without question", "A. a\nB. b\nANSWER: A", "error 1: вариант ответа без вопроса"},
+         "fault 4: в ANSWER должна стоять буква одного из вариантов (AB)\n"},
+        {"answer without options", "Q\nANSWER: A", "fault 2: строка ANSWER без вариантов ответа\n"},
+        {"option without question", "A. a\nB. b\nANSWER: A",
+         "fault 1: вариант ответа без вопроса\n"},
+        {"a bad question between good ones: they are kept, it is named",
+         "Q1\nA. a\nB. b\nANSWER: A\n\nQ2\nA. a\nA. b\nANSWER: A\n\nQ3\nA)x\nB)y\nANSWER: B",
+         "S Q1 | 100 a | 0 b\nS Q3 | 0 x | 100 y\nfault 8: вариант A повторяется\n"},
+        {"a point needs a blank to make an option", "A.S. Пушкин?\nA. стихи\nB. нет\nANSWER: A",
+         "S A.S. Пушкин? | 100 стихи | 0 нет\n"},
     };
     for (const FormatCase& c : cases) {
         EXPECT_EQ(Describe(AikenFormat::Read(c.input)), c.expected) << c.what;
@@ -185,7 +217,7 @@ TEST(QuizFormatsTest, FractionsBecomeScoresAndBack) {
         QuizQuestion q;
         q.kind = kind;
         q.text = "Q" + std::to_string(quiz.categories[0].questions.size() + 1);
-        for (const double f : fractions) q.answers.push_back({"a", f});
+        for (const double f : fractions) q.answers.push_back({"a", f, {}});
         quiz.categories[0].questions.push_back(q);
     };
     using Kind = QuizQuestion::Kind;
@@ -197,7 +229,7 @@ TEST(QuizFormatsTest, FractionsBecomeScoresAndBack) {
     add(Kind::Single, {0, 0});         // no right answer: left out
     add(Kind::Multiple, {50, 50});     // all right: left out
     std::vector<QuizNote> notes;
-    const std::string test = QuizMarkup::WriteTest(quiz, "T", "j.htm", notes);
+    const std::string test = QuizMarkup::WriteTest(quiz, "T", "j.htm", "j-images", notes);
     const auto scores = [&test](const std::string& question) {
         std::istringstream lines(test.substr(test.find(">" + question + "\n")));
         std::string line;
@@ -228,16 +260,30 @@ TEST(QuizFormatsTest, FractionsBecomeScoresAndBack) {
         "<answer score=\"-1\">z<question>C<answer score=\"9\">x<answer score=\"4\">y"
         "<question skip>D<answer score=\"1\">x</division><division skip><question>E"
         "<answer score=\"1\">x</division></body>");
-    const QuizReading back = QuizMarkup::ReadTest(source);
+    const QuizReading back = QuizMarkup::ReadTest(source, "");
     EXPECT_EQ(Describe(back),
               "# T\n"
               "S A | 100 x | 33.3333 y | -100 z\n"
               "M B | 66.6667 x | 33.3333 y | -33.3333 z\n"
-              "S C | 100 x | 40 y\n"
+              "S [mark 2.00] C | 100 x | 40 y\n"
               "note 1: вопрос вне раздела не задаётся и не переносится\n"
               "note 1: элементы INSERT в тексте вопроса не переносятся\n"
               "note 1: оценка 4 ответа 2 (44.444 %) округлена до 40 %\n"
               "note 1: раздел задаёт 1 из 3 вопросов; переносятся все\n");
+}
+
+template <typename Format>
+std::string Write(const Quiz& quiz);
+
+template <>
+std::string Write<GiftFormat>(const Quiz& quiz) {
+    std::vector<QuizNote> notes;
+    return GiftFormat::Write(quiz, notes);
+}
+
+template <>
+std::string Write<MoodleXmlFormat>(const Quiz& quiz) {
+    return MoodleXmlFormat::Write(quiz);
 }
 
 // Reads a bank, makes a test of it, reads the test back and writes the bank again.
@@ -247,15 +293,15 @@ void ExpectRoundTrip(std::string_view bank) {
     ASSERT_FALSE(first.error) << first.error->message;
     std::vector<QuizNote> notes;
     TestSource test;
-    test.LoadMarkup(QuizMarkup::WriteTest(first.quiz, "Тест", "j.htm", notes));
+    test.LoadMarkup(QuizMarkup::WriteTest(first.quiz, "Тест", "j.htm", "j-images", notes));
     EXPECT_TRUE(notes.empty());
     const testing::TempFolder folder;
     const Findings findings = TestChecker().CheckSource(test, folder.File("t.q"), true);
     for (const Finding& f : findings) {
         EXPECT_EQ(f.severity, Finding::Severity::Note) << FindingLine(f);
     }
-    const QuizReading back = QuizMarkup::ReadTest(test);
-    QuizReading again = Format::Read(Format::Write(back.quiz));
+    const QuizReading back = QuizMarkup::ReadTest(test, "");
+    QuizReading again = Format::Read(Write<Format>(back.quiz));
     again.notes.clear();
     QuizReading expected = first;
     expected.notes.clear();

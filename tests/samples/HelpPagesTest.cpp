@@ -157,9 +157,11 @@ TEST(HelpPagesTest, ExamplesOfWritingOnLinuxDoWhatThePageSays) {
           {"example-aiken", AikenFormat::Read(PreText(page, "example-aiken"))}}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(reading.error);
+        EXPECT_TRUE(reading.faults.empty());
         EXPECT_TRUE(reading.notes.empty());
         std::vector<QuizNote> notes;
-        const std::string test = QuizMarkup::WriteTest(reading.quiz, "Пример", "j.htm", notes);
+        const std::string test =
+            QuizMarkup::WriteTest(reading.quiz, "Пример", "j.htm", "j-images", notes);
         EXPECT_NE(test.find("<question"), std::string::npos);
         EXPECT_EQ(FaultsOf(TestChecker().CheckFile(folder.Write("пример.q", test))), "");
     }

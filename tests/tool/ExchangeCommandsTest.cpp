@@ -8,6 +8,7 @@
 namespace ardo {
 namespace {
 
+using testing::CopyFixture;
 using testing::FileExists;
 using testing::ReadBytes;
 using testing::RunTool;
@@ -15,6 +16,24 @@ using testing::TempFolder;
 using testing::ToolRun;
 
 const std::string kSample = std::string(ARDO_FIXTURES) + "/../../samples/history-russia.q";
+const std::string kGeometry = std::string(ARDO_FIXTURES) + "/../../samples/geometry-8.q";
+
+// How many times the text holds the piece.
+int Count(const std::string& text, const std::string& piece) {
+    int count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos;
+         at = text.find(piece, at + piece.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// The test passes the checker with no errors and no warnings.
+void ExpectCheckedClean(const std::string& test) {
+    const ToolRun checked = RunTool({"check", test});
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    EXPECT_EQ(Count(checked.out, "предупреждение"), 0) << checked.out;
+}
 
 TEST(ExchangeCommandsTest, ImportedTestPassesTheCheckerAndNamesWhatItLeftOut) {
     TempFolder folder;
@@ -36,13 +55,105 @@ TEST(ExchangeCommandsTest, ImportedTestPassesTheCheckerAndNamesWhatItLeftOut) {
     EXPECT_EQ(RunTool({"check", folder.File("a.q")}).status, 0);
 }
 
+TEST(ExchangeCommandsTest, MoodleXmlPicturesMarksAndFeedbackArriveAndPassTheChecker) {
+    TempFolder folder;
+    const std::string xml = CopyFixture(folder, "exchange/pictures.xml");
+    const std::string test = folder.File("рычаги.q");
+    const ToolRun run = RunTool({"import", xml, test});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              xml +
+                  ":16: предупреждение: в файле ответы перемешиваются (shuffleanswers); в тесте "
+                  "они стоят в порядке файла\n" +
+                  xml +
+                  ":35: предупреждение: доля ответа 2 («37 %») не из списка долей Moodle, и "
+                  "Moodle такой вопрос не примет; в тесте она дана целыми баллами с округлением\n");
+    EXPECT_EQ(run.out,
+              "Записан тест " + test + " («Рычаги»), картинок: 3 в папке рычаги-images.\n");
+    // Each picture under a safe name of its own, never a path of the file's.
+    const std::string images = folder.File("рычаги-images");
+    EXPECT_EQ(ReadBytes(images + "/lever_plan.png").substr(1, 3), "PNG");
+    EXPECT_EQ(ReadBytes(images + "/arm.png").substr(1, 3), "PNG");
+    EXPECT_EQ(ReadBytes(images + "/lever_plan-2.png").substr(1, 3), "PNG");
+    EXPECT_NE(ReadBytes(images + "/lever_plan.png"), ReadBytes(images + "/lever_plan-2.png"));
+    EXPECT_FALSE(FileExists(folder.File("etc")));
+    const std::string markup = ReadBytes(test);
+    // The description's figure stands before the division of the questions.
+    EXPECT_NE(markup.find("<p>Рычаг на рисунке:</p><p><img src=\"рычаги-images/lever_plan.png\" "
+                          "alt=\"рычаг\"></p>\n<division inquire=\"2\""),
+              std::string::npos)
+        << markup;
+    EXPECT_NE(markup.find("<img src=\"рычаги-images/arm.png\">"), std::string::npos);
+    EXPECT_NE(markup.find("<img src=\"рычаги-images/lever_plan-2.png\">"), std::string::npos);
+    // The mark of 2 doubles the scores; feedback holds '"' and '>' as entities.
+    EXPECT_NE(markup.find("<question name=\"Плечо\" feedback=\"Плечо — расстояние от оси до "
+                          "линии силы.\">"),
+              std::string::npos)
+        << markup;
+    EXPECT_NE(markup.find("<answer score=\"2\" feedback=\"Верно.\">левое"), std::string::npos);
+    EXPECT_NE(markup.find("<answer score=\"0\" feedback=\"Сравните &quot;длины&quot; &gt; на "
+                          "глаз\">правое"),
+              std::string::npos);
+    EXPECT_NE(markup.find("<answer score=\"8\">рычаг\n<answer score=\"3\">блок"),
+              std::string::npos);
+    ExpectCheckedClean(test);
+}
+
+TEST(ExchangeCommandsTest, GiftFeedbackMarkersAndDescriptionsArrive) {
+    TempFolder folder;
+    const std::string gift = CopyFixture(folder, "exchange/feedback.gift");
+    const std::string test = folder.File("природа.q");
+    const ToolRun run = RunTool({"import", gift, test});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string markup = ReadBytes(test);
+    EXPECT_EQ(Count(markup, "[plain]"), 0) << markup;
+    EXPECT_NE(markup.find("<question name=\"Небо\" feedback=\"Свет рассеивается в воздухе.\">"
+                          "Какого цвета ясное небо?\n<answer score=\"1\" feedback=\"Да, из-за "
+                          "рассеяния света.\">голубое\n"),
+              std::string::npos)
+        << markup;
+    // The description splits its category: its text stands before the questions after it.
+    EXPECT_NE(markup.find("</division>\nПеред вопросами о Луне: смотрите на рисунок в учебнике."
+                          "\n<division inquire=\"1\""),
+              std::string::npos)
+        << markup;
+    EXPECT_NE(markup.find("<answer score=\"1\" feedback=\"Верно.\">Верно\n<answer score=\"0\" "
+                          "feedback=\"Это не так: Луна — спутник.\">Неверно"),
+              std::string::npos)
+        << markup;
+    ExpectCheckedClean(test);
+}
+
+TEST(ExchangeCommandsTest, AikenKeepsTheGoodQuestionsAndNamesEachBadOne) {
+    TempFolder folder;
+    const std::string aiken = CopyFixture(folder, "exchange/mixed.txt");
+    const std::string test = folder.File("смесь.q");
+    const ToolRun run = RunTool({"import", "--format", "aiken", aiken, test});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, aiken +
+                           ":9: ошибка: в ANSWER должна стоять буква одного из вариантов (AB)\n" +
+                           aiken +
+                           ":16: ошибка: у вопроса нет строки «ANSWER: буква» после вариантов "
+                           "(следующая строка 21 не вариант ответа «A. текст»)\n");
+    EXPECT_NE(run.out.find("Вопросов с ошибками пропущено: 2."), std::string::npos) << run.out;
+    const std::string markup = ReadBytes(test);
+    EXPECT_EQ(Count(markup, "<question"), 3);
+    EXPECT_NE(markup.find(">54\n<answer score=\"1\">56"), std::string::npos) << markup;
+    ExpectCheckedClean(test);
+}
+
 TEST(ExchangeCommandsTest, ImportErrorNamesItsLineAndWritesNothing) {
     TempFolder folder;
-    const std::string aiken = folder.Write("bank.txt", "Q1\nA. a\nB. b\nANSWER: A\n\nQ2\nA. x\n");
+    const std::string aiken = folder.Write("bank.txt", "Q1\nA. a\n\nQ2\nA. x\n");
     const ToolRun run = RunTool({"import", "--format", "aiken", aiken, folder.File("t.q")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              aiken + ":6: ошибка: у вопроса нет строки «ANSWER: буква» после вариантов\n");
+              aiken +
+                  ":1: ошибка: у вопроса нет строки «ANSWER: буква» после вариантов "
+                  "(следующая строка 4 не вариант ответа «A. текст»)\n" +
+                  aiken + ":4: ошибка: у вопроса нет строки «ANSWER: буква» после вариантов\n" +
+                  aiken + ": ошибка: в файле нет ни одного вопроса, который можно задать\n");
     EXPECT_FALSE(FileExists(folder.File("t.q")));
 
     const ToolRun missing = RunTool({"import", folder.File("none.gift"), folder.File("t.q")});
