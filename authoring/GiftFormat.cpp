@@ -364,8 +364,9 @@ std::string GiftFormat::Write(const Quiz& quiz, std::vector<QuizNote>& notes) {
                     out += "\t~";
                 }
                 std::string text = withoutPictures(answer.text, question.line);
-                // A text that starts with "%" would be read as a weight.
-                if (text.starts_with('%')) text.replace(0, 1, "&#37;");
+                // A text that starts with "%" would be read as a weight; its "#" escaped, as
+                // a feedback would start there.
+                if (text.starts_with('%')) text.replace(0, 1, "&\\#37;");
                 out += text;
                 if (!answer.feedback.empty()) {
                     out += " #" + withoutPictures(answer.feedback, question.line);

@@ -248,14 +248,15 @@ std::string MoodleXmlFormat::Write(const Quiz& quiz) {
     declaration.append_attribute("encoding") = "UTF-8";
     pugi::xml_node root = document.append_child("quiz");
     const std::vector<QuizPicture>& pictures = quiz.pictures;
-    int number = 0;
+    int questions = 0;
+    int descriptions = 0;
     for (const QuizCategory& category : quiz.categories) {
         pugi::xml_node node = root.append_child("question");
         node.append_attribute("type") = "category";
         AddText(node, "category", category.name);
         for (const QuizQuestion& question : category.questions) {
-            ++number;
             const bool description = question.kind == QuizQuestion::Kind::Description;
+            const int number = description ? ++descriptions : ++questions;
             pugi::xml_node item = root.append_child("question");
             item.append_attribute("type") = description ? "description" : "multichoice";
             AddText(item, "name",

@@ -97,10 +97,12 @@ bool WritePictures(const Quiz& quiz, const fs::path& folder, std::ostream& err) 
     return true;
 }
 
-int CountQuestions(const Quiz& quiz) {
+int CountQuestions(const Quiz& quiz, bool descriptions) {
     int count = 0;
     for (const QuizCategory& category : quiz.categories) {
-        count += static_cast<int>(category.questions.size());
+        for (const QuizQuestion& question : category.questions) {
+            count += (question.kind == QuizQuestion::Kind::Description) == descriptions;
+        }
     }
     return count;
 }
@@ -194,7 +196,12 @@ int RunExportCommand(const std::vector<std::string>& arguments, std::ostream& ou
                                                      : MoodleXmlFormat::Write(reading.quiz);
     PrintNotes(err, parsed.source, notes, "замечание");
     if (!WriteResult(parsed.result, text, err)) return kExitFailure;
-    out << "Записано вопросов: " << CountQuestions(reading.quiz) << ".\n";
+    out << "Записано вопросов: " << CountQuestions(reading.quiz, false);
+    if (const int shared = CountQuestions(reading.quiz, true); shared > 0) {
+        out << ", общих текстов перед разделами: " << shared;
+    }
+    if (!reading.quiz.pictures.empty()) out << ", картинок: " << reading.quiz.pictures.size();
+    out << ".\n";
     return kExitSuccess;
 }
 

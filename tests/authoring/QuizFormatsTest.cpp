@@ -208,6 +208,24 @@ TEST(QuizFormatsTest, MoodleXmlFixtures) {
               "error 3: файл не читается как XML: Start-end tags mismatch");
     EXPECT_EQ(Describe(MoodleXmlFormat::Read("<?xml version=\"1.0\"?><questions/>")),
               "error 1: в файле нет элемента <quiz>: это не Moodle XML");
+
+    // Pictures that cannot be had are named; the question stays.
+    const QuizReading pictures = MoodleXmlFormat::Read(
+        "<quiz><question type=\"multichoice\"><questiontext format=\"html\">"
+        "<text>&lt;img src=\"@@PLUGINFILE@@/gone.png\"&gt;</text>"
+        "<file name=\"bad.png\" path=\"/\" encoding=\"base64\">!!!</file></questiontext>"
+        "<image>old.gif</image><defaultgrade>0.5</defaultgrade>"
+        "<answer fraction=\"100\"><text>a</text></answer>"
+        "<answer fraction=\"0\"><text>b</text></answer></question></quiz>");
+    EXPECT_EQ(Describe(pictures),
+              "S [mark 0.50] <img src=\"@@PLUGINFILE@@/gone.png\"> | 100 a | 0 b\n"
+              "note 1: файл «bad.png» вопроса не читается как Base64 и пропущен\n"
+              "note 1: картинка «old.gif» не вложена в файл и не переносится\n"
+              "note 1: картинки «gone.png», на которую ссылается текст, в файле нет\n");
+    std::vector<QuizNote> notes;
+    QuizMarkup::WriteTest(pictures.quiz, "T", "j.htm", "t-images", notes);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].message, "оценка вопроса 0.5 не целая: баллы его ответов умножены на 2");
 }
 
 TEST(QuizFormatsTest, FractionsBecomeScoresAndBack) {

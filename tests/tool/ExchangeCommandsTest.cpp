@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/TestFiles.h"
@@ -165,6 +166,115 @@ TEST(ExchangeCommandsTest, ImportErrorNamesItsLineAndWritesNothing) {
                                                   {"export", "--format", "aiken", aiken, "x"}}) {
         EXPECT_EQ(RunTool(wrong).status, 2);
     }
+}
+
+// A test with what other systems lose most easily: a shared figure before its division, a
+// picture in a question, feedback with characters an attribute cannot hold as they are.
+const std::string kFigureTest =
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+    "<title>Рычаги 1/2</title>\n<mark score=\"0\">2</mark><mark "
+    "score=\"50%\">3</mark>\n</head><body>\n<h2><insert item=\"testname\"></h2>\n"
+    "<p>Рычаг: <img src=\"images/lever.png\" alt=\"рычаг\"></p>\n"
+    "<division inquire=\"2\">\n"
+    "<question feedback=\"Плечо &gt; 0, &quot;всегда&quot;\">Где ось? <img "
+    "src=\"images/axis.png\">\n"
+    "<answer score=\"1\">здесь\n"
+    "<answer score=\"0\" feedback=\"Нет: можно&#32;skip и score не читать\">там\n"
+    "<question>Скидка?\n<answer score=\"1\">%50% скидка\n<answer score=\"0\">нет\n"
+    "</division>\n</body></html>\n";
+
+TEST(ExchangeCommandsTest, RoundTripThroughMoodleXmlKeepsPicturesFeedbackAndSharedFigure) {
+    TempFolder folder;
+    const std::string test = folder.Write("рычаги.q", kFigureTest);
+    const std::string lever =
+        ReadBytes(testing::FixturePath("../../samples/images/right-triangle.png"));
+    const std::string axis =
+        ReadBytes(testing::FixturePath("../../samples/images/continue-button.png"));
+    ASSERT_FALSE(lever.empty());
+    std::filesystem::create_directory(folder.File("images"));
+    testing::WriteBytes(folder.File("images/lever.png"), lever);
+    testing::WriteBytes(folder.File("images/axis.png"), axis);
+    ExpectCheckedClean(test);
+
+    const std::string xml = folder.File("рычаги.xml");
+    const ToolRun exported = RunTool({"export", "--format", "moodle-xml", test, xml});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.out,
+              "Записано вопросов: 2, общих текстов перед разделами: 1, картинок: 2.\n");
+    const std::string bank = ReadBytes(xml);
+    EXPECT_NE(bank.find("<question type=\"description\">"), std::string::npos) << bank;
+    EXPECT_EQ(Count(bank, "<file name=\"lever.png\" path=\"/\" encoding=\"base64\">"), 1);
+    EXPECT_EQ(Count(bank, "<file name=\"axis.png\" path=\"/\" encoding=\"base64\">"), 1);
+    EXPECT_NE(bank.find("src=\"@@PLUGINFILE@@/lever.png\""), std::string::npos);
+    // The title's "/" is no step of the category path.
+    EXPECT_NE(bank.find("<text>Рычаги 1//2</text>"), std::string::npos) << bank;
+
+    // Back in a folder of its own: the pictures, the feedback and the figure before the
+    // division are all there.
+    const std::string back = folder.File("back/назад.q");
+    std::filesystem::create_directory(folder.File("back"));
+    const ToolRun imported = RunTool({"import", xml, back});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(ReadBytes(folder.File("back/назад-images/lever.png")), lever);
+    EXPECT_EQ(ReadBytes(folder.File("back/назад-images/axis.png")), axis);
+    const std::string markup = ReadBytes(back);
+    EXPECT_NE(markup.find("<p>Рычаг: <img src=\"назад-images/lever.png\" alt=\"рычаг\"></p>\n"
+                          "<division inquire=\"2\" category=\"Рычаги 1//2\">"),
+              std::string::npos)
+        << markup;
+    EXPECT_NE(
+        markup.find(
+            "<question name=\"Вопрос 1\" feedback=\"Плечо &gt; 0, &quot;всегда&quot;\">Где ось? "
+            "<img src=\"назад-images/axis.png\">"),
+        std::string::npos)
+        << markup;
+    EXPECT_NE(markup.find("<answer score=\"0\" feedback=\"Нет: можно&#32;skip и&#32;score не "
+                          "читать\">там"),
+              std::string::npos)
+        << markup;
+    EXPECT_NE(markup.find("<answer score=\"1\">%50% скидка"), std::string::npos);
+    ExpectCheckedClean(back);
+}
+
+TEST(ExchangeCommandsTest, GiftExportEscapesWeightsNamesItsPicturesAndReadsBack) {
+    TempFolder folder;
+    const std::string test = folder.Write("рычаги.q", kFigureTest);
+    const std::string gift = folder.File("рычаги.gift");
+    // A picture that is not there is named.
+    const ToolRun missing = RunTool({"export", "--format", "gift", test, gift});
+    EXPECT_EQ(missing.status, 0) << missing.err;
+    EXPECT_NE(missing.err.find(":7: замечание: картинка «images/lever.png» не читается и не "
+                               "вкладывается\n"),
+              std::string::npos)
+        << missing.err;
+    // GIFT carries no pictures: each is named once, and keeps its path.
+    std::filesystem::create_directory(folder.File("images"));
+    testing::WriteBytes(folder.File("images/lever.png"), "lever");
+    testing::WriteBytes(folder.File("images/axis.png"), "axis");
+    const ToolRun exported = RunTool({"export", "--format", "gift", test, gift});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(Count(exported.err, "не вкладывается"), 0) << exported.err;
+    EXPECT_EQ(Count(exported.err, "замечание: картинка «images/lever.png» в GIFT не переносится"),
+              1)
+        << exported.err;
+    EXPECT_EQ(Count(exported.err, "замечание: картинка «images/axis.png» в GIFT не переносится"),
+              1);
+    const std::string bank = ReadBytes(gift);
+    EXPECT_NE(bank.find("$CATEGORY: Рычаги 1//2\n"), std::string::npos) << bank;
+    EXPECT_NE(bank.find("\t=&\\#37;50% скидка\n"), std::string::npos) << bank;
+    EXPECT_NE(bank.find("\t~там #Нет\\: можно skip и score не читать\n"), std::string::npos)
+        << bank;
+    EXPECT_NE(bank.find("\t####Плечо &gt; 0, &quot;всегда&quot;\n"), std::string::npos) << bank;
+    EXPECT_NE(
+        bank.find("[html]<p>Рычаг\\: <img src\\=\"images/lever.png\" alt\\=\"рычаг\"></p>\n\n"),
+        std::string::npos)
+        << bank;
+
+    const std::string back = folder.File("назад.q");
+    const ToolRun imported = RunTool({"import", gift, back});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    const std::string markup = ReadBytes(back);
+    EXPECT_NE(markup.find("<answer score=\"1\">&#37;50% скидка"), std::string::npos) << markup;
 }
 
 TEST(ExchangeCommandsTest, EncodedTestIsExportedOnlyForItsPassword) {
