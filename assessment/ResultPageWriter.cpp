@@ -1,10 +1,13 @@
 #include "assessment/ResultPageWriter.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "assessment/PageText.h"
 #include "assessment/ResultSections.h"
 #include "assessment/TagSearch.h"
+#include "assessment/TypedAnswer.h"
 #include "documents/FieldString.h"
 #include "platform/FilePaths.h"
 #include "text/Cp1251.h"
@@ -22,6 +25,14 @@ constexpr std::string_view kWrongTick = "<td> Помечен неверный в
 constexpr std::string_view kNoAnswer = "Ответ не получен. (Оценка "_cp1251;
 constexpr std::string_view kWrongAnswer = "Получен неверный ответ (Оценка "_cp1251;
 constexpr std::string_view kRightAnswer = "<td>Правильный ответ (Оценка "_cp1251;
+
+constexpr std::string_view kWrongOrder = "Получен неверный порядок (Оценка "_cp1251;
+constexpr std::string_view kRightOrder = "<td>Правильный порядок (Оценка "_cp1251;
+constexpr std::string_view kWrongPairs = "Получены неверные пары (Оценка "_cp1251;
+constexpr std::string_view kRightPairs = "<td>Правильные пары (Оценка "_cp1251;
+constexpr std::string_view kNothing = "—"_cp1251;
+constexpr std::string_view kPairDash = " — "_cp1251;
+constexpr std::string_view kPlusMinus = " ± "_cp1251;
 
 constexpr std::string_view kPageStart =
     "<html><head><META http-equiv=\"Content-Type\" content=\"text/html; "
@@ -176,6 +187,16 @@ void ResultPageWriter::WriteErrors(std::ostream& out, const ScoredResult& result
             case AnswerKind::OneChoice:
                 ReportRadioError(out, question);
                 break;
+            case AnswerKind::Text:
+            case AnswerKind::Number:
+                ReportTypedError(out, question);
+                break;
+            case AnswerKind::Order:
+                ReportOrderErrors(out, question);
+                break;
+            case AnswerKind::Match:
+                ReportMatchErrors(out, question);
+                break;
         }
     }
 }
@@ -265,6 +286,123 @@ bool ResultPageWriter::ReportRadioError(std::ostream& out, const ScoredQuestion&
     WriteRowStart(out, kAnswerColour);
     WriteText(out, "<td>");
     WriteTextAfterTag(out, right, question.end);
+    WriteText(out, "</table>");
+    return true;
+}
+
+void ResultPageWriter::WriteBlockUpToMessage(std::ostream& out,
+                                             const ScoredQuestion& question) const {
+    WriteErrorBlockHeading(out, "<p><TABLE width=\"100% \" border=\"0\">", question.number);
+    WriteQuestionText(out, question);
+    WriteRowStart(out, kMessageColour);
+    WriteText(out, "<td>");
+}
+
+void ResultPageWriter::WriteMessageWithScore(std::ostream& out, std::string_view message,
+                                             int score) const {
+    WriteText(out, message);
+    WriteInt(out, score);
+    WriteText(out, ".)");
+    WriteRowStart(out, kAnswerColour);
+    WriteText(out, "<td>");
+}
+
+bool ResultPageWriter::ReportTypedError(std::ostream& out, const ScoredQuestion& question) const {
+    WriteBlockUpToMessage(out, question);
+    if (question.typed.empty()) {
+        WriteText(out, kNoAnswer);
+        WriteInt(out, question.achieved);
+        WriteText(out, ".)</table><p>");
+        return true;
+    }
+    WriteMessageWithScore(out, kWrongAnswer, question.achieved);
+    WriteText(out, HtmlEscapeTyped(question.typed));
+    WriteRowStart(out, kMessageColour);
+    WriteMessageWithScore(out, kRightAnswer, question.maximum);
+    // Every answer that gives the most: the pupil may have meant any of them.
+    bool first = true;
+    for (const ScoredAnswer& answer : question.answers) {
+        if (answer.score != question.maximum) continue;
+        if (!first) WriteText(out, "<br>");
+        first = false;
+        WriteTextAfterTag(out, answer.position, question.end);
+        const std::string tolerance = m_source.AttributeValue(answer.position, "tolerance");
+        if (question.kind == AnswerKind::Number && !tolerance.empty()) {
+            WriteText(out, kPlusMinus);
+            WriteText(out, tolerance);
+        }
+    }
+    WriteText(out, "</table>");
+    return true;
+}
+
+bool ResultPageWriter::ReportOrderErrors(std::ostream& out, const ScoredQuestion& question) const {
+    WriteBlockUpToMessage(out, question);
+    const bool anyGiven = std::any_of(question.answers.begin(), question.answers.end(),
+                                      [](const ScoredAnswer& answer) { return answer.given != 0; });
+    if (!anyGiven) {
+        WriteText(out, kNoAnswer);
+        WriteInt(out, question.achieved);
+        WriteText(out, ".)</table><p>");
+        return true;
+    }
+    WriteMessageWithScore(out, kWrongOrder, question.achieved);
+    // The pupil's order, place by place; a place given to none shows a dash, a place given
+    // to several lists them all.
+    for (std::size_t place = 1; place <= question.answers.size(); ++place) {
+        if (place > 1) WriteText(out, "<br>");
+        WriteText(out, std::to_string(place) + ". ");
+        bool first = true;
+        for (const ScoredAnswer& answer : question.answers) {
+            if (answer.given != static_cast<int>(place)) continue;
+            if (!first) WriteText(out, "; ");
+            first = false;
+            WriteTextAfterTag(out, answer.position, question.end);
+        }
+        if (first) WriteText(out, kNothing);
+    }
+    WriteRowStart(out, kMessageColour);
+    WriteMessageWithScore(out, kRightOrder, question.maximum);
+    for (std::size_t i = 0; i < question.answers.size(); ++i) {
+        if (i > 0) WriteText(out, "<br>");
+        WriteText(out, std::to_string(i + 1) + ". ");
+        WriteTextAfterTag(out, question.answers[i].position, question.end);
+    }
+    WriteText(out, "</table>");
+    return true;
+}
+
+bool ResultPageWriter::ReportMatchErrors(std::ostream& out, const ScoredQuestion& question) const {
+    WriteBlockUpToMessage(out, question);
+    const bool anyGiven = std::any_of(question.answers.begin(), question.answers.end(),
+                                      [](const ScoredAnswer& answer) { return answer.given != 0; });
+    if (!anyGiven) {
+        WriteText(out, kNoAnswer);
+        WriteInt(out, question.achieved);
+        WriteText(out, ".)</table><p>");
+        return true;
+    }
+    const auto writePairs = [&](bool given) {
+        bool first = true;
+        for (const ScoredAnswer& answer : question.answers) {
+            if (!answer.shown) continue;
+            if (!first) WriteText(out, "<br>");
+            first = false;
+            WriteTextAfterTag(out, answer.position, question.end);
+            WriteText(out, kPairDash);
+            const int pair = given ? answer.given : answer.pair;
+            if (pair > 0 && pair <= static_cast<int>(question.pairs.size())) {
+                WriteText(out, question.pairs[static_cast<std::size_t>(pair) - 1]);
+            } else {
+                WriteText(out, kNothing);
+            }
+        }
+    };
+    WriteMessageWithScore(out, kWrongPairs, question.achieved);
+    writePairs(true);
+    WriteRowStart(out, kMessageColour);
+    WriteMessageWithScore(out, kRightPairs, question.maximum);
+    writePairs(false);
     WriteText(out, "</table>");
     return true;
 }

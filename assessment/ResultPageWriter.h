@@ -34,6 +34,11 @@ public:
     // The error block of a multiple-choice question and of a one-choice question.
     bool ReportCheckboxErrors(std::ostream& out, const ScoredQuestion& question) const;
     bool ReportRadioError(std::ostream& out, const ScoredQuestion& question) const;
+    // The error blocks of the types beyond choices: what the pupil gave, then what was
+    // expected, in the rows and colours of a one-choice block.
+    bool ReportTypedError(std::ostream& out, const ScoredQuestion& question) const;
+    bool ReportOrderErrors(std::ostream& out, const ScoredQuestion& question) const;
+    bool ReportMatchErrors(std::ostream& out, const ScoredQuestion& question) const;
 
 private:
     void WriteDefaultPage(std::ostream& out, const ScoredResult& result);
@@ -47,6 +52,10 @@ private:
     // The text from the end of the tag at p up to the next ANSWER tag (or stop, when that
     // comes first).
     void WriteTextAfterTag(std::ostream& out, int p, int stop) const;
+    // Opens a one-choice style block: the heading, the question's text and the message row.
+    void WriteBlockUpToMessage(std::ostream& out, const ScoredQuestion& question) const;
+    // "message (Оценка n.)" and the answer row that follows it.
+    void WriteMessageWithScore(std::ostream& out, std::string_view message, int score) const;
     // The question's text: from its tag to its first answer or its end.
     void WriteQuestionText(std::ostream& out, const ScoredQuestion& question) const;
     // "<tr" and the row's colour attribute, which begins with its own blank.

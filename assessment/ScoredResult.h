@@ -5,21 +5,22 @@
 #include <vector>
 
 #include "assessment/FocusAbsences.h"
+#include "assessment/QuestionType.h"
 #include "results/ResultEvent.h"
 
 namespace ardo {
-
-// How an asked question takes its answers, and so how it is scored and reported.
-enum class AnswerKind {
-    OneChoice,  // radio buttons: the score of the answer ticked
-    Choices,    // checkboxes: the sum of the scores of the answers ticked
-};
 
 // One ANSWER of an asked question as it was scored.
 struct ScoredAnswer {
     int position = 0;  // its tag in the test text
     int score = 0;     // the score the test gives it
     int tick = 0;      // Choices: the submitted "QkAa" value, 0 when not ticked
+    // Order: the place the pupil gave it, from 1; Match: the pair the pupil chose for it, as
+    // a number into the question's pairs, from 1. 0 when none was given.
+    int given = 0;
+    int pair = 0;        // Match: its right pair, from 1; 0 for a pair that answers nothing
+    bool right = false;  // Order, Match: it stands in its place, or has its pair
+    bool shown = true;   // false for a Match answer without text: it only offers its pair
 };
 
 // One asked question of a submission: what it could give, what it gave, and what the
@@ -34,7 +35,9 @@ struct ScoredQuestion {
     int achieved = 0;
     int ticked = 0;  // OneChoice: the submitted answer number "Qk", 0 when none
     std::vector<ScoredAnswer> answers;
-    std::string tickedAnswers;  // as the results file shows them: "2", "1,3"
+    std::string typed;               // Text, Number: what the pupil typed, "" for nothing
+    std::vector<std::string> pairs;  // Match: the pairs offered, each once, as the test gives them
+    std::string tickedAnswers;       // as the results file shows them: "2", "1,3"
 };
 
 // A submission scored once: what the result page, the journal record and the results

@@ -1,12 +1,19 @@
 #include "assessment/Scoring.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "assessment/AnswerFields.h"
 #include "assessment/QuestionType.h"
 #include "assessment/TagSearch.h"
+#include "assessment/TypedAnswer.h"
 #include "documents/Ascii.h"
+#include "results/HtmlText.h"
 
 namespace ardo {
 
@@ -85,9 +92,10 @@ bool Scoring::ScoreQuestion(const SubmittedFields& fields, int q, int k,
                             ScoredQuestion& question) const {
     question.number = k;
     question.position = q;
-    question.kind = IsCheckboxQuestion(m_source, q) ? AnswerKind::Choices : AnswerKind::OneChoice;
+    question.kind = QuestionKind(m_source, q);
     const bool choices = question.kind == AnswerKind::Choices;
-    question.ticked = choices ? 0 : fields.TickedAnswer(k);
+    const bool oneChoice = question.kind == AnswerKind::OneChoice;
+    question.ticked = oneChoice ? fields.TickedAnswer(k) : 0;
     std::int32_t achieved = 0;
     std::int32_t maximum = 0;
     int highest = kHighestStart;
@@ -101,7 +109,7 @@ bool Scoring::ScoreQuestion(const SubmittedFields& fields, int q, int k,
         if (IsQuestionEndKind(kind)) break;
         if (kind != kTagAnswer) continue;
         ++answers;
-        ScoredAnswer answer{p, m_source.AttributeInt(p, "score"), 0};
+        ScoredAnswer answer{p, m_source.AttributeInt(p, "score")};
         if (choices) {
             if (answer.score > 0) maximum = Wrap(std::int64_t{maximum} + answer.score);
             answer.tick = fields.Tick(k, answers);
@@ -110,22 +118,151 @@ bool Scoring::ScoreQuestion(const SubmittedFields& fields, int q, int k,
                 if (!question.tickedAnswers.empty()) question.tickedAnswers += ',';
                 question.tickedAnswers += std::to_string(answers);
             }
-        } else {
+        } else if (oneChoice) {
             if (answer.score > highest) highest = answer.score;
             if (answer.score < lowest) lowest = answer.score;
             if (answers == question.ticked) achieved = answer.score;
         }
         question.answers.push_back(answer);
     }
-    if (!choices) {
+    question.end = p;
+    if (oneChoice) {
         maximum = highest;
         if (question.ticked == 0 && answers > 0) achieved = lowest;
         if (question.ticked > 0) question.tickedAnswers = std::to_string(question.ticked);
     }
-    question.end = p;
+    if (choices || oneChoice) {
+        question.achieved = achieved;
+        question.maximum = maximum;
+        return true;
+    }
+    if (IsTypedKind(question.kind)) {
+        ScoreTyped(fields, question);
+    } else if (question.kind == AnswerKind::Order) {
+        ScoreOrder(fields, question);
+    } else {
+        ScoreMatch(fields, question);
+    }
+    return true;
+}
+
+std::string_view Scoring::AnswerText(const ScoredQuestion& question, std::size_t index) const {
+    const int start = m_source.TagEnd(question.answers[index].position);
+    const int stop =
+        index + 1 < question.answers.size() ? question.answers[index + 1].position : question.end;
+    if (start == -1 || stop < start) return {};
+    return m_source.Slice(start, stop);
+}
+
+void Scoring::ScoreTyped(const SubmittedFields& fields, ScoredQuestion& question) const {
+    const int k = question.number;
+    question.typed = fields.Value(TypedFieldName(k));
+    const bool number = question.kind == AnswerKind::Number;
+    const std::string typedText = number ? std::string() : NormalisedTypedText(question.typed);
+    const std::optional<double> typedNumber =
+        number ? ReadTypedNumber(question.typed) : std::nullopt;
+    const bool given = number ? typedNumber.has_value() : !typedText.empty();
+
+    // The best score among the answers matched; 0 when none is.
+    std::optional<int> best;
+    std::optional<int> highest;
+    for (std::size_t i = 0; i < question.answers.size(); ++i) {
+        const int score = question.answers[i].score;
+        if (!highest || score > *highest) highest = score;
+        if (!given) continue;
+        bool matches = false;
+        if (number) {
+            const std::optional<double> value =
+                ReadTypedNumber(PlainTextFromHtml(AnswerText(question, i)));
+            const std::optional<double> tolerance =
+                ReadTypedNumber(m_source.AttributeValue(question.answers[i].position, "tolerance"));
+            matches = value && NumberMatches(*typedNumber, *value, tolerance.value_or(0));
+        } else {
+            matches = TextMatches(typedText, NormalisedAnswerText(AnswerText(question, i)));
+        }
+        if (matches && (!best || score > *best)) best = score;
+    }
+    question.maximum = highest.value_or(0);
+    question.achieved = best.value_or(0);
+    question.tickedAnswers = question.typed;
+}
+
+// Which slot of the page each shown answer stood in: the first slot not yet taken whose
+// token is the answer's. -1 for an answer the page did not send.
+std::vector<int> Scoring::SlotsOfAnswers(const SubmittedFields& fields,
+                                         const ScoredQuestion& question) const {
+    std::unordered_map<std::string, std::vector<int>> slotsByToken;
+    for (int s = 1;; ++s) {
+        const std::string name = SlotFieldName(question.number, s);
+        if (!fields.Has(name)) break;
+        slotsByToken[fields.Value(name)].push_back(s);
+    }
+    for (auto& [token, slots] : slotsByToken) std::reverse(slots.begin(), slots.end());
+    std::vector<int> slots(question.answers.size(), -1);
+    for (std::size_t i = 0; i < question.answers.size(); ++i) {
+        if (!question.answers[i].shown) continue;
+        const auto found = slotsByToken.find(AnswerToken(AnswerText(question, i)));
+        if (found == slotsByToken.end() || found->second.empty()) continue;
+        slots[i] = found->second.back();
+        found->second.pop_back();
+    }
+    return slots;
+}
+
+void Scoring::ScoreOrder(const SubmittedFields& fields, ScoredQuestion& question) const {
+    const std::vector<int> slots = SlotsOfAnswers(fields, question);
+    std::int32_t achieved = 0;
+    std::int32_t maximum = 0;
+    for (std::size_t i = 0; i < question.answers.size(); ++i) {
+        ScoredAnswer& answer = question.answers[i];
+        maximum = Wrap(std::int64_t{maximum} + answer.score);
+        if (slots[i] != -1) answer.given = fields.Int(PlaceFieldName(question.number, slots[i]));
+        if (answer.given < 0 || answer.given > static_cast<int>(question.answers.size())) {
+            answer.given = 0;
+        }
+        answer.right = answer.given == static_cast<int>(i) + 1;
+        if (answer.right) achieved = Wrap(std::int64_t{achieved} + answer.score);
+        if (i > 0) question.tickedAnswers += ',';
+        question.tickedAnswers += std::to_string(answer.given);
+    }
     question.achieved = achieved;
     question.maximum = maximum;
-    return true;
+}
+
+void Scoring::ScoreMatch(const SubmittedFields& fields, ScoredQuestion& question) const {
+    // The pairs offered, each text once, in the order the test first gives them.
+    std::unordered_map<std::string, int> pairByToken;
+    for (std::size_t i = 0; i < question.answers.size(); ++i) {
+        ScoredAnswer& answer = question.answers[i];
+        answer.shown = !NormalisedAnswerText(AnswerText(question, i)).empty();
+        if (!m_source.FindAttribute(answer.position, "match")) continue;
+        std::string pair = m_source.AttributeValue(answer.position, "match");
+        const auto [found, added] =
+            pairByToken.try_emplace(AnswerToken(pair), static_cast<int>(question.pairs.size()) + 1);
+        if (added) question.pairs.push_back(std::move(pair));
+        answer.pair = found->second;
+    }
+    const std::vector<int> slots = SlotsOfAnswers(fields, question);
+    std::int32_t achieved = 0;
+    std::int32_t maximum = 0;
+    bool first = true;
+    for (std::size_t i = 0; i < question.answers.size(); ++i) {
+        ScoredAnswer& answer = question.answers[i];
+        if (!answer.shown) continue;
+        maximum = Wrap(std::int64_t{maximum} + answer.score);
+        if (slots[i] != -1) {
+            const auto chosen =
+                pairByToken.find(fields.Value(PairFieldName(question.number, slots[i])));
+            if (chosen != pairByToken.end()) answer.given = chosen->second;
+        }
+        answer.right = answer.pair != 0 && answer.given == answer.pair;
+        if (answer.right) achieved = Wrap(std::int64_t{achieved} + answer.score);
+        if (!first) question.tickedAnswers += ',';
+        first = false;
+        question.tickedAnswers += std::to_string(answer.given);
+    }
+    question.achieved = achieved;
+    question.maximum = maximum;
 }
 
 void Scoring::ChooseMark(ScoredResult& result) const {

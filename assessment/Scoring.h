@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "assessment/FocusAbsences.h"
 #include "assessment/ScoredResult.h"
@@ -30,6 +33,14 @@ private:
     // Scores the question at q, page question k. False when the test ends inside it: such
     // a question adds nothing.
     bool ScoreQuestion(const SubmittedFields& fields, int q, int k, ScoredQuestion& question) const;
+    // The question types beyond choices, once their answers are read.
+    void ScoreTyped(const SubmittedFields& fields, ScoredQuestion& question) const;
+    void ScoreOrder(const SubmittedFields& fields, ScoredQuestion& question) const;
+    void ScoreMatch(const SubmittedFields& fields, ScoredQuestion& question) const;
+    std::vector<int> SlotsOfAnswers(const SubmittedFields& fields,
+                                    const ScoredQuestion& question) const;
+    // The text of an answer of the question, from its tag to the next answer or the end.
+    std::string_view AnswerText(const ScoredQuestion& question, std::size_t index) const;
     void ChooseMark(ScoredResult& result) const;
 
     const TestSource& m_source;

@@ -1,14 +1,18 @@
 #include "assessment/TestPageWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "assessment/Clock.h"
 #include "assessment/PageText.h"
 #include "assessment/QuestionType.h"
 #include "assessment/TagSearch.h"
+#include "assessment/TypedAnswer.h"
 #include "text/Cp1251.h"
 #include "text/HtmlText.h"
 
@@ -46,8 +50,48 @@ constexpr char kRadioInput[] =
     "<INPUT onfocus=\"blur();\" type=\"radio\" name=\"Q%d\" id=\"IQ%dA%d\" value=\"%d\">\n";
 constexpr char kCheckBoxInput[] =
     "<INPUT onfocus=\"blur();\" type=\"checkbox\" name=\"Q%dA%d\" id=\"IQ%dA%d\" value=\"1\">\n";
+// The same inputs for a page answered by the keyboard: without the blur that keeps the
+// focus off them, so that Tab reaches them and Space ticks them.
+constexpr char kRadioInputKeyboard[] =
+    "<INPUT type=\"radio\" name=\"Q%d\" id=\"IQ%dA%d\" value=\"%d\">\n";
+constexpr char kCheckBoxInputKeyboard[] =
+    "<INPUT type=\"checkbox\" name=\"Q%dA%d\" id=\"IQ%dA%d\" value=\"1\">\n";
 constexpr char kAnswerLabel[] = "</td>\n<td><label for=\"IQ%dA%d\">";
 constexpr char kQuestionEnd[] = "</label></td>\n</tr>\n</table></td></tr></table><p>";
+
+// The inputs of the question types beyond choices: plain form elements that the keyboard
+// reaches and a screen reader names. The page holds no accepted answer, right place or
+// right pair: an order's and a match's answers, and the pairs offered, stand in an order
+// drawn for the sitting, and each answer is named by its token only.
+constexpr char kBeyondChoicesEnd[] = "</table></td></tr></table><p>";
+constexpr auto kTypedInput =
+    "<tr>\n<td><label for=\"IQ%dT\">Ответ:</label> <INPUT type=\"text\" name=\"Q%dT\" "
+    "id=\"IQ%dT\" size=\"40\" autocomplete=\"off\" onkeydown=\"return "
+    "event.keyCode!=13;\"></td>\n</tr>\n"_cp1251;
+constexpr auto kNumberInput =
+    "<tr>\n<td><label for=\"IQ%dT\">Ответ (число):</label> <INPUT type=\"text\" "
+    "inputmode=\"decimal\" name=\"Q%dT\" id=\"IQ%dT\" size=\"20\" autocomplete=\"off\" "
+    "onkeydown=\"return event.keyCode!=13;\"></td>\n</tr>\n"_cp1251;
+constexpr char kSlotField[] = "<INPUT type=\"hidden\" name=\"Q%dI%d\" value=\"%s\">";
+constexpr auto kNoChoice = "<option value=\"\">—</option>"_cp1251;
+constexpr char kOrderRowStart[] =
+    "<tr>\n<td width=\"60\" valign=\"top\"><select name=\"Q%dP%d\" id=\"IQ%dP%d\">";
+constexpr char kOrderRowMiddle[] = "</select></td>\n<td><label for=\"IQ%dP%d\">";
+constexpr char kMatchRowStart[] = "<tr>\n<td valign=\"top\"><label for=\"IQ%dM%d\">";
+constexpr char kMatchRowMiddle[] =
+    "</label></td>\n<td valign=\"top\"><select name=\"Q%dM%d\" id=\"IQ%dM%d\">";
+constexpr char kRowEnd[] = "</td>\n</tr>\n";
+
+// A draw of the order in which n things are shown, from the draw's own random sequence.
+std::vector<std::size_t> ShuffledOrder(std::size_t n) {
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    for (std::size_t i = n; i > 1; --i) {
+        const std::size_t j = static_cast<std::size_t>(std::rand()) % i;
+        std::swap(order[i - 1], order[j]);
+    }
+    return order;
+}
 
 constexpr auto kBadItemOutsideStart =
     "\n<!-- Ошибка: неверное значение параметра тега INSERT item=\""_cp1251;
@@ -195,13 +239,18 @@ void TestPageWriter::WriteQuestion(std::ostream& out, const std::string& query, 
     const FieldString fields(query);
     const std::string questionColour = m_source.AttributeValue(p, "qbgcolor");
     const std::string answerColour = m_source.AttributeValue(p, "abgcolor");
-    const bool checkBoxes = IsCheckboxQuestion(m_source, p);
+    const AnswerKind kind = QuestionKind(m_source, p);
+    const bool checkBoxes = kind == AnswerKind::Choices;
 
     WriteFormatted(out, kQuestionKey, k, t);
     if (questionColour.empty()) {
         WriteFormatted(out, kQuestionTablePlain);
     } else {
         WriteFormatted(out, kQuestionTableColoured, questionColour.c_str());
+    }
+    if (kind != AnswerKind::OneChoice && !checkBoxes) {
+        WriteQuestionBeyondChoices(out, fields, p, k, kind, answerColour);
+        return;
     }
 
     int a = 0;
@@ -219,9 +268,10 @@ void TestPageWriter::WriteQuestion(std::ostream& out, const std::string& query, 
                 }
                 WriteText(out, kAnswerCell);
                 if (checkBoxes) {
-                    WriteFormatted(out, kCheckBoxInput, k, a, k, a);
+                    WriteFormatted(out, m_keyboard ? kCheckBoxInputKeyboard : kCheckBoxInput, k, a,
+                                   k, a);
                 } else {
-                    WriteFormatted(out, kRadioInput, k, k, a, a);
+                    WriteFormatted(out, m_keyboard ? kRadioInputKeyboard : kRadioInput, k, k, a, a);
                 }
                 WriteFormatted(out, kAnswerLabel, k, a);
                 pos = m_source.TagEnd(pos);
@@ -245,6 +295,130 @@ void TestPageWriter::WriteQuestion(std::ostream& out, const std::string& query, 
     }
     // The text ended inside the question: its tables stay open.
     WriteText(out, kCutOffQuestion);
+}
+
+std::vector<TestPageWriter::AnswerSpan> TestPageWriter::QuestionAnswers(int p, int& end) const {
+    std::vector<AnswerSpan> answers;
+    end = -1;
+    for (int pos = m_source.NextTagStart(p); pos != -1; pos = m_source.NextTagStart(pos)) {
+        const int kind = m_source.TagKind(pos);
+        if (kind == kTagDivision || kind == kTagDivisionEnd || kind == kTagQuestion) {
+            end = pos;
+            break;
+        }
+        if (kind != kTagAnswer) continue;
+        if (!answers.empty()) answers.back().stop = pos;
+        answers.push_back({pos, m_source.TagEnd(pos), -1});
+    }
+    if (!answers.empty()) answers.back().stop = end;
+    return answers;
+}
+
+void TestPageWriter::WriteSpan(std::ostream& out, const FieldString& fields, int from, int to,
+                               int k) {
+    int pos = from;
+    while (pos != -1 && pos < to) {
+        const int next = m_source.NextTagStart(pos);
+        if (m_source.At(pos) == '<' && m_source.TagKind(pos) == kTagInsert) {
+            WriteQuestionInsert(out, fields, pos, k);
+            pos = m_source.TagEnd(pos);
+            continue;
+        }
+        const int stop = next == -1 || next > to ? to : next;
+        WriteText(out, m_source.Slice(pos, stop));
+        pos = stop == to ? -1 : next;
+    }
+}
+
+void TestPageWriter::WriteQuestionBeyondChoices(std::ostream& out, const FieldString& fields, int p,
+                                                int k, AnswerKind kind,
+                                                const std::string& answerColour) {
+    int end = -1;
+    const std::vector<AnswerSpan> answers = QuestionAnswers(p, end);
+    const int textStop = !answers.empty() ? answers.front().position : end;
+    if (textStop == -1) {
+        // The text ended inside the question: its tables stay open.
+        WriteSpan(out, fields, m_source.TagEnd(p), m_source.LastIndex() + 1, k);
+        WriteText(out, kCutOffQuestion);
+        return;
+    }
+    WriteSpan(out, fields, m_source.TagEnd(p), textStop, k);
+    if (answerColour.empty()) {
+        WriteFormatted(out, kAnswersTablePlain);
+    } else {
+        WriteFormatted(out, kAnswersTableColoured, answerColour.c_str());
+    }
+    switch (kind) {
+        case AnswerKind::Text:
+            WriteFormatted(out, kTypedInput.data(), k, k, k);
+            break;
+        case AnswerKind::Number:
+            WriteFormatted(out, kNumberInput.data(), k, k, k);
+            break;
+        case AnswerKind::Order:
+            WriteOrderAnswers(out, fields, answers, k);
+            break;
+        default:
+            WriteMatchAnswers(out, fields, answers, k);
+            break;
+    }
+    WriteText(out, kBeyondChoicesEnd);
+}
+
+void TestPageWriter::WriteOrderAnswers(std::ostream& out, const FieldString& fields,
+                                       const std::vector<AnswerSpan>& answers, int k) {
+    const std::vector<std::size_t> shown = ShuffledOrder(answers.size());
+    for (std::size_t s = 0; s < shown.size(); ++s) {
+        const AnswerSpan& answer = answers[shown[s]];
+        const int slot = static_cast<int>(s) + 1;
+        WriteFormatted(out, kOrderRowStart, k, slot, k, slot);
+        WriteText(out, kNoChoice);
+        for (std::size_t place = 1; place <= answers.size(); ++place) {
+            WriteFormatted(out, "<option value=\"%zu\">%zu</option>", place, place);
+        }
+        WriteFormatted(out, kOrderRowMiddle, k, slot);
+        WriteSpan(out, fields, answer.textStart, answer.stop, k);
+        WriteText(out, "</label>");
+        WriteFormatted(out, kSlotField, k, slot,
+                       AnswerToken(m_source.Slice(answer.textStart, answer.stop)).c_str());
+        WriteText(out, kRowEnd);
+    }
+}
+
+void TestPageWriter::WriteMatchAnswers(std::ostream& out, const FieldString& fields,
+                                       const std::vector<AnswerSpan>& answers, int k) {
+    // The pairs offered, each text once, then drawn into the order the lists show.
+    std::vector<std::string> pairs;
+    std::vector<const AnswerSpan*> lefts;
+    for (const AnswerSpan& answer : answers) {
+        if (m_source.FindAttribute(answer.position, "match")) {
+            std::string pair = m_source.AttributeValue(answer.position, "match");
+            if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) {
+                pairs.push_back(std::move(pair));
+            }
+        }
+        if (!NormalisedAnswerText(m_source.Slice(answer.textStart, answer.stop)).empty()) {
+            lefts.push_back(&answer);
+        }
+    }
+    const std::vector<std::size_t> shownLefts = ShuffledOrder(lefts.size());
+    const std::vector<std::size_t> shownPairs = ShuffledOrder(pairs.size());
+    std::string options(kNoChoice);
+    for (const std::size_t i : shownPairs) {
+        options += "<option value=\"" + AnswerToken(pairs[i]) + "\">" + pairs[i] + "</option>";
+    }
+    for (std::size_t s = 0; s < shownLefts.size(); ++s) {
+        const AnswerSpan& answer = *lefts[shownLefts[s]];
+        const int slot = static_cast<int>(s) + 1;
+        WriteFormatted(out, kMatchRowStart, k, slot);
+        WriteSpan(out, fields, answer.textStart, answer.stop, k);
+        WriteFormatted(out, kMatchRowMiddle, k, slot, k, slot);
+        WriteText(out, options);
+        WriteText(out, "</select>");
+        WriteFormatted(out, kSlotField, k, slot,
+                       AnswerToken(m_source.Slice(answer.textStart, answer.stop)).c_str());
+        WriteText(out, kRowEnd);
+    }
 }
 
 int TestPageWriter::CopyText(std::ostream& out, int p) const {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "assessment/QuestionType.h"
 #include "documents/FieldString.h"
 #include "documents/TestSource.h"
 
@@ -44,7 +46,29 @@ public:
     // code page.
     static const std::string& SendResaultScript();
 
+    // Choice inputs written without the blur that keeps the keyboard's focus off them, so
+    // that a pupil without a mouse answers with Tab and Space. Off by default: the pages
+    // stay as they always were.
+    void SetKeyboardAnswering(bool keyboard) { m_keyboard = keyboard; }
+
 private:
+    // An ANSWER of a question: its tag, and its text up to the next answer or the end.
+    struct AnswerSpan {
+        int position = -1;
+        int textStart = -1;
+        int stop = -1;  // -1 when the text ends inside the question
+    };
+    // The answers of the QUESTION tag at p; end is the tag that ends the question, -1 when
+    // the text ends inside it.
+    std::vector<AnswerSpan> QuestionAnswers(int p, int& end) const;
+    // Copies the text from..to, filling the question's INSERT items.
+    void WriteSpan(std::ostream& out, const FieldString& fields, int from, int to, int k);
+    void WriteQuestionBeyondChoices(std::ostream& out, const FieldString& fields, int p, int k,
+                                    AnswerKind kind, const std::string& answerColour);
+    void WriteOrderAnswers(std::ostream& out, const FieldString& fields,
+                           const std::vector<AnswerSpan>& answers, int k);
+    void WriteMatchAnswers(std::ostream& out, const FieldString& fields,
+                           const std::vector<AnswerSpan>& answers, int k);
     // Writes the text from p up to the next '<' and returns that '<', or -1 at the end.
     int CopyText(std::ostream& out, int p) const;
     void WriteInsert(std::ostream& out, const FieldString& fields, int p);
@@ -58,6 +82,7 @@ private:
     std::string m_strModulePath;
     std::int32_t m_askedCount = 0;
     std::int32_t m_seenCount = 0;
+    bool m_keyboard = false;
     bool m_buttonWritten = false;
     bool m_scriptWritten = false;
 };
