@@ -13,7 +13,7 @@
 #include "assessment/TagSearch.h"
 #include "assessment/TypedAnswer.h"
 #include "documents/Ascii.h"
-#include "results/HtmlText.h"
+#include "text/HtmlText.h"
 
 namespace ardo {
 

@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "assessment/PageText.h"
-#include "results/HtmlText.h"
 #include "text/CaseFold.h"
 #include "text/Cp1251.h"
+#include "text/HtmlText.h"
 #include "text/Utf8Text.h"
 
 namespace ardo {
