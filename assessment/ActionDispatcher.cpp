@@ -23,6 +23,7 @@
 #include "assessment/TagSearch.h"
 #include "assessment/TestPageWriter.h"
 #include "assessment/UnreadableTestPage.h"
+#include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
 #include "text/Cp1251.h"
 
@@ -182,7 +183,7 @@ void ActionDispatcher::RunPageAction(Action action, const ActionRequest& request
     // A file that did not open as a test gets no page file: its notice goes to the private
     // file. So does the page of a test whose page file cannot be created, rather than
     // leaving whatever stale page lies at the page path to be shown.
-    std::string pagePath = opened ? testPath + ".htm" : PrivatePagePath();
+    std::string pagePath = opened ? PageFilePath(testPath) : PrivatePagePath();
     auto page = std::make_unique<PageFile>(pagePath);
     if (opened && !page->IsOpen() && !PrivatePagePath().empty()) {
         pagePath = PrivatePagePath();
@@ -200,7 +201,7 @@ void ActionDispatcher::RunPageAction(Action action, const ActionRequest& request
     }
 
     bool answersCanComeBack = false;
-    if (opened && pagePath == testPath + ".htm") {
+    if (opened && pagePath == PageFilePath(testPath)) {
         answersCanComeBack = WritePage(action, source, page->Stream(), request.Query());
     } else if (opened) {
         // The page lies away from its test: its relative addresses (the test's pictures,
@@ -302,7 +303,8 @@ void ActionDispatcher::Continue() {
 bool ActionDispatcher::IsRunningTestPage(const std::string& testPath) const {
     if (!m_host.m_bTestRunning) return false;
     const std::string& shown = m_host.m_strPagePath;
-    return shown == testPath + ".htm" || (!m_privatePagePath.empty() && shown == m_privatePagePath);
+    return shown == PageFilePath(testPath) ||
+           (!m_privatePagePath.empty() && shown == m_privatePagePath);
 }
 
 const std::string& ActionDispatcher::PrivatePagePath() {

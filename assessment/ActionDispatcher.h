@@ -11,8 +11,8 @@ class TestSource;
 
 // Handles every navigation of the browser window before it starts. A navigation to the
 // sentinel URL is a request: it is cancelled, and its action runs. Page actions write a page
-// into the test's page file (the test's path with ".htm" appended) and have the window
-// show it; ShowLog shows the test's journal; Continue hands back to the start dialog.
+// into the test's page file (PageFilePath) and have the window show it; ShowLog shows the test's
+// journal; Continue hands back to the start dialog.
 //
 // Only a file that opens as a test is acted on: for anything else no file is created and a
 // short page in a private temporary file says that the test could not be opened.

@@ -13,19 +13,19 @@ using Action = ActionRequest::Action;
 
 // "Готово" is sent by no page of ours; older pages used it for "Ready".
 constexpr std::array<std::pair<std::string_view, Action>, 7> kActionNames = {{
-    {"StartTest", Action::StartTest},
+    {kStartTestAction, Action::StartTest},
     {"Готово"_cp1251, Action::Ready},
-    {"Ready", Action::Ready},
-    {"ShowLog", Action::ShowLog},
-    {"PrepareToList", Action::PrepareToList},
-    {"GetList", Action::GetList},
-    {"Continue", Action::Continue},
+    {kReadyAction, Action::Ready},
+    {kShowLogAction, Action::ShowLog},
+    {kPrepareToListAction, Action::PrepareToList},
+    {kGetListAction, Action::GetList},
+    {kContinueAction, Action::Continue},
 }};
 
 }  // namespace
 
 bool ActionRequest::IsRequest(std::string_view url) {
-    return url.find("QQQQQ") != std::string_view::npos;
+    return url.find(kRequestMark) != std::string_view::npos;
 }
 
 std::optional<ActionRequest> ActionRequest::FromUrl(std::string_view url) {
@@ -35,7 +35,7 @@ std::optional<ActionRequest> ActionRequest::FromUrl(std::string_view url) {
 }
 
 ActionRequest::Action ActionRequest::RequestedAction() const {
-    const std::string value = m_fields.FieldValue("action");
+    const std::string value = m_fields.FieldValue(kActionField);
     for (const auto& [name, action] : kActionNames) {
         if (value == name) return action;
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "documents/FieldString.h"
+#include "documents/RequestProtocol.h"
 
 namespace ardo {
 
@@ -17,7 +18,7 @@ public:
 
     explicit ActionRequest(std::string query) : m_fields(std::move(query)) {}
 
-    // A navigation is a request when its URL holds "QQQQQ" anywhere, case included: the
+    // A navigation is a request when its URL holds kRequestMark anywhere, case included: the
     // test page's relative form action resolves beside the page, not to the sentinel host.
     static bool IsRequest(std::string_view url);
     // The request of a URL: the text after its first "?", or nothing when it has none.
@@ -27,7 +28,7 @@ public:
     // no action or is absent.
     Action RequestedAction() const;
     // The "file" field: the test's path, "" when absent.
-    std::string TestPath() const { return m_fields.FieldValue("file"); }
+    std::string TestPath() const { return m_fields.FieldValue(kFileField); }
 
     const std::string& Query() const { return m_fields.Text(); }
     const FieldString& Fields() const { return m_fields; }

@@ -6,10 +6,6 @@
 
 namespace ardo {
 
-// The address that pages navigate to when they talk to the program. Its host can never
-// resolve, and every navigation to it is cancelled before it starts.
-inline constexpr char kSentinelUrl[] = "http://ardo.invalid/QQQQQ";
-
 // Writes text as it stands.
 void WriteText(std::ostream& out, std::string_view text);
 

@@ -7,6 +7,7 @@
 #include "assessment/QuestionType.h"
 #include "assessment/TagSearch.h"
 #include "assessment/TestPageWriter.h"
+#include "documents/RequestProtocol.h"
 #include "text/Cp1251.h"
 #include "text/HtmlText.h"
 
@@ -61,7 +62,7 @@ void QuestionListWriter::WriteListParameterPage(std::ostream& out, const std::st
     WriteText(out, kSentinelUrl);
     WriteText(out, "\" method=\"GET\">\n");
     WriteText(out, "<input type=\"hidden\" name=\"file\" value=\"");
-    WriteText(out, HtmlEscape(fields.FieldValue("file")));
+    WriteText(out, HtmlEscape(fields.FieldValue(kFileField)));
     WriteText(out, "\">");
     WriteText(out, kParameterForm);
     WriteText(out, HtmlEscape(m_strModulePath));
@@ -126,7 +127,7 @@ int QuestionListWriter::ListDivision(std::ostream& out, const std::string& query
 
 void QuestionListWriter::ListQuestion(std::ostream& out, const std::string& query, int q) {
     if (m_source.FindAttribute(q, "skip")) return;
-    const int listType = FieldString(query).FieldInt("type");
+    const int listType = FieldString(query).FieldInt(kListTypeField);
     WriteQuestionTableStart(out, q, listType == kQuestionsOnly);
 
     ListedQuestion question;

@@ -9,6 +9,7 @@
 #include "assessment/TagSearch.h"
 #include "assessment/TypedAnswer.h"
 #include "documents/FieldString.h"
+#include "documents/RequestProtocol.h"
 #include "platform/FilePaths.h"
 #include "text/Cp1251.h"
 #include "text/HtmlText.h"

@@ -7,6 +7,7 @@
 #include "assessment/Journal.h"
 #include "assessment/TagSearch.h"
 #include "documents/FieldString.h"
+#include "documents/RequestProtocol.h"
 #include "platform/Settings.h"
 #include "results/EventStamp.h"
 #include "results/ResultsFile.h"
@@ -63,8 +64,8 @@ void ResultRecorder::AddServer(SpooledEvent& spooled) const {
 
 ResultEvent ResultRecorder::StartedEvent(const TestSource& source, const std::string& query) {
     const FieldString fields(query);
-    return NewEvent(ResultEvent::Kind::Started, source, fields.FieldValue("file"),
-                    fields.FieldValue("name"));
+    return NewEvent(ResultEvent::Kind::Started, source, fields.FieldValue(kFileField),
+                    fields.FieldValue(kNameField));
 }
 
 ResultEvent ResultRecorder::FinishedEvent(const TestSource& source, const ScoredResult& result) {
@@ -84,7 +85,7 @@ ResultEvent ResultRecorder::FinishedEvent(const TestSource& source, const Scored
 void ResultRecorder::RecordStarted(TestSource& source, const std::string& query) {
     const std::string log = FirstJournalValue(source);
     if (log.empty()) return;
-    const std::string testPath = FieldString(query).FieldValue("file");
+    const std::string testPath = FieldString(query).FieldValue(kFileField);
     const std::string resultsPath =
         ResultsFile::PathBesideJournal(Journal::JournalPath(testPath, log));
     SpooledEvent spooled;

@@ -13,6 +13,7 @@
 #include "assessment/TagSearch.h"
 #include "assessment/TypedAnswer.h"
 #include "documents/Ascii.h"
+#include "documents/RequestProtocol.h"
 #include "text/HtmlText.h"
 
 namespace ardo {
@@ -48,10 +49,10 @@ ScoredResult Scoring::Score(const SubmittedFields& fields,
                             const std::optional<FocusAbsences>& absences) const {
     ++g_callCount;
     ScoredResult result;
-    result.testPath = fields.Value("file");
-    result.name = fields.Value("name");
-    result.log = fields.Value("log");
-    result.res = fields.Value("res");
+    result.testPath = fields.Value(kFileField);
+    result.name = fields.Value(kNameField);
+    result.log = fields.Value(kJournalField);
+    result.res = fields.Value(kTemplateField);
     result.absences = absences;
 
     int position = -1;  // before the first tag

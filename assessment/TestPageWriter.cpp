@@ -13,6 +13,7 @@
 #include "assessment/QuestionType.h"
 #include "assessment/TagSearch.h"
 #include "assessment/TypedAnswer.h"
+#include "documents/RequestProtocol.h"
 #include "text/Cp1251.h"
 #include "text/HtmlText.h"
 
@@ -156,7 +157,7 @@ bool TestPageWriter::WriteTestPage(std::ostream& out, const std::string& query) 
             case kTagRes:
             case kTagLog:
                 if (m_source.FindAttribute(p, "file")) {
-                    WriteHiddenField(out, kind == kTagRes ? "res" : "log",
+                    WriteHiddenField(out, kind == kTagRes ? kTemplateField : kJournalField,
                                      m_source.AttributeValue(p, "file"));
                 }
                 next = m_source.TagEnd(p);
@@ -165,11 +166,11 @@ bool TestPageWriter::WriteTestPage(std::ostream& out, const std::string& query) 
                 next = m_source.TagEnd(p);
                 WriteText(out, m_source.Slice(p, next));
                 WriteText(out, kFormStart);
-                if (fields.HasField("name")) {
-                    WriteHiddenField(out, "name", HtmlEscape(fields.FieldValue("name")));
+                if (fields.HasField(kNameField)) {
+                    WriteHiddenField(out, kNameField, HtmlEscape(fields.FieldValue(kNameField)));
                 }
-                if (fields.HasField("file")) {
-                    WriteHiddenField(out, "file", HtmlEscape(fields.FieldValue("file")));
+                if (fields.HasField(kFileField)) {
+                    WriteHiddenField(out, kFileField, HtmlEscape(fields.FieldValue(kFileField)));
                 }
                 break;
             case kTagBodyEnd:
@@ -432,7 +433,8 @@ void TestPageWriter::WriteInsert(std::ostream& out, const FieldString& fields, i
     if (item.empty()) return;
     switch (TestSource::MatchKeyword(item, " ", kOutsideItems, " ", false)) {
         case kUserName:
-            if (fields.HasField("name")) WriteText(out, HtmlEscape(fields.FieldValue("name")));
+            if (fields.HasField(kNameField))
+                WriteText(out, HtmlEscape(fields.FieldValue(kNameField)));
             break;
         case kTestName:
             WriteText(out, m_source.TestTitle());
@@ -467,7 +469,7 @@ void TestPageWriter::WriteQuestionInsert(std::ostream& out, const FieldString& f
     const std::string item = m_source.AttributeValue(p, "item");
     switch (TestSource::MatchKeyword(item, " ", kInsideItems, " ", false)) {
         case kUserName:
-            WriteText(out, HtmlEscape(fields.FieldValue("name")));
+            WriteText(out, HtmlEscape(fields.FieldValue(kNameField)));
             break;
         case kTestName:
             WriteText(out, m_source.TestTitle());
@@ -484,7 +486,7 @@ void TestPageWriter::WriteQuestionInsert(std::ostream& out, const FieldString& f
     }
 }
 
-void TestPageWriter::WriteHiddenField(std::ostream& out, const char* name,
+void TestPageWriter::WriteHiddenField(std::ostream& out, std::string_view name,
                                       const std::string& value) const {
     WriteText(out, "<INPUT type=\"hidden\" name=\"");
     WriteText(out, name);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assessment/QuestionType.h"
@@ -73,7 +74,7 @@ private:
     int CopyText(std::ostream& out, int p) const;
     void WriteInsert(std::ostream& out, const FieldString& fields, int p);
     void WriteQuestionInsert(std::ostream& out, const FieldString& fields, int p, int k);
-    void WriteHiddenField(std::ostream& out, const char* name, const std::string& value) const;
+    void WriteHiddenField(std::ostream& out, std::string_view name, const std::string& value) const;
     void WriteDefaultButton(std::ostream& out) const;
     // The next QUESTION tag after the one at q, or after p's own tag for q = p.
     int NextQuestion(int q) const;

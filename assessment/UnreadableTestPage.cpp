@@ -1,6 +1,6 @@
 #include "assessment/UnreadableTestPage.h"
 
-#include "assessment/PageText.h"
+#include "documents/RequestProtocol.h"
 #include "text/Cp1251.h"
 #include "text/HtmlText.h"
 

@@ -18,7 +18,7 @@
 #include "assessment/ActionDispatcher.h"
 #include "assessment/Clock.h"
 #include "assessment/Journal.h"
-#include "assessment/PageText.h"
+#include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
 #include "tests/support/ScoreQuery.h"
 #include "tests/support/SilentHost.h"
@@ -116,7 +116,7 @@ void BM_StartTest(benchmark::State& state) {
     // Every question made it onto the page, the last one under its own number.
     const std::string lastKey =
         "name=\"" + std::to_string(count) + "\" value=\"" + std::to_string(count) + "\"";
-    if (ReadBytes(testPath + ".htm").find(lastKey) == std::string::npos) {
+    if (ReadBytes(ardo::PageFilePath(testPath)).find(lastKey) == std::string::npos) {
         state.SkipWithError("the test page does not ask every question");
     }
     CountPerQuestion(state, count);
@@ -129,7 +129,7 @@ void BM_Ready(benchmark::State& state) {
     const std::string query = ReadyQuery(testPath, count);
     SilentHost host;
     ardo::ActionDispatcher dispatcher(host, "/usr/bin/ardo");
-    const std::string pagePath = testPath + ".htm";
+    const std::string pagePath = ardo::PageFilePath(testPath);
     for (auto _ : state) {
         // As StartTest leaves it: the test's page is out and its answers may come back.
         host.m_bTestRunning = true;
@@ -138,7 +138,7 @@ void BM_Ready(benchmark::State& state) {
     }
 
     // All answers right: the full score and no errors.
-    const std::string page = ReadBytes(testPath + ".htm");
+    const std::string page = ReadBytes(ardo::PageFilePath(testPath));
     const std::string maximum = std::string("Максимально возможное число баллов<TD>"_cp1251) +
                                 std::to_string(MaximumScore(count));
     if (page.find(maximum) == std::string::npos ||

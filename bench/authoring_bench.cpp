@@ -14,8 +14,8 @@
 
 #include "assessment/ActionDispatcher.h"
 #include "assessment/Clock.h"
-#include "assessment/PageText.h"
 #include "authoring/TestChecker.h"
+#include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
 #include "tests/support/SilentHost.h"
 #include "tests/support/TestFiles.h"

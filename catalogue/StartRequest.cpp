@@ -1,13 +1,19 @@
 #include "catalogue/StartRequest.h"
 
-#include "assessment/PageText.h"
+#include "documents/RequestProtocol.h"
 
 namespace ardo {
 
 namespace {
 
-std::string Address(std::string_view query) {
-    return std::string(kSentinelUrl) + "?" + std::string(query);
+// The sentinel address with the action and the fields, each "&name=value".
+std::string Address(std::string_view action, std::string_view fields) {
+    return std::string(kSentinelUrl) + "?" + std::string(kActionField) + "=" + std::string(action) +
+           std::string(fields);
+}
+
+std::string Field(std::string_view name, std::string_view value) {
+    return "&" + std::string(name) + "=" + EncodeRequestValue(value);
 }
 
 }  // namespace
@@ -33,16 +39,15 @@ std::string EncodeRequestValue(std::string_view value) {
 }
 
 std::string BuildStartTestRequest(std::string_view path, std::string_view name) {
-    return Address("action=StartTest&file=" + EncodeRequestValue(path) +
-                   "&name=" + EncodeRequestValue(name));
+    return Address(kStartTestAction, Field(kFileField, path) + Field(kNameField, name));
 }
 
 std::string BuildQuestionListRequest(std::string_view path) {
-    return Address("action=PrepareToList&file=" + EncodeRequestValue(path));
+    return Address(kPrepareToListAction, Field(kFileField, path));
 }
 
 std::string BuildJournalRequest(std::string_view path) {
-    return Address("action=ShowLog&file=" + EncodeRequestValue(path));
+    return Address(kShowLogAction, Field(kFileField, path));
 }
 
 }  // namespace ardo

@@ -31,7 +31,7 @@
 #include "assessment/ActionDispatcher.h"
 #include "assessment/ActionRequest.h"
 #include "assessment/Clock.h"
-#include "assessment/PageText.h"
+#include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
 #include "platform/FilePaths.h"
 #include "tests/support/SilentHost.h"

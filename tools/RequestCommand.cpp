@@ -8,8 +8,8 @@
 #include "assessment/ActionDispatcher.h"
 #include "assessment/ActionRequest.h"
 #include "assessment/Clock.h"
-#include "assessment/PageText.h"
 #include "assessment/ResultRecorder.h"
+#include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
 #include "platform/FilePaths.h"
 #include "text/Cp1251.h"
@@ -32,7 +32,7 @@ public:
         m_bShown = true;
         if (request.RequestedAction() == ActionRequest::Action::Ready) {
             m_bTestRunning = true;
-            m_strPagePath = request.TestPath() + ".htm";
+            m_strPagePath = PageFilePath(request.TestPath());
         }
     }
 

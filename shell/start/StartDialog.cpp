@@ -28,6 +28,7 @@
 #include "authoring/TestChecker.h"
 #include "catalogue/NamesList.h"
 #include "catalogue/StartRequest.h"
+#include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
 #include "platform/Settings.h"
 #include "shell/authoring/FindingsWindow.h"
@@ -481,7 +482,7 @@ void StartDialog::ExitProgram() {
         return;
     }
     for (int i = 0; i < m_catalogue.Count(); ++i) {
-        std::remove((m_catalogue.PathAt(i) + ".htm").c_str());
+        std::remove(PageFilePath(m_catalogue.PathAt(i)).c_str());
     }
     QDialog::done(QDialog::Rejected);
 }

@@ -15,6 +15,7 @@
 #include "assessment/Clock.h"
 #include "assessment/Journal.h"
 #include "assessment/PageText.h"
+#include "documents/RequestProtocol.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"

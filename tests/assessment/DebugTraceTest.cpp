@@ -9,7 +9,7 @@
 #include <string>
 
 #include "assessment/ActionDispatcher.h"
-#include "assessment/PageText.h"
+#include "documents/RequestProtocol.h"
 #include "platform/FilePaths.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestFiles.h"

@@ -15,9 +15,9 @@
 
 #include "assessment/ActionDispatcher.h"
 #include "assessment/Clock.h"
-#include "assessment/PageText.h"
 #include "assessment/ResultPageWriter.h"
 #include "assessment/ResultRecorder.h"
+#include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
 #include "platform/FileLock.h"
 #include "tests/support/RecordingHost.h"

@@ -8,8 +8,8 @@
 
 #include "assessment/ActionDispatcher.h"
 #include "assessment/Clock.h"
-#include "assessment/PageText.h"
 #include "assessment/TestPageWriter.h"
+#include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestFiles.h"

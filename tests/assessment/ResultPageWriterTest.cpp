@@ -10,8 +10,8 @@
 
 #include "assessment/ActionDispatcher.h"
 #include "assessment/Clock.h"
-#include "assessment/PageText.h"
 #include "documents/FieldString.h"
+#include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/ScoreQuery.h"

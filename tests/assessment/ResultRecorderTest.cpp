@@ -8,9 +8,9 @@
 
 #include "assessment/ActionDispatcher.h"
 #include "assessment/Clock.h"
-#include "assessment/PageText.h"
 #include "assessment/Scoring.h"
 #include "assessment/SpoolDelivery.h"
+#include "documents/RequestProtocol.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsReader.h"
 #include "tests/support/RecordingHost.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "assessment/Clock.h"
-#include "assessment/PageText.h"
+#include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
 #include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"

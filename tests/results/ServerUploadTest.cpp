@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "assessment/ActionDispatcher.h"
-#include "assessment/PageText.h"
+#include "documents/RequestProtocol.h"
 #include "results/ResultServer.h"
 #include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
