@@ -29,6 +29,9 @@ constexpr std::string_view kOutsideItems[] = {"username", "testname", "questionn
                                               "submitbutton"};
 constexpr std::string_view kQuestionItems[] = {"username", "testname", "questionnumber",
                                                "timedate"};
+// The attributes the program looks for in QUESTION and ANSWER tags, besides feedback.
+constexpr std::string_view kQuestionAttributes[] = {"skip", "type", "name"};
+constexpr std::string_view kAnswerAttributes[] = {"score", "tolerance", "match"};
 constexpr std::string_view kTemplateItems[] = {"timedate", "testname", "username",      "misslist",
                                                "aprise",   "statinfo", "continuebutton"};
 
@@ -401,6 +404,7 @@ private:
 
     void OnQuestion(int p) {
         m_question = -1;
+        if (m_openDivision != -1 && !m_divisionSkipped) CheckFeedback(p, kQuestionAttributes);
         const bool skipped = m_source.FindAttribute(p, "skip");
         if (m_openDivision == -1) {
             if (!skipped) {
@@ -425,6 +429,7 @@ private:
 
     void OnAnswer(int p) {
         if (m_question == -1) return;
+        CheckFeedback(p, kAnswerAttributes);
         Answer answer;
         answer.position = p;
         if (m_answersReadable) {
@@ -443,6 +448,39 @@ private:
             }
         }
         m_questions[static_cast<std::size_t>(m_question)].answers.push_back(answer);
+    }
+
+    // A feedback attribute as the program reads it: its value ends at the first '"' and the
+    // tag at the first '>', and a word after a blank inside it is taken for an attribute
+    // of that name when it stands before the real one (or is "skip").
+    void CheckFeedback(int p, std::span<const std::string_view> attributes) {
+        if (!m_answersReadable) return;
+        int position = 0;
+        const bool found = m_source.FindAttribute(p, "feedback", &position);
+        const int valueStart = position + 10;  // after feedback="
+        if (found && m_source.AttributeValue(p, "feedback").empty() &&
+            m_source.At(position + 8) == '=' && m_source.At(position + 9) == '"' &&
+            m_source.At(valueStart) != '"') {
+            Add(Severity::Error, p, "feedback-cut",
+                "Отзыв оборван: тег кончается на первом «>», а в отзыве «>» или нет закрывающей "
+                "кавычки, и остаток отзыва окажется в тексте на странице. Пишите «>» как &gt;, "
+                "кавычку внутри отзыва как &quot;.");
+            return;
+        }
+        std::string value;
+        if (!ReadAttribute(p, "feedback", value)) return;
+        const int valueEnd = valueStart + static_cast<int>(value.size());
+        for (const std::string_view name : attributes) {
+            int at = 0;
+            if (!m_source.FindAttribute(p, name, &at) || at < valueStart || at >= valueEnd) {
+                continue;
+            }
+            Add(Severity::Error, p, "feedback-reads-as-attribute",
+                "Слово «" + std::string(name) +
+                    "» в отзыве стоит после пробела, и программа читает его как атрибут тега" +
+                    (name == "skip" ? ": вопрос не будет задан." : ", а не настоящий атрибут.") +
+                    " Напишите пробел перед ним как &#32;.");
+        }
     }
 
     void OnInsert(int p) {

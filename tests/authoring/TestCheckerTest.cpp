@@ -177,6 +177,23 @@ TEST(TestCheckerTest, EachFaultIsFoundOnceWhereItStands) {
         {"no-body", {{3, ""}, {7, "</html>"}}, 1, 1},
         {"no-body-end", {{7, "</html>"}}, 7, 8},
         {"unterminated-tag", {{7, "</body></html"}}, 7, 8},
+        {"feedback-cut",
+         {{5, R"(<question>Q<answer score="1">A<answer score="0" feedback="2 > 1">B)"}},
+         5,
+         31},
+        {"feedback-reads-as-attribute",
+         {{5, R"(<question feedback="you may skip it">Q<answer score="1">A<answer score="0">B)" +
+                  question}},
+         5,
+         1},
+        {"feedback-reads-as-attribute",
+         {{5, R"(<question>Q<answer score="1">A<answer feedback="no match here" score="0">B)"}},
+         5,
+         31},
+        {"attribute-not-read",
+         {{5, R"(<question>Q<answer score="1">A<answer score="0" Feedback="нет">B)"}},
+         5,
+         31},
     };
     for (const FindingCase& c : cases) {
         TempFolder folder;
