@@ -26,6 +26,7 @@ constexpr std::string_view kWrongTick = "<td> Помечен неверный в
 constexpr std::string_view kNoAnswer = "Ответ не получен. (Оценка "_cp1251;
 constexpr std::string_view kWrongAnswer = "Получен неверный ответ (Оценка "_cp1251;
 constexpr std::string_view kRightAnswer = "<td>Правильный ответ (Оценка "_cp1251;
+constexpr std::string_view kFeedback = "<td><i>Пояснение:</i> "_cp1251;
 
 constexpr std::string_view kWrongOrder = "Получен неверный порядок (Оценка "_cp1251;
 constexpr std::string_view kRightOrder = "<td>Правильный порядок (Оценка "_cp1251;
@@ -248,7 +249,7 @@ bool ResultPageWriter::ReportCheckboxErrors(std::ostream& out,
         WriteText(out, "<td>");
         WriteTextAfterTag(out, answer.position, question.end);
     }
-    WriteText(out, "</table>");
+    WriteBlockEnd(out, question, "</table>");
     return true;
 }
 
@@ -261,7 +262,8 @@ bool ResultPageWriter::ReportRadioError(std::ostream& out, const ScoredQuestion&
     if (question.ticked == 0) {
         WriteText(out, kNoAnswer);
         WriteInt(out, question.achieved);
-        WriteText(out, ".)</table><p>");
+        WriteText(out, ".)");
+        WriteBlockEnd(out, question, "</table><p>");
         return true;
     }
     int right = -1;
@@ -287,7 +289,7 @@ bool ResultPageWriter::ReportRadioError(std::ostream& out, const ScoredQuestion&
     WriteRowStart(out, kAnswerColour);
     WriteText(out, "<td>");
     WriteTextAfterTag(out, right, question.end);
-    WriteText(out, "</table>");
+    WriteBlockEnd(out, question, "</table>");
     return true;
 }
 
@@ -313,7 +315,8 @@ bool ResultPageWriter::ReportTypedError(std::ostream& out, const ScoredQuestion&
     if (question.typed.empty()) {
         WriteText(out, kNoAnswer);
         WriteInt(out, question.achieved);
-        WriteText(out, ".)</table><p>");
+        WriteText(out, ".)");
+        WriteBlockEnd(out, question, "</table><p>");
         return true;
     }
     WriteMessageWithScore(out, kWrongAnswer, question.achieved);
@@ -333,7 +336,7 @@ bool ResultPageWriter::ReportTypedError(std::ostream& out, const ScoredQuestion&
             WriteText(out, tolerance);
         }
     }
-    WriteText(out, "</table>");
+    WriteBlockEnd(out, question, "</table>");
     return true;
 }
 
@@ -344,7 +347,8 @@ bool ResultPageWriter::ReportOrderErrors(std::ostream& out, const ScoredQuestion
     if (!anyGiven) {
         WriteText(out, kNoAnswer);
         WriteInt(out, question.achieved);
-        WriteText(out, ".)</table><p>");
+        WriteText(out, ".)");
+        WriteBlockEnd(out, question, "</table><p>");
         return true;
     }
     WriteMessageWithScore(out, kWrongOrder, question.achieved);
@@ -369,7 +373,7 @@ bool ResultPageWriter::ReportOrderErrors(std::ostream& out, const ScoredQuestion
         WriteText(out, std::to_string(i + 1) + ". ");
         WriteTextAfterTag(out, question.answers[i].position, question.end);
     }
-    WriteText(out, "</table>");
+    WriteBlockEnd(out, question, "</table>");
     return true;
 }
 
@@ -380,7 +384,8 @@ bool ResultPageWriter::ReportMatchErrors(std::ostream& out, const ScoredQuestion
     if (!anyGiven) {
         WriteText(out, kNoAnswer);
         WriteInt(out, question.achieved);
-        WriteText(out, ".)</table><p>");
+        WriteText(out, ".)");
+        WriteBlockEnd(out, question, "</table><p>");
         return true;
     }
     const auto writePairs = [&](bool given) {
@@ -404,8 +409,29 @@ bool ResultPageWriter::ReportMatchErrors(std::ostream& out, const ScoredQuestion
     WriteRowStart(out, kMessageColour);
     WriteMessageWithScore(out, kRightPairs, question.maximum);
     writePairs(false);
-    WriteText(out, "</table>");
+    WriteBlockEnd(out, question, "</table>");
     return true;
+}
+
+void ResultPageWriter::WriteBlockEnd(std::ostream& out, const ScoredQuestion& question,
+                                     std::string_view end) const {
+    const auto writeFeedback = [&](int position) {
+        const std::string feedback = m_source.AttributeValue(position, "feedback");
+        if (feedback.empty()) return;
+        WriteRowStart(out, kMessageColour);
+        WriteText(out, kFeedback);
+        WriteText(out, feedback);
+    };
+    // The feedback of what the pupil chose, then the question's own.
+    for (std::size_t i = 0; i < question.answers.size(); ++i) {
+        const bool chosen = question.kind == AnswerKind::Choices
+                                ? question.answers[i].tick != 0
+                                : question.kind == AnswerKind::OneChoice &&
+                                      question.ticked == static_cast<int>(i) + 1;
+        if (chosen) writeFeedback(question.answers[i].position);
+    }
+    writeFeedback(question.position);
+    WriteText(out, end);
 }
 
 void ResultPageWriter::WriteTextAfterTag(std::ostream& out, int p, int stop) const {

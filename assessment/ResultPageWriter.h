@@ -56,6 +56,10 @@ private:
     void WriteBlockUpToMessage(std::ostream& out, const ScoredQuestion& question) const;
     // "message (Оценка n.)" and the answer row that follows it.
     void WriteMessageWithScore(std::ostream& out, std::string_view message, int score) const;
+    // The feedback rows of an error block (the chosen answers' feedback attributes, then
+    // the question's), then end, which closes the block.
+    void WriteBlockEnd(std::ostream& out, const ScoredQuestion& question,
+                       std::string_view end) const;
     // The question's text: from its tag to its first answer or its end.
     void WriteQuestionText(std::ostream& out, const ScoredQuestion& question) const;
     // "<tr" and the row's colour attribute, which begins with its own blank.
