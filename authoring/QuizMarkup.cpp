@@ -1,12 +1,14 @@
 #include "authoring/QuizMarkup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "assessment/QuestionType.h"
 #include "authoring/ImportText.h"
@@ -342,6 +344,29 @@ bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view wo
     return true;
 }
 
+// The bytes of a picture file: a regular file of at most 16 MB. A FIFO or a device under
+// the name is refused, and never blocks the opening.
+std::optional<std::string> PictureBytes(const std::filesystem::path& path) {
+    constexpr off_t kLargest = 16 * 1024 * 1024;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd == -1) return std::nullopt;
+    struct stat status {};
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kLargest) {
+        std::string read(static_cast<std::size_t>(status.st_size), '\0');
+        std::size_t done = 0;
+        while (done < read.size()) {
+            const ssize_t got = ::read(fd, read.data() + done, read.size() - done);
+            if (got <= 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        read.resize(done);
+        bytes = std::move(read);
+    }
+    ::close(fd);
+    return bytes;
+}
+
 // The pictures of the test's texts taken into the bank: each <img> whose src is a path
 // beside the test gets the file's bytes and a reference of the bank in its place. A
 // picture that cannot be read is noted and keeps its path.
@@ -392,19 +417,16 @@ private:
             }
             return std::nullopt;
         }
-        constexpr std::uintmax_t kLargest = 16u * 1024 * 1024;
         const std::filesystem::path file =
             std::filesystem::path(m_folder) /
             PercentDecodedText(path.substr(0, path.find_first_of("?#")));
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(file, error);
-        std::ifstream in(file, std::ios::binary);
-        if (error || !in || size > kLargest) {
+        const std::optional<std::string> read = PictureBytes(file);
+        if (!read) {
             m_reading.notes.push_back(
                 {line, "картинка «" + path + "» не читается и не вкладывается"});
             return std::nullopt;
         }
-        std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        std::string bytes = *read;
         QuizPicture* known = nullptr;
         for (QuizPicture& picture : m_reading.quiz.pictures) {
             if (picture.source == path && picture.bytes == bytes) known = &picture;

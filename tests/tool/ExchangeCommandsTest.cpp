@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -275,6 +276,19 @@ TEST(ExchangeCommandsTest, GiftExportEscapesWeightsNamesItsPicturesAndReadsBack)
     EXPECT_EQ(imported.status, 0) << imported.err;
     const std::string markup = ReadBytes(back);
     EXPECT_NE(markup.find("<answer score=\"1\">&#37;50% скидка"), std::string::npos) << markup;
+}
+
+TEST(ExchangeCommandsTest, APictureThatIsNoFileIsNamedAndNeverWaitedFor) {
+    TempFolder folder;
+    const std::string test = folder.Write("рычаги.q", kFigureTest);
+    std::filesystem::create_directory(folder.File("images"));
+    ASSERT_EQ(::mkfifo(folder.File("images/lever.png").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder.File("images/axis.png"));
+    const ToolRun exported =
+        RunTool({"export", "--format", "moodle-xml", test, folder.File("рычаги.xml")});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(Count(exported.err, "не читается и не вкладывается"), 2) << exported.err;
+    EXPECT_EQ(Count(ReadBytes(folder.File("рычаги.xml")), "<file "), 0);
 }
 
 TEST(ExchangeCommandsTest, EncodedTestIsExportedOnlyForItsPassword) {
