@@ -36,8 +36,8 @@ std::optional<bool> ParseBoolean(const std::string& value) {
 // than cut, so a long path never arrives shortened.
 class FileReader {
 public:
-    FileReader(const std::string& path, Settings& settings, std::ostream& errors)
-        : m_path(path), m_settings(settings), m_errors(errors) {}
+    FileReader(const std::string& path, bool computers, Settings& settings, std::ostream& errors)
+        : m_path(path), m_computers(computers), m_settings(settings), m_errors(errors) {}
 
     void Read(std::FILE* file) {
         m_file = file;
@@ -102,6 +102,13 @@ private:
             ApplyBoolean(section, key, value, m_settings.examFullscreen);
         } else if (name == "exam/record-focus") {
             ApplyBoolean(section, key, value, m_settings.examRecordFocus);
+        } else if (name == "teachers/group") {
+            if (m_computers)
+                m_settings.teachersGroup = value;
+            else
+                Report(m_line,
+                       "[teachers] group задаётся только в файле настроек компьютера, "
+                       "пропущен");
         } else {
             Report(m_line, "неизвестный ключ [" + section + "] " + key + ", пропущен");
         }
@@ -122,6 +129,7 @@ private:
     }
 
     const std::string& m_path;
+    bool m_computers;
     Settings& m_settings;
     std::ostream& m_errors;
     std::FILE* m_file = nullptr;
@@ -132,7 +140,7 @@ private:
     bool m_foldersSeen = false;
 };
 
-void ReadFile(const std::string& path, Settings& settings, std::ostream& errors) {
+void ReadFile(const std::string& path, bool computers, Settings& settings, std::ostream& errors) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
         if (errno != ENOENT && errno != ENOTDIR)
@@ -149,7 +157,7 @@ void ReadFile(const std::string& path, Settings& settings, std::ostream& errors)
         errors << "ardo: " << path << ": " << std::strerror(errno) << ", файл пропущен\n";
         return;
     }
-    FileReader(path, settings, errors).Read(file.get());
+    FileReader(path, computers, settings, errors).Read(file.get());
 }
 
 std::string AbsoluteEnvironment(const char* name) {
@@ -162,7 +170,7 @@ std::string AbsoluteEnvironment(const char* name) {
 
 Settings Settings::LoadFrom(const std::vector<std::string>& files, std::ostream& errors) {
     Settings settings;
-    for (const auto& file : files) ReadFile(file, settings, errors);
+    for (std::size_t i = 0; i < files.size(); ++i) ReadFile(files[i], i == 0, settings, errors);
     return settings;
 }
 

@@ -21,6 +21,11 @@ namespace ardo {
 //     [exam]
 //     fullscreen = no
 //     record-focus = no
+//     [teachers]
+//     group = teachers             ; only its members open the teacher's windows
+//
+// The teachers' group is taken from the computer's file alone: a user's own file is the
+// user's to write, and a pupil would name no group there, or a group of their own.
 class Settings {
 public:
     std::vector<std::string> testFolders;
@@ -28,13 +33,15 @@ public:
     std::string resultsServer;
     bool examFullscreen = false;
     bool examRecordFocus = false;
+    // The Unix group whose members open the teacher's windows; empty: everybody.
+    std::string teachersGroup;
 
     // Reads the computer's file, then the user's. ARDO_SYSTEM_CONFIG, when set, names the
     // computer's file in place of /etc/ardo/ardo.conf, so tests and a portable folder are
     // not bound to what is installed on the machine.
     static Settings Load(std::ostream& errors);
     // Reads the files in order, a later one winning; a file that does not exist is
-    // skipped in silence.
+    // skipped in silence. The first file is the computer's.
     static Settings LoadFrom(const std::vector<std::string>& files, std::ostream& errors);
 
     // The two files Load reads, in order.

@@ -21,6 +21,7 @@
 #include "shell/authoring/EncryptionDialog.h"
 #include "shell/common/MessageBox.h"
 #include "shell/common/ProgramFile.h"
+#include "shell/common/TeacherAccess.h"
 #include "shell/start/ReceiverWindow.h"
 #include "shell/start/SingleInstance.h"
 #include "shell/start/SplashDialog.h"
@@ -147,6 +148,8 @@ int TestingApp::RunOption(Option option) {
 }
 
 void TestingApp::RunEncryptionDialog() {
+    const Settings settings = Settings::Load(std::cerr);
+    if (!TeacherAccess(settings.teachersGroup).Admits(QStringLiteral("Шифрование файлов"))) return;
     EncryptionDialog dialog;
     dialog.exec();
 }
@@ -181,6 +184,7 @@ int TestingApp::RunNormalStart() {
     auto startDialog = std::make_unique<StartDialog>(m_strModulePath, testPath, splash.get());
     const Settings settings = Settings::Load(std::cerr);
     startDialog->SetTestFolders(TestFolders(settings));
+    startDialog->SetTeacherAccess(TeacherAccess(settings.teachersGroup));
     auto receiver = std::make_unique<ReceiverWindow>();
     startDialog->SetExamMode(m_examOption || settings.examFullscreen,
                              m_examOption || settings.examRecordFocus);

@@ -255,6 +255,7 @@ QWidget* ResultsWindow::CreateAnalysisPage() {
                                  QStringLiteral("Доли ответов"), QStringLiteral("Замечание")});
     m_analysis->setAlternatingRowColors(true);
     m_analysis->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(m_analysis, &QTreeWidget::itemDoubleClicked, this, &ResultsWindow::UnlockAnalysis);
     return m_analysis;
 }
 
@@ -321,6 +322,7 @@ ResultsWindow::Load ResultsWindow::Read(const ResultsSource& source, const std::
         TestSource test;
         std::vector<TestQuestion>& questions = load.questions[event.testFile];
         if (test.Open(event.testFile)) questions = ReadTestQuestions(test);
+        if (test.IsEncoded()) load.encodedTests.push_back(event.testFile);
     }
     return load;
 }
@@ -335,6 +337,7 @@ void ResultsWindow::ApplyLoad() {
     Load load = m_loading->result();
     m_problems = std::move(load.results.problems);
     m_questions.merge(load.questions);
+    for (const std::string& test : load.encodedTests) m_locks.MarkEncoded(test);
     if (!load.results.failed && !load.results.unchanged) {
         m_stamp = load.results.stamp;
         m_events = std::move(load.results.events);
@@ -479,6 +482,14 @@ void ResultsWindow::UpdateAnalysis() {
                             .arg(Text(test.testTitle))
                             .arg(test.summary.count));
         top->setFirstColumnSpanned(true);
+        if (m_locks.IsLocked(test.testFile)) {
+            auto* locked = new QTreeWidgetItem(top);
+            locked->setText(0, QStringLiteral("Тест зашифрован: анализ вопросов покажется после "
+                                              "его пароля. Дважды щёлкните здесь."));
+            locked->setData(0, Qt::UserRole, QByteArray::fromStdString(test.testFile));
+            locked->setFirstColumnSpanned(true);
+            continue;
+        }
         const auto known = m_questions.find(test.testFile);
         for (const QuestionAnalysis& question : test.questions) {
             auto* item = new QTreeWidgetItem(top);
@@ -502,6 +513,11 @@ void ResultsWindow::UpdateAnalysis() {
         }
     }
     m_analysis->expandAll();
+}
+
+void ResultsWindow::UnlockAnalysis(QTreeWidgetItem* item) {
+    const std::string file = item->data(0, Qt::UserRole).toByteArray().toStdString();
+    if (!file.empty() && m_locks.Unlock(file, this)) UpdateAnalysis();
 }
 
 void ResultsWindow::UpdateInProgress() {
@@ -561,7 +577,9 @@ void ResultsWindow::OpenServer() {
 
 void ResultsWindow::ShowDetails(const QModelIndex& index) {
     if (!index.isValid()) return;
-    const ResultEvent& event = m_shown->EventAt(index);
+    const ResultEvent event = m_shown->EventAt(index);
+    if (!m_locks.Unlock(event.testFile, this)) return;
+    UpdateAnalysis();  // open now as well
     const auto known = m_questions.find(event.testFile);
     ResultDetailsDialog dialog(
         event, known != m_questions.end() ? known->second : std::vector<TestQuestion>(), this);
@@ -619,6 +637,10 @@ QString ResultsWindow::ReportHtml() const {
         "<td><img src=\"chart:marks\" width=\"300\"></td></tr></table>");
     for (const TestAnalysis& test : ResultAnalysis::AnalyseTests(ShownResults(), AnswerCounts())) {
         html += QStringLiteral("<h3>Анализ вопросов: %1</h3>").arg(Escaped(test.testTitle));
+        if (m_locks.IsLocked(test.testFile)) {
+            html += QStringLiteral("<p>Тест зашифрован: анализ вопросов — после его пароля.</p>");
+            continue;
+        }
         html += QStringLiteral(
             "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>Вопрос</th>"
             "<th>Задан</th><th>Верно</th><th>Различение</th><th>Доли ответов</th>"

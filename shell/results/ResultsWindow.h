@@ -11,6 +11,7 @@
 #include "assessment/TestQuestions.h"
 #include "results/ResultEvent.h"
 #include "results/ResultsSource.h"
+#include "shell/results/EncodedTestLocks.h"
 
 class QChartView;
 class QComboBox;
@@ -23,6 +24,7 @@ class QTableView;
 class QTableWidget;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace ardo {
 
@@ -101,6 +103,7 @@ private:
         ResultsSource::Loaded results;
         // The questions of test files not read before (empty when a file does not read).
         std::map<std::string, std::vector<TestQuestion>> questions;
+        std::vector<std::string> encodedTests;  // of those files
     };
     static Load Read(const ResultsSource& source, const std::string& stamp,
                      std::vector<std::string> knownTests);
@@ -115,6 +118,8 @@ private:
     void ApplyFilters();
     void UpdateSummary();
     void UpdateAnalysis();
+    // A double click on an encoded test's line of the analysis asks for its password.
+    void UnlockAnalysis(QTreeWidgetItem* item);
     void UpdateInProgress();
     void UpdateStatus();
     QString SourceText() const;
@@ -132,6 +137,8 @@ private:
     std::vector<std::string> m_problems;
     int m_fileCount = 0;  // results files read last time
     std::map<std::string, std::vector<TestQuestion>> m_questions;
+    // The encoded tests, whose details and analysis wait for their passwords.
+    EncodedTestLocks m_locks;
     QFutureWatcher<Load>* m_loading = nullptr;
     bool m_loadAgain = false;  // the source changed during a read
     QTimer* m_refreshTimer = nullptr;

@@ -33,6 +33,7 @@
 #include "platform/Settings.h"
 #include "shell/authoring/FindingsWindow.h"
 #include "shell/authoring/PasswordDialog.h"
+#include "shell/authoring/TestPassword.h"
 #include "shell/common/Cp1251Text.h"
 #include "shell/common/FileDialog.h"
 #include "shell/common/HelpWindow.h"
@@ -63,7 +64,9 @@ constexpr QRect kStartRect(4, 185, 472, 28);
 const QString kNoTestSelected = QStringLiteral("Необходимо выбрать тему теста !!!!");
 const QString kNoName = QStringLiteral("Необходимо ввести Фамилию Имя Отчество !!!!");
 const QString kCannotOpen = QStringLiteral("Файл не обнаружен либо не может быть открыт");
-const QString kWrongPassword = QStringLiteral("Ошибочный пароль!!!");
+// The teacher's windows, as a refusal names them.
+const QString kQuestionListWindow = QStringLiteral("Список вопросов");
+const QString kResultsWindow = QStringLiteral("Результаты");
 
 // The built-in logo, shown when "logo/lgb" is missing.
 QPixmap DrawnLogo() {
@@ -119,6 +122,22 @@ void StartDialog::SetExamMode(bool fullScreen, bool recordFocus) {
     m_examFullScreen = fullScreen;
     m_examRecordFocus = recordFocus;
     if (m_browserDialog) m_browserDialog->SetExamMode(fullScreen, recordFocus);
+    ApplyExamMode();
+}
+
+void StartDialog::ApplyExamMode() {
+    const bool exam = IsExamMode();
+    for (const char* name :
+         {"actionOpen", "actionQuestionList", "actionCheckTest", "actionResults"}) {
+        if (auto* action = findChild<QAction*>(QLatin1String(name))) action->setVisible(!exam);
+    }
+    m_browseButton->setVisible(!exam);
+    // A kiosk gives its one window the whole screen: the controls keep to its middle
+    // instead of its top left corner. Elsewhere the dialog keeps its own size.
+    layout()->setSizeConstraint(exam ? QLayout::SetMinimumSize : QLayout::SetFixedSize);
+    if (QWidget* client = findChild<QWidget*>(QStringLiteral("client"))) {
+        layout()->setAlignment(client, exam ? Qt::AlignCenter : Qt::Alignment());
+    }
 }
 
 bool StartDialog::IsPageOut() const {
@@ -138,6 +157,7 @@ void StartDialog::paintEvent(QPaintEvent* event) {
 
 void StartDialog::CreateControls() {
     auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(kClientSize);
 
     auto* group = new QGroupBox(client);
@@ -380,7 +400,8 @@ void StartDialog::StartTesting() {
 }
 
 void StartDialog::ShowQuestionList() {
-    if (Browser().Browser().Busy()) return;
+    if (IsExamMode() || Browser().Browser().Busy()) return;
+    if (!m_teachers.Admits(kQuestionListWindow, this)) return;
     const int selected = SelectedTest();
     if (selected < 0) {
         MessageBox::ShowPlain(kNoTestSelected, this);
@@ -392,14 +413,7 @@ void StartDialog::ShowQuestionList() {
         MessageBox::ShowPlain(kCannotOpen, this);
         return;
     }
-    if (test.IsEncoded()) {
-        PasswordDialog dialog(this);
-        if (dialog.exec() != QDialog::Accepted) return;
-        if (dialog.Password() != test.StoredPassword()) {
-            MessageBox::ShowPlain(kWrongPassword, this);
-            return;
-        }
-    }
+    if (!TestPassword::AskFor(test, this)) return;
     test.Close();
     ShowBrowser(BuildQuestionListRequest(path));
 }
@@ -415,6 +429,7 @@ void StartDialog::ShowJournal() {
 }
 
 void StartDialog::CheckTest() {
+    if (IsExamMode()) return;
     const int selected = SelectedTest();
     if (selected < 0) {
         MessageBox::ShowPlain(kNoTestSelected, this);
@@ -433,6 +448,7 @@ void StartDialog::CheckTest() {
 }
 
 void StartDialog::OpenTest() {
+    if (IsExamMode()) return;
     const QString path =
         FileDialog::GetOpenFileName(this, FileDialog::TestFileFilter(), QStringLiteral("q"));
     if (path.isEmpty()) return;
@@ -463,6 +479,7 @@ void StartDialog::changeEvent(QEvent* event) {
 }
 
 void StartDialog::ShowResults() {
+    if (IsExamMode() || !m_teachers.Admits(kResultsWindow, this)) return;
     if (!m_resultsWindow) {
         std::ostringstream ignored;  // bad settings were named when the program started
         m_resultsWindow =

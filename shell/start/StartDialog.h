@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/TestCatalogue.h"
+#include "shell/common/TeacherAccess.h"
 #include "shell/testwindow/BrowserDialog.h"
 
 class QAction;
@@ -57,8 +58,14 @@ public:
 
     // The browser window, made on first use; the dialog makes it once it has been drawn.
     BrowserDialog& Browser();
-    // The browser window's exam mode, kept until the window is made.
+    // The browser window's exam mode, kept until the window is made. Either makes the
+    // dialog an exam's: its menu offers no teacher's window (the question list, the
+    // results) and nothing that browses the file system (Открыть, the "..." button), and
+    // it keeps to the middle of a screen that it fills (a kiosk's).
     void SetExamMode(bool fullScreen, bool recordFocus);
+    bool IsExamMode() const { return m_examFullScreen || m_examRecordFocus; }
+    // Who opens the teacher's windows; everybody unless set.
+    void SetTeacherAccess(TeacherAccess access) { m_teachers = std::move(access); }
     const TestCatalogue& Catalogue() const { return m_catalogue; }
     // The selected entry's position in the catalogue, or -1.
     int SelectedTest() const;
@@ -99,7 +106,11 @@ private:
     // Whether a page is out in the browser window.
     bool IsPageOut() const;
 
+    // Shows or hides what an exam's dialog does not offer.
+    void ApplyExamMode();
+
     std::unique_ptr<BrowserDialog> m_browserDialog;
+    TeacherAccess m_teachers;
     bool m_browserQueued = false;
     bool m_examFullScreen = false;
     bool m_examRecordFocus = false;

@@ -35,6 +35,7 @@ TEST_F(SettingsTest, DefaultsWhenNoFileExists) {
     EXPECT_EQ(settings.resultsServer, "");
     EXPECT_FALSE(settings.examFullscreen);
     EXPECT_FALSE(settings.examRecordFocus);
+    EXPECT_EQ(settings.teachersGroup, "");
     EXPECT_EQ(m_errors.str(), "");
 }
 
@@ -49,14 +50,27 @@ TEST_F(SettingsTest, ReadsEveryKey) {
                             "server = host=teacher-pc dbname=ardo user=ardo\n"
                             "[exam]\n"
                             "fullscreen = Yes\n"
-                            "record-focus = true\n");
+                            "record-focus = true\n"
+                            "[teachers]\n"
+                            "group = teachers\n");
     const Settings settings = Settings::LoadFrom({file}, m_errors);
     EXPECT_THAT(settings.testFolders, ElementsAre("/mnt/class/tests", "/home/teacher/Тесты Ardo"));
     EXPECT_FALSE(settings.listOwnFolder);
     EXPECT_EQ(settings.resultsServer, "host=teacher-pc dbname=ardo user=ardo");
     EXPECT_TRUE(settings.examFullscreen);
     EXPECT_TRUE(settings.examRecordFocus);
+    EXPECT_EQ(settings.teachersGroup, "teachers");
     EXPECT_EQ(m_errors.str(), "");
+}
+
+TEST_F(SettingsTest, TheTeachersGroupComesFromTheComputersFileAlone) {
+    const auto system = Write("etc/ardo.conf", "[teachers]\ngroup = teachers\n");
+    const auto user = Write("home/ardo.conf", "[Teachers]\nGroup = pupils\n[teachers]\ngroup =\n");
+    const Settings settings = Settings::LoadFrom({system, user}, m_errors);
+    EXPECT_EQ(settings.teachersGroup, "teachers");
+    EXPECT_THAT(m_errors.str(), HasSubstr(user + ":2: [teachers] group задаётся только"));
+    EXPECT_THAT(m_errors.str(), HasSubstr(user + ":4: [teachers] group"));
+    EXPECT_EQ(Settings::LoadFrom({(m_folder / "none").string(), user}, m_errors).teachersGroup, "");
 }
 
 TEST_F(SettingsTest, UsersFileWinsWhereBothSetAKey) {
