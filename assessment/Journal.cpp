@@ -129,6 +129,7 @@ std::string Journal::JournalRecord(const TestSource& source, const ScoredResult&
     ResultSections::WriteStatistics(record, result);
     WriteText(record, kRecordMark);
     ResultSections::WriteMark(record, result);
+    ResultSections::WriteAnswersGiven(record, source, result);
     if (result.absences) {
         WriteText(record, kRecordAbsences);
         WriteText(record, FocusAbsenceText(*result.absences));

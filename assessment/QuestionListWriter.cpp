@@ -1,8 +1,10 @@
 #include "assessment/QuestionListWriter.h"
 
 #include <array>
+#include <cstdlib>
 #include <string_view>
 
+#include "assessment/Clock.h"
 #include "assessment/PageText.h"
 #include "assessment/QuestionType.h"
 #include "assessment/TagSearch.h"
@@ -37,6 +39,12 @@ constexpr std::string_view kBadItemOutside =
     "\n<!-- Ошибка: неверное значение параметра тега INSERT item=?????? -->\n"_cp1251;
 constexpr std::string_view kBadItemInside =
     "\n<!-- Ошибка: неверное значение параметра тега INSERT item=????? -->\n"_cp1251;
+constexpr std::string_view kAnswerBlank = "Ответ: ______________________________"_cp1251;
+constexpr std::string_view kPairBlank = " — ____________________"_cp1251;
+constexpr std::string_view kPairDash = " — "_cp1251;
+constexpr std::string_view kPlusMinus = " ± "_cp1251;
+constexpr std::string_view kPairsOffered = "Варианты: "_cp1251;
+constexpr std::string_view kScoreOpen = " (баллов: "_cp1251;
 constexpr std::string_view kUserNamePlaceholder = "Имя Тестируемого"_cp1251;
 
 constexpr std::array<std::string_view, 5> kItemNames = {"username", "testname", "questionnumber",
@@ -74,6 +82,9 @@ void QuestionListWriter::WriteListParameterPage(std::ostream& out, const std::st
 
 void QuestionListWriter::WriteQuestionList(std::ostream& out, const std::string& query) {
     m_askedCount = 0;
+    // The answer sheet draws the order of an order's and a match's answers afresh, as a
+    // test page does.
+    std::srand(static_cast<unsigned>(Clock::Now()));
     int p = m_source.NextTagStart(-1);
     while (p != -1) {
         switch (m_source.TagKind(p)) {
@@ -130,8 +141,13 @@ void QuestionListWriter::ListQuestion(std::ostream& out, const std::string& quer
     const int listType = FieldString(query).FieldInt(kListTypeField);
     WriteQuestionTableStart(out, q, listType == kQuestionsOnly);
 
+    const AnswerKind kind = QuestionKind(m_source, q);
+    if (kind != AnswerKind::OneChoice && kind != AnswerKind::Choices) {
+        ListQuestionBeyondChoices(out, q, kind, listType);
+        return;
+    }
     ListedQuestion question;
-    question.checkbox = IsCheckboxQuestion(m_source, q);
+    question.checkbox = kind == AnswerKind::Choices;
     question.answerColour = ColourAttribute(m_source.AttributeValue(q, "abgcolor"));
     // The right radio answer under both rules: the first that beats the bar, which list
     // type 2 falls back from to the question's first answer.
@@ -165,6 +181,132 @@ void QuestionListWriter::ListQuestion(std::ostream& out, const std::string& quer
             // only a hand-made request can give.
             p = ListAnswerUnticked(out, question, p);
         }
+    }
+}
+
+void QuestionListWriter::ListQuestionBeyondChoices(std::ostream& out, int q, AnswerKind kind,
+                                                   int listType) {
+    int end = -1;
+    const std::vector<AnswerSpan> answers = QuestionAnswers(m_source, q, end);
+    const int textStop = answers.empty() ? end : answers.front().position;
+    if (textStop == -1) {
+        CopySpan(out, m_source.TagEnd(q), m_source.LastIndex() + 1);
+        WriteText(out, kCutOff);
+        return;
+    }
+    CopySpan(out, m_source.TagEnd(q), textStop);
+    if (listType == kQuestionsOnly) {
+        WriteText(out, answers.empty() ? "</table><p>\n" : "</table><p>&#32\n");
+        return;
+    }
+    const std::string colour = ColourAttribute(m_source.AttributeValue(q, "abgcolor"));
+    if (IsTypedKind(kind)) {
+        ListTypedAnswers(out, answers, kind, listType, colour);
+    } else if (kind == AnswerKind::Order) {
+        ListOrderAnswers(out, answers, listType, colour);
+    } else {
+        ListMatchAnswers(out, answers, listType, colour);
+    }
+    WriteText(out, "</table><p>\n");
+}
+
+void QuestionListWriter::WriteAnswerRow(std::ostream& out, const std::string& colour,
+                                        std::string_view mark) const {
+    WriteText(out, "<tr><td width=\"10\"" + colour + " valign=\"top\">");
+    WriteText(out, mark);
+    WriteText(out, "<td" + colour + " width=\"100%\">");
+}
+
+void QuestionListWriter::CopySpan(std::ostream& out, int from, int to) {
+    int p = from;
+    while (p != -1 && p < to) {
+        if (m_source.At(p) == '<' && m_source.TagKind(p) == kTagInsert) {
+            WriteInsert(out, p, true);
+            p = m_source.TagEnd(p);
+            continue;
+        }
+        const int next = m_source.NextTagStart(p);
+        const int stop = next == -1 || next > to ? to : next;
+        WriteText(out, m_source.Slice(p, stop));
+        p = stop == to ? -1 : next;
+    }
+}
+
+void QuestionListWriter::ListTypedAnswers(std::ostream& out, const std::vector<AnswerSpan>& answers,
+                                          AnswerKind kind, int listType,
+                                          const std::string& colour) {
+    if (listType == kAllAnswers) {
+        // A sheet to answer on: the line to write the answer on, and no answer.
+        WriteAnswerRow(out, colour, "");
+        WriteText(out, kAnswerBlank);
+        return;
+    }
+    int best = 0;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const int score = m_source.AttributeInt(answers[i].position, "score");
+        if (i == 0 || score > best) best = score;
+    }
+    for (const AnswerSpan& answer : answers) {
+        const int score = m_source.AttributeInt(answer.position, "score");
+        // Type 2: the answers that give the most; type 4: every answer, the right ones ticked.
+        if (listType == kRightAnswers && score != best) continue;
+        WriteAnswerRow(
+            out, colour,
+            score == best ? "<input type=\"checkbox\" checked>" : "<input type=\"checkbox\">");
+        CopySpan(out, answer.textStart, answer.stop);
+        const std::string tolerance = m_source.AttributeValue(answer.position, "tolerance");
+        if (kind == AnswerKind::Number && !tolerance.empty()) {
+            WriteText(out, kPlusMinus);
+            WriteText(out, tolerance);
+        }
+        if (listType == kMarkedAnswers) {
+            WriteText(out, kScoreOpen);
+            WriteText(out, std::to_string(score) + ")");
+        }
+    }
+}
+
+void QuestionListWriter::ListOrderAnswers(std::ostream& out, const std::vector<AnswerSpan>& answers,
+                                          int listType, const std::string& colour) {
+    // The answer sheet shows the answers in a drawn order with a box for each place; the
+    // other lists show the right order.
+    const bool sheet = listType == kAllAnswers;
+    const std::vector<std::size_t> shown = sheet ? ShuffledOrder(answers.size()) : ShuffledOrder(0);
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const AnswerSpan& answer = answers[sheet ? shown[i] : i];
+        WriteAnswerRow(out, colour, sheet ? "[&nbsp;&nbsp;&nbsp;]" : std::to_string(i + 1) + ".");
+        CopySpan(out, answer.textStart, answer.stop);
+    }
+}
+
+void QuestionListWriter::ListMatchAnswers(std::ostream& out, const std::vector<AnswerSpan>& answers,
+                                          int listType, const std::string& colour) {
+    const std::vector<std::string> pairs = MatchPairs(m_source, answers);
+    std::vector<const AnswerSpan*> lefts;
+    for (const AnswerSpan& answer : answers) {
+        if (IsPairedAnswer(m_source, answer)) lefts.push_back(&answer);
+    }
+    const bool sheet = listType == kAllAnswers;
+    const std::vector<std::size_t> shown = ShuffledOrder(sheet ? lefts.size() : 0);
+    for (std::size_t i = 0; i < lefts.size(); ++i) {
+        const AnswerSpan& answer = *lefts[sheet ? shown[i] : i];
+        WriteAnswerRow(out, colour, "");
+        CopySpan(out, answer.textStart, answer.stop);
+        if (sheet) {
+            WriteText(out, kPairBlank);
+        } else {
+            WriteText(out, kPairDash);
+            WriteText(out, m_source.AttributeValue(answer.position, "match"));
+        }
+    }
+    if (!sheet) return;
+    // The pairs to choose from, in a drawn order.
+    WriteAnswerRow(out, colour, "");
+    WriteText(out, kPairsOffered);
+    const std::vector<std::size_t> shownPairs = ShuffledOrder(pairs.size());
+    for (std::size_t i = 0; i < shownPairs.size(); ++i) {
+        if (i > 0) WriteText(out, "; ");
+        WriteText(out, pairs[shownPairs[i]]);
     }
 }
 

@@ -3,7 +3,11 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "assessment/QuestionAnswers.h"
+#include "assessment/QuestionType.h"
 #include "documents/FieldString.h"
 #include "documents/TestSource.h"
 
@@ -43,6 +47,20 @@ private:
         int rightRadio = -1;       // the right radio answer's tag, or -1
         bool radioRowWritten = false;
     };
+
+    // A question of a type beyond choices, from the end of its tag: its text, then what
+    // the list type shows of its answers.
+    void ListQuestionBeyondChoices(std::ostream& out, int q, AnswerKind kind, int listType);
+    // One answer row: a narrow cell (a mark, a number or nothing), then the text cell.
+    void WriteAnswerRow(std::ostream& out, const std::string& colour, std::string_view mark) const;
+    // Copies the text from..to, filling its INSERT items.
+    void CopySpan(std::ostream& out, int from, int to);
+    void ListTypedAnswers(std::ostream& out, const std::vector<AnswerSpan>& answers,
+                          AnswerKind kind, int listType, const std::string& colour);
+    void ListOrderAnswers(std::ostream& out, const std::vector<AnswerSpan>& answers, int listType,
+                          const std::string& colour);
+    void ListMatchAnswers(std::ostream& out, const std::vector<AnswerSpan>& answers, int listType,
+                          const std::string& colour);
 
     // The table that holds the question, in its qbgcolor when it has one.
     void WriteQuestionTableStart(std::ostream& out, int q, bool onlyQuestions);

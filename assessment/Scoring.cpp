@@ -14,6 +14,7 @@
 #include "assessment/TypedAnswer.h"
 #include "documents/Ascii.h"
 #include "documents/RequestProtocol.h"
+#include "results/AnswerCell.h"
 #include "text/HtmlText.h"
 
 namespace ardo {
@@ -185,7 +186,9 @@ void Scoring::ScoreTyped(const SubmittedFields& fields, ScoredQuestion& question
     }
     question.maximum = highest.value_or(0);
     question.achieved = best.value_or(0);
-    question.tickedAnswers = question.typed;
+    if (!question.typed.empty()) {
+        question.tickedAnswers = AnswerCell::Typed(TypedTextAsUtf8(question.typed));
+    }
 }
 
 // Which slot of the page each shown answer stood in: the first slot not yet taken whose
@@ -214,6 +217,7 @@ void Scoring::ScoreOrder(const SubmittedFields& fields, ScoredQuestion& question
     const std::vector<int> slots = SlotsOfAnswers(fields, question);
     std::int32_t achieved = 0;
     std::int32_t maximum = 0;
+    std::vector<AnswerCell::Placed> placed;
     for (std::size_t i = 0; i < question.answers.size(); ++i) {
         ScoredAnswer& answer = question.answers[i];
         maximum = Wrap(std::int64_t{maximum} + answer.score);
@@ -223,9 +227,9 @@ void Scoring::ScoreOrder(const SubmittedFields& fields, ScoredQuestion& question
         }
         answer.right = answer.given == static_cast<int>(i) + 1;
         if (answer.right) achieved = Wrap(std::int64_t{achieved} + answer.score);
-        if (i > 0) question.tickedAnswers += ',';
-        question.tickedAnswers += std::to_string(answer.given);
+        placed.push_back({answer.given, answer.right});
     }
+    question.tickedAnswers = AnswerCell::Order(placed);
     question.achieved = achieved;
     question.maximum = maximum;
 }
@@ -246,7 +250,7 @@ void Scoring::ScoreMatch(const SubmittedFields& fields, ScoredQuestion& question
     const std::vector<int> slots = SlotsOfAnswers(fields, question);
     std::int32_t achieved = 0;
     std::int32_t maximum = 0;
-    bool first = true;
+    std::vector<AnswerCell::Placed> placed;
     for (std::size_t i = 0; i < question.answers.size(); ++i) {
         ScoredAnswer& answer = question.answers[i];
         if (!answer.shown) continue;
@@ -258,10 +262,9 @@ void Scoring::ScoreMatch(const SubmittedFields& fields, ScoredQuestion& question
         }
         answer.right = answer.pair != 0 && answer.given == answer.pair;
         if (answer.right) achieved = Wrap(std::int64_t{achieved} + answer.score);
-        if (!first) question.tickedAnswers += ',';
-        first = false;
-        question.tickedAnswers += std::to_string(answer.given);
+        placed.push_back({answer.given, answer.right});
     }
+    question.tickedAnswers = AnswerCell::Match(placed);
     question.achieved = achieved;
     question.maximum = maximum;
 }

@@ -10,6 +10,7 @@
 
 #include "assessment/Clock.h"
 #include "assessment/PageText.h"
+#include "assessment/QuestionAnswers.h"
 #include "assessment/QuestionType.h"
 #include "assessment/TagSearch.h"
 #include "assessment/TypedAnswer.h"
@@ -82,17 +83,6 @@ constexpr char kMatchRowStart[] = "<tr>\n<td valign=\"top\"><label for=\"IQ%dM%d
 constexpr char kMatchRowMiddle[] =
     "</label></td>\n<td valign=\"top\"><select name=\"Q%dM%d\" id=\"IQ%dM%d\">";
 constexpr char kRowEnd[] = "</td>\n</tr>\n";
-
-// A draw of the order in which n things are shown, from the draw's own random sequence.
-std::vector<std::size_t> ShuffledOrder(std::size_t n) {
-    std::vector<std::size_t> order(n);
-    for (std::size_t i = 0; i < n; ++i) order[i] = i;
-    for (std::size_t i = n; i > 1; --i) {
-        const std::size_t j = static_cast<std::size_t>(std::rand()) % i;
-        std::swap(order[i - 1], order[j]);
-    }
-    return order;
-}
 
 constexpr auto kBadItemOutsideStart =
     "\n<!-- Ошибка: неверное значение параметра тега INSERT item=\""_cp1251;
@@ -298,23 +288,6 @@ void TestPageWriter::WriteQuestion(std::ostream& out, const std::string& query, 
     WriteText(out, kCutOffQuestion);
 }
 
-std::vector<TestPageWriter::AnswerSpan> TestPageWriter::QuestionAnswers(int p, int& end) const {
-    std::vector<AnswerSpan> answers;
-    end = -1;
-    for (int pos = m_source.NextTagStart(p); pos != -1; pos = m_source.NextTagStart(pos)) {
-        const int kind = m_source.TagKind(pos);
-        if (kind == kTagDivision || kind == kTagDivisionEnd || kind == kTagQuestion) {
-            end = pos;
-            break;
-        }
-        if (kind != kTagAnswer) continue;
-        if (!answers.empty()) answers.back().stop = pos;
-        answers.push_back({pos, m_source.TagEnd(pos), -1});
-    }
-    if (!answers.empty()) answers.back().stop = end;
-    return answers;
-}
-
 void TestPageWriter::WriteSpan(std::ostream& out, const FieldString& fields, int from, int to,
                                int k) {
     int pos = from;
@@ -335,7 +308,7 @@ void TestPageWriter::WriteQuestionBeyondChoices(std::ostream& out, const FieldSt
                                                 int k, AnswerKind kind,
                                                 const std::string& answerColour) {
     int end = -1;
-    const std::vector<AnswerSpan> answers = QuestionAnswers(p, end);
+    const std::vector<AnswerSpan> answers = QuestionAnswers(m_source, p, end);
     const int textStop = !answers.empty() ? answers.front().position : end;
     if (textStop == -1) {
         // The text ended inside the question: its tables stay open.
@@ -389,18 +362,10 @@ void TestPageWriter::WriteOrderAnswers(std::ostream& out, const FieldString& fie
 void TestPageWriter::WriteMatchAnswers(std::ostream& out, const FieldString& fields,
                                        const std::vector<AnswerSpan>& answers, int k) {
     // The pairs offered, each text once, then drawn into the order the lists show.
-    std::vector<std::string> pairs;
+    const std::vector<std::string> pairs = MatchPairs(m_source, answers);
     std::vector<const AnswerSpan*> lefts;
     for (const AnswerSpan& answer : answers) {
-        if (m_source.FindAttribute(answer.position, "match")) {
-            std::string pair = m_source.AttributeValue(answer.position, "match");
-            if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) {
-                pairs.push_back(std::move(pair));
-            }
-        }
-        if (!NormalisedAnswerText(m_source.Slice(answer.textStart, answer.stop)).empty()) {
-            lefts.push_back(&answer);
-        }
+        if (IsPairedAnswer(m_source, answer)) lefts.push_back(&answer);
     }
     const std::vector<std::size_t> shownLefts = ShuffledOrder(lefts.size());
     const std::vector<std::size_t> shownPairs = ShuffledOrder(pairs.size());

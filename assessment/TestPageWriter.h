@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assessment/QuestionAnswers.h"
 #include "assessment/QuestionType.h"
 #include "documents/FieldString.h"
 #include "documents/TestSource.h"
@@ -53,15 +54,6 @@ public:
     void SetKeyboardAnswering(bool keyboard) { m_keyboard = keyboard; }
 
 private:
-    // An ANSWER of a question: its tag, and its text up to the next answer or the end.
-    struct AnswerSpan {
-        int position = -1;
-        int textStart = -1;
-        int stop = -1;  // -1 when the text ends inside the question
-    };
-    // The answers of the QUESTION tag at p; end is the tag that ends the question, -1 when
-    // the text ends inside it.
-    std::vector<AnswerSpan> QuestionAnswers(int p, int& end) const;
     // Copies the text from..to, filling the question's INSERT items.
     void WriteSpan(std::ostream& out, const FieldString& fields, int from, int to, int k);
     void WriteQuestionBeyondChoices(std::ostream& out, const FieldString& fields, int p, int k,

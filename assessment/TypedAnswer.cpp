@@ -86,8 +86,12 @@ std::string Normalise(std::string_view utf8) {
 
 }  // namespace
 
+std::string TypedTextAsUtf8(std::string_view cp1251Typed) {
+    return DecodeNumericReferences(Cp1251ToUtf8(cp1251Typed));
+}
+
 std::string NormalisedTypedText(std::string_view cp1251Typed) {
-    return Normalise(DecodeNumericReferences(Cp1251ToUtf8(cp1251Typed)));
+    return Normalise(TypedTextAsUtf8(cp1251Typed));
 }
 
 std::string NormalisedAnswerText(std::string_view cp1251Html) {

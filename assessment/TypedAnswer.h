@@ -13,6 +13,10 @@ namespace ardo {
 // too), ё read as е, the ends trimmed and each run of blanks made one blank.
 std::string NormalisedTypedText(std::string_view cp1251Typed);
 
+// A typed text as UTF-8, its numeric character references decoded: what the pupil typed,
+// for the results that are kept in UTF-8.
+std::string TypedTextAsUtf8(std::string_view cp1251Typed);
+
 // An accepted answer's text, Windows-1251 HTML as the test gives it, normalised the same
 // way after its tags are taken out and its character references decoded.
 std::string NormalisedAnswerText(std::string_view cp1251Html);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "results/AnswerCell.h"
 #include "results/IntText.h"
 #include "results/ResultAnalysis.h"
 
@@ -27,6 +28,8 @@ public:
     // Calls take(number) for each answer number of a cell such as "1,3", without allocating.
     template <typename Take>
     static void ForEachTicked(std::string_view answers, Take take) {
+        // Typed answers, orders and matches tick no answer.
+        if (AnswerCell::KindOf(answers) != AnswerCell::Kind::Choices) return;
         const char* p = answers.data();
         const char* end = p + answers.size();
         while (p < end) {

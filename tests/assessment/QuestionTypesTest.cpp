@@ -13,6 +13,7 @@
 #include "assessment/TestPageWriter.h"
 #include "assessment/TypedAnswer.h"
 #include "documents/TestSource.h"
+#include "results/AnswerCell.h"
 #include "text/Cp1251.h"
 
 namespace ardo {
@@ -121,7 +122,7 @@ TEST(QuestionTypesTest, TypedAnswersScoreTheBestAnswerTheyMatch) {
         EXPECT_EQ(result.maximum, 5);  // the highest answer score of each
         EXPECT_EQ(result.achieved, c.achieved) << c.text << " " << c.number;
         EXPECT_EQ(result.questions[0].typed, c.text);
-        EXPECT_EQ(result.questions[0].tickedAnswers, c.text);
+        EXPECT_EQ(result.questions[0].tickedAnswers, c.text.empty() ? "" : "=" + c.text);
     }
 }
 
@@ -165,21 +166,21 @@ TEST(QuestionTypesTest, OrderAndMatchScoreEachAnswerInItsPlaceOrWithItsPair) {
          {{"Spain", "Madrid"}, {"Italy", "Rome"}},
          6,
          3,
-         "1,2,3",
-         "1,2"},
+         ">1+,2+,3+",
+         "~1+,2+"},
         {{{"two", 1}, {"one", 2}, {"three", 3}},
          {{"Italy", "Lisbon"}, {"Spain", "Madrid"}},
          3,
          2,
-         "2,1,3",
-         "3,2"},
+         ">2,1,3+",
+         "~3,2+"},
         {{{"one", 0}, {"two", 0}, {"three", 0}},
          {{"Italy", ""}, {"Spain", ""}},
          0,
          0,
-         "0,0,0",
-         "0,0"},
-        {{}, {}, 0, 0, "0,0,0", "0,0"},  // a request without the fields
+         ">0,0,0",
+         "~0,0"},
+        {{}, {}, 0, 0, ">0,0,0", "~0,0"},  // a request without the fields
     };
     for (const Case& c : cases) {
         const ScoredResult result = Score(kOrderAndMatch, OrderAndMatchQuery(c.places, c.pairs));
@@ -191,6 +192,28 @@ TEST(QuestionTypesTest, OrderAndMatchScoreEachAnswerInItsPlaceOrWithItsPair) {
         EXPECT_EQ(result.questions[0].tickedAnswers, c.orderCell);
         EXPECT_EQ(result.questions[1].tickedAnswers, c.matchCell);
     }
+}
+
+TEST(QuestionTypesTest, ResultsCarryTypedAnswersWholeAndEscaped) {
+    // A typed answer with the characters the cell and the request use, and one outside
+    // Windows-1251 as the engine sends it.
+    const ScoredResult result =
+        Score(kTyped, "1=1&Q1T=" + std::string("a]b%25c;d%20") + "%26%238730%3B" + "&2=0");
+    ASSERT_EQ(result.questions.size(), 1u);
+    const std::string cell = result.questions[0].tickedAnswers;
+    EXPECT_EQ(cell, "=a%5Db%25c;d √");
+    EXPECT_EQ(AnswerCell::KindOf(cell), AnswerCell::Kind::Typed);
+    EXPECT_EQ(AnswerCell::TypedText(cell), "a]b%c;d √");
+    EXPECT_EQ(cell.find(']'), std::string::npos);
+
+    const std::vector<AnswerCell::Placed> placed = AnswerCell::PlacedAnswers(">3,2+,0");
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0].given, 3);
+    EXPECT_FALSE(placed[0].right);
+    EXPECT_EQ(placed[1].given, 2);
+    EXPECT_TRUE(placed[1].right);
+    EXPECT_EQ(placed[2].given, 0);
+    EXPECT_EQ(AnswerCell::KindOf("1,3"), AnswerCell::Kind::Choices);
 }
 
 TEST(QuestionTypesTest, ThePageGivesNoAnswerAway) {
