@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "assessment/AnswerFields.h"
 #include "assessment/QuestionType.h"
 #include "assessment/TagSearch.h"
 #include "assessment/TypedAnswer.h"
