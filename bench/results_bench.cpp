@@ -15,13 +15,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "results/Csv.h"
 #include "results/EventStamp.h"
 #include "results/ResultAnalysis.h"
+#include "results/ResultServer.h"
+#include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsReader.h"
+#include "results/ServerUpload.h"
+#include "tests/support/PostgresServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 
@@ -136,5 +144,140 @@ void BM_AppendRow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AppendRow)->Arg(10)->Arg(kRows)->Unit(benchmark::kMicrosecond);
+
+// The push: spooled events handed to a private PostgreSQL server, against psql's \copy of
+// the same rows into the same tables (the server's own bulk load, with the start of psql).
+// Both start from empty tables; the spool is filled again before each push, untimed.
+// Target: BM_PushSpool/10000 within 2 times BM_CopyRowsWithPsql/10000, and the time per
+// event at 100,000 within 1.5 times that at 1,000.
+
+test::PostgresServer& Server() {
+    static test::PostgresServer server;
+    static const bool ready =
+        server.Error().empty() && ResultServer(server.ConnectionString()).CreateSchema();
+    if (!ready) std::abort();
+    return server;
+}
+
+bool EmptyTables() {
+    return Server().Query("TRUNCATE result_questions, result_events; SELECT 1") == "1";
+}
+
+// Spool files are written with fsync, which a memory file system does at once: the events
+// are kept there once per size and copied into the spool before each push.
+const std::string& SpoolTemplate(int events) {
+    static std::map<int, std::string> folders;
+    static const std::unique_ptr<testing::TempFolder> memory = [] {
+        if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+        auto folder = std::make_unique<testing::TempFolder>();
+        unsetenv("TMPDIR");
+        return folder;
+    }();
+    std::string& folder = folders[events];
+    if (folder.empty()) {
+        folder = memory->File(std::to_string(events) + "/ardo/spool");
+        ResultSpool spool(folder);
+        std::string error;
+        for (int row = 0; row < events; ++row) {
+            const ResultEvent event = Result(row);
+            if (!spool.Keep(
+                    {event.id, ResultsFile::Row(event), "", {{SpoolDestination::Kind::Server, ""}}},
+                    error)) {
+                std::abort();
+            }
+        }
+    }
+    return folder;
+}
+
+void BM_PushSpool(benchmark::State& state) {
+    const int events = static_cast<int>(state.range(0));
+    const std::string& source = SpoolTemplate(events);
+    const std::string folder = Scratch().File("push/ardo/spool");
+    ResultServer server(Server().ConnectionString());
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy(source, folder);
+        // On the disk, as the spool's own files are once written.
+        sync();
+        if (!EmptyTables()) state.SkipWithError("tables not emptied");
+        state.ResumeTiming();
+        ResultSpool spool(folder);
+        const ServerUpload::Report report = ServerUpload::Push(spool, server);
+        if (report.sent != events) state.SkipWithError("not every event sent");
+    }
+    state.counters["per_row"] = benchmark::Counter(
+        static_cast<double>(events),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PushSpool)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The events' rows and their questions' rows as CSV files in the tables' columns.
+std::string CopyScript(int events) {
+    const std::string eventsFile = Scratch().File("copy-events-" + std::to_string(events));
+    const std::string questionsFile = Scratch().File("copy-questions-" + std::to_string(events));
+    if (!testing::FileExists(eventsFile)) {
+        std::string eventRows;
+        std::string questionRows;
+        for (int row = 0; row < events; ++row) {
+            const ResultEvent event = Result(row);
+            for (const std::string& field :
+                 {event.id, event.time, event.time, std::string(KindText(event.kind)),
+                  event.testTitle, event.testFile, event.name, event.computer,
+                  std::to_string(event.points), std::to_string(event.maxPoints),
+                  std::to_string(event.percent), event.mark, std::to_string(event.awayCount)}) {
+                eventRows += CsvField(field, ',') + ',';
+            }
+            eventRows += std::to_string(event.awaySeconds) + '\n';
+            for (std::size_t q = 0; q < event.questions.size(); ++q) {
+                const QuestionOutcome& question = event.questions[q];
+                questionRows += event.id + ',' + std::to_string(q + 1) + ',' +
+                                std::to_string(question.number) + ',' +
+                                std::to_string(question.points) + ',' +
+                                std::to_string(question.maxPoints) + ',' +
+                                CsvField(question.answers, ',') + '\n';
+            }
+        }
+        testing::WriteBytes(eventsFile, eventRows);
+        testing::WriteBytes(questionsFile, questionRows);
+    }
+    return "\\copy result_events (id, event_time, local_time, kind, test_title, test_file,"
+           " name, computer, points, max_points, percent, mark, away_count, away_seconds)"
+           " FROM '" +
+           eventsFile +
+           "' CSV\n"
+           "\\copy result_questions FROM '" +
+           questionsFile + "' CSV\n";
+}
+
+void BM_CopyRowsWithPsql(benchmark::State& state) {
+    const int events = static_cast<int>(state.range(0));
+    const std::string script =
+        Scratch().Write("copy-" + std::to_string(events) + ".sql", CopyScript(events));
+    const std::string command =
+        "psql -X -q -v ON_ERROR_STOP=1 '" + Server().ConnectionString() + "' -f '" + script + "'";
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!EmptyTables()) state.SkipWithError("tables not emptied");
+        state.ResumeTiming();
+        if (std::system(command.c_str()) != 0) state.SkipWithError("psql failed");
+    }
+    state.counters["per_row"] = benchmark::Counter(
+        static_cast<double>(events),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CopyRowsWithPsql)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -55,11 +56,28 @@ CREATE TABLE result_questions (
 // Serialises schema changes of concurrent init-server runs (any fixed number will do).
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7311460256)";
 
-constexpr const char* kInsertEvent =
+// A batch of events and their questions, each column an array with an element per row
+// (ArrayLiteral). The time is sent once, as the text it is and as the instant it names. No
+// conflict target: that would need the right to read ids, which a pupil's role lacks.
+constexpr const char* kInsertEvents =
     "INSERT INTO result_events (id, event_time, local_time, kind, test_title, test_file, name,"
     " computer, points, max_points, percent, mark, away_count, away_seconds)"
-    " VALUES ($1, $2::text::timestamptz, $2::text, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)"
-    " ON CONFLICT DO NOTHING";  // no conflict target: that would need the right to read ids
+    " SELECT id, local_time::timestamptz, local_time, kind, test_title, test_file, name,"
+    " computer, points, max_points, percent, mark, away_count, away_seconds"
+    " FROM unnest($1::uuid[], $2::text[], $3::text[], $4::text[], $5::text[], $6::text[],"
+    " $7::text[], $8::integer[], $9::integer[], $10::double precision[], $11::text[],"
+    " $12::integer[], $13::integer[])"
+    " AS batch (id, local_time, kind, test_title, test_file, name, computer, points,"
+    " max_points, percent, mark, away_count, away_seconds)"
+    " ON CONFLICT DO NOTHING";
+
+// The questions of an event that was there already are there as well (they came in its
+// transaction), so they are skipped just as it is.
+constexpr const char* kInsertQuestions =
+    "INSERT INTO result_questions (event_id, position, number, points, max_points, answers)"
+    " SELECT * FROM unnest($1::uuid[], $2::integer[], $3::integer[], $4::integer[],"
+    " $5::integer[], $6::text[])"
+    " ON CONFLICT DO NOTHING";
 
 constexpr const char* kSelectEvents =
     "SELECT id, local_time, kind, test_title, test_file, name, computer, points, max_points,"
@@ -117,6 +135,91 @@ std::string FormatDouble(double value) {
     std::array<char, 32> buffer{};
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return error == std::errc() ? std::string(buffer.data(), end) : std::string("0");
+}
+
+// An array literal built element by element: "{" elements "}", each element quoted with
+// its backslashes and quotes escaped, or NULL.
+void AppendElement(std::string& array, std::string_view value) {
+    array += array.empty() ? "{\"" : ",\"";
+    for (const char c : value) {
+        if (c == '"' || c == '\\') array += '\\';
+        array += c;
+    }
+    array += '"';
+}
+
+void AppendNull(std::string& array) {
+    array += array.empty() ? "{NULL" : ",NULL";
+}
+
+void AppendElement(std::string& array, int value) {
+    AppendElement(array, std::to_string(value));
+}
+
+std::string ArrayLiteral(std::string array) {
+    return array.empty() ? std::string("{}") : array + '}';
+}
+
+// The columns of kInsertEvents and of kInsertQuestions for a batch of events.
+struct BatchColumns {
+    std::array<std::string, 13> events;
+    std::array<std::string, 6> questions;
+};
+
+void AppendEvent(BatchColumns& columns, const ResultEvent& event) {
+    std::array<std::string, 13>& c = columns.events;
+    AppendElement(c[0], event.id);
+    AppendElement(c[1], event.time);
+    AppendElement(c[2], KindText(event.kind));
+    AppendElement(c[3], ValidUtf8(event.testTitle));
+    AppendElement(c[4], ValidUtf8(event.testFile));
+    AppendElement(c[5], ValidUtf8(event.name));
+    AppendElement(c[6], ValidUtf8(event.computer));
+    // A test only started has no score yet.
+    if (event.kind == ResultEvent::Kind::Finished) {
+        AppendElement(c[7], event.points);
+        AppendElement(c[8], event.maxPoints);
+        AppendElement(c[9], FormatDouble(event.percent));
+        AppendElement(c[10], ValidUtf8(event.mark));
+    } else {
+        for (std::size_t k = 7; k <= 10; ++k) AppendNull(c[k]);
+    }
+    AppendElement(c[11], event.awayCount);
+    AppendElement(c[12], event.awaySeconds);
+
+    std::array<std::string, 6>& q = columns.questions;
+    for (std::size_t i = 0; i < event.questions.size(); ++i) {
+        const QuestionOutcome& question = event.questions[i];
+        AppendElement(q[0], event.id);
+        AppendElement(q[1], static_cast<int>(i + 1));
+        AppendElement(q[2], question.number);
+        AppendElement(q[3], question.points);
+        AppendElement(q[4], question.maxPoints);
+        AppendElement(q[5], ValidUtf8(question.answers));
+    }
+}
+
+// The batch's columns, its events in the order of their ids: batches that share events
+// (two pushes of one spool at once) then take the rows' locks in the same order and never
+// wait for each other in a circle.
+BatchColumns ColumnsOf(std::span<const ResultEvent> events) {
+    std::vector<const ResultEvent*> byId;
+    byId.reserve(events.size());
+    for (const ResultEvent& event : events) byId.push_back(&event);
+    std::sort(byId.begin(), byId.end(),
+              [](const ResultEvent* a, const ResultEvent* b) { return a->id < b->id; });
+    BatchColumns columns;
+    for (const ResultEvent* event : byId) AppendEvent(columns, *event);
+    for (std::string& column : columns.events) column = ArrayLiteral(std::move(column));
+    for (std::string& column : columns.questions) column = ArrayLiteral(std::move(column));
+    return columns;
+}
+
+template <std::size_t N>
+std::vector<const char*> Parameters(const std::array<std::string, N>& columns) {
+    std::vector<const char*> parameters;
+    for (const std::string& column : columns) parameters.push_back(column.c_str());
+    return parameters;
 }
 
 int IntField(PGresult* result, int row, int column) {
@@ -288,70 +391,29 @@ bool ResultServer::CreateSchema() {
 }
 
 ResultServer::Outcome ResultServer::Insert(const ResultEvent& event) {
-    const bool finished = event.kind == ResultEvent::Kind::Finished;
-    const std::string kind(KindText(event.kind));
-    const std::string title = ValidUtf8(event.testTitle);
-    const std::string file = ValidUtf8(event.testFile);
-    const std::string name = ValidUtf8(event.name);
-    const std::string computer = ValidUtf8(event.computer);
-    const std::string mark = ValidUtf8(event.mark);
-    const std::string points = std::to_string(event.points);
-    const std::string maxPoints = std::to_string(event.maxPoints);
-    const std::string percent = FormatDouble(event.percent);
-    const std::string awayCount = std::to_string(event.awayCount);
-    const std::string awaySeconds = std::to_string(event.awaySeconds);
-    const auto whenFinished = [finished](const std::string& value) {
-        return finished ? value.c_str() : nullptr;
-    };
+    int added = 0;
+    if (!InsertBatch(std::span(&event, 1), added)) return Outcome::Failed;
+    return added == 1 ? Outcome::Added : Outcome::AlreadyThere;
+}
 
-    if (!Begin("BEGIN")) return Outcome::Failed;
-    const Result inserted = ExecuteParams(
-        m_connection, kInsertEvent,
-        {event.id.c_str(), event.time.c_str(), kind.c_str(), title.c_str(), file.c_str(),
-         name.c_str(), computer.c_str(), whenFinished(points), whenFinished(maxPoints),
-         whenFinished(percent), whenFinished(mark), awayCount.c_str(), awaySeconds.c_str()});
-    if (!Succeeded(inserted)) {
+bool ResultServer::InsertBatch(std::span<const ResultEvent> events, int& added) {
+    added = 0;
+    if (events.empty()) return true;
+    const BatchColumns columns = ColumnsOf(events);
+    if (!Begin("BEGIN")) return false;
+    const Result inserted = ExecuteParams(m_connection, kInsertEvents, Parameters(columns.events));
+    const Result questions = Succeeded(inserted) ? ExecuteParams(m_connection, kInsertQuestions,
+                                                                 Parameters(columns.questions))
+                                                 : Result(nullptr);
+    if (!Succeeded(inserted) || !Succeeded(questions)) {
         const bool noTables = SqlState(inserted) == kUndefinedTable;
         const std::string reason = PQerrorMessage(m_connection);
         Rollback();
-        Fail(noTables ? kNoTables : "Сервер результатов не принял запись: " + reason);
-        return Outcome::Failed;
+        return Fail(noTables ? kNoTables : "Сервер результатов не принял запись: " + reason);
     }
-    if (std::string_view(PQcmdTuples(inserted.get())) != "1") {
-        Rollback();
-        return Outcome::AlreadyThere;
-    }
-
-    if (!event.questions.empty()) {
-        // One statement for all questions: ($1, 1, $2, $3, $4, $5), ($1, 2, $6, ...), ...
-        std::string sql =
-            "INSERT INTO result_questions (event_id, position, number, points, max_points,"
-            " answers) VALUES ";
-        std::vector<std::string> texts;
-        texts.reserve(event.questions.size() * 4);
-        std::vector<const char*> parameters = {event.id.c_str()};
-        for (std::size_t i = 0; i < event.questions.size(); ++i) {
-            const QuestionOutcome& question = event.questions[i];
-            const std::size_t first = 2 + i * 4;
-            sql += (i == 0 ? "(" : ", (");
-            sql += "$1, " + std::to_string(i + 1);
-            for (std::size_t k = 0; k < 4; ++k) sql += ", $" + std::to_string(first + k);
-            sql += ')';
-            texts.push_back(std::to_string(question.number));
-            texts.push_back(std::to_string(question.points));
-            texts.push_back(std::to_string(question.maxPoints));
-            texts.push_back(ValidUtf8(question.answers));
-        }
-        for (const std::string& text : texts) parameters.push_back(text.c_str());
-        const Result questions = ExecuteParams(m_connection, sql.c_str(), parameters);
-        if (!Succeeded(questions)) {
-            const std::string reason = PQerrorMessage(m_connection);
-            Rollback();
-            Fail("Сервер результатов не принял запись: " + reason);
-            return Outcome::Failed;
-        }
-    }
-    return Execute("COMMIT") ? Outcome::Added : Outcome::Failed;
+    if (!Execute("COMMIT")) return false;
+    added = std::atoi(PQcmdTuples(inserted.get()));
+    return true;
 }
 
 bool ResultServer::ReadEvents(std::vector<ResultEvent>& events) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
 
     // Writes one event and its questions in one transaction.
     Outcome Insert(const ResultEvent& event);
+    // Writes the events and their questions in one transaction, a few statements for the
+    // whole batch: all of them arrive or none. added counts the events that were not on the
+    // server before. False, with Error(), when the server took none of them.
+    bool InsertBatch(std::span<const ResultEvent> events, int& added);
     // Every event on the server, oldest first, with its questions.
     bool ReadEvents(std::vector<ResultEvent>& events);
     // A short text that changes whenever an event is added or removed, cheap to ask for.

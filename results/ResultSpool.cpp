@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/FilePaths.h"
 
@@ -24,6 +26,9 @@ constexpr std::string_view kMagic = "ardo-spool 1\n";
 constexpr std::string_view kExtension = ".event";
 // No spooled event comes anywhere near this; a bigger file is no spool file of ours.
 constexpr off_t kLargestFile = 16 * 1024 * 1024;
+// Threads that strike a batch off the spool, each given this many files at least.
+constexpr std::size_t kStrikeOffThreads = 16;
+constexpr std::size_t kFilesPerThread = 32;
 
 bool IsEventId(const std::string& id) {
     if (id.size() != 36) return false;
@@ -306,6 +311,31 @@ bool ResultSpool::MarkDelivered(const std::string& id, const SpoolDestination& d
         return true;
     }
     return Write(event, error);
+}
+
+void ResultSpool::MarkDelivered(const std::vector<std::string>& ids,
+                                const SpoolDestination& destination,
+                                std::vector<std::string>& problems) {
+    // Removing a file that reached the disk waits for the disk to free its blocks (on an
+    // SSD mounted with discard, half a millisecond each): the files of a batch are struck
+    // off by several threads at once, so that the waits overlap.
+    std::vector<std::string> errors(ids.size());
+    std::vector<char> struck(ids.size(), 0);
+    std::atomic<std::size_t> next{0};
+    const auto strikeOff = [&] {
+        for (std::size_t i = next++; i < ids.size(); i = next++) {
+            struck[i] = MarkDelivered(ids[i], destination, errors[i]) ? 1 : 0;
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        const std::size_t threads = std::min(kStrikeOffThreads, ids.size() / kFilesPerThread);
+        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(strikeOff);
+        strikeOff();
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (struck[i] == 0) problems.push_back(std::move(errors[i]));
+    }
 }
 
 }  // namespace ardo

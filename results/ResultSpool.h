@@ -52,6 +52,11 @@ public:
     // Strikes a destination off the event; the event's file goes with its last one.
     bool MarkDelivered(const std::string& id, const SpoolDestination& destination,
                        std::string& error);
+    // The same for each event of a batch that reached the destination together; what could
+    // not be struck off is named in problems (it is handed on again later and recognised
+    // there by its id).
+    void MarkDelivered(const std::vector<std::string>& ids, const SpoolDestination& destination,
+                       std::vector<std::string>& problems);
 
 private:
     bool MakeFolder(std::string& error) const;

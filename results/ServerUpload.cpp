@@ -1,6 +1,8 @@
 #include "results/ServerUpload.h"
 
 #include <algorithm>
+#include <future>
+#include <span>
 
 #include "results/ResultsFile.h"
 #include "results/ResultsReader.h"
@@ -39,36 +41,112 @@ bool ServerUpload::HasWork(const ResultSpool& spool) {
     return std::any_of(events.begin(), events.end(), IsForServer);
 }
 
-ServerUpload::Report ServerUpload::Push(ResultSpool& spool, ResultServer& server) {
-    Report report;
-    for (const SpooledEvent& spooled : spool.Events(report.problems)) {
-        if (!IsForServer(spooled)) continue;
+namespace {
+
+std::vector<std::string> IdsOf(std::span<const ResultEvent> events) {
+    std::vector<std::string> ids;
+    ids.reserve(events.size());
+    for (const ResultEvent& event : events) ids.push_back(event.id);
+    return ids;
+}
+
+void StrikeOffNow(ResultSpool& spool, std::span<const ResultEvent> events,
+                  std::vector<std::string>& problems) {
+    spool.MarkDelivered(IdsOf(events), kServer, problems);
+}
+
+// A batch being struck off the spool in the background, giving its problems.
+using PendingStrikeOff = std::future<std::vector<std::string>>;
+
+// Waits for the batch being struck off, if any, and adds its problems.
+void Finish(PendingStrikeOff& running, std::vector<std::string>& problems) {
+    if (!running.valid()) return;
+    for (std::string& problem : running.get()) problems.push_back(std::move(problem));
+}
+
+// Strikes a batch that the server has off the spool while the next one is sent: the
+// files' removal waits on the disk, the sending on the server, and neither holds up the
+// other. One batch is struck off at a time.
+void StartStrikeOff(PendingStrikeOff& running, ResultSpool& spool,
+                    std::span<const ResultEvent> events, std::vector<std::string>& problems) {
+    Finish(running, problems);
+    running = std::async(std::launch::async, [&spool, ids = IdsOf(events)] {
+        std::vector<std::string> struckOffProblems;
+        spool.MarkDelivered(ids, kServer, struckOffProblems);
+        return struckOffProblems;
+    });
+}
+
+// Each event on its own, for a batch the server refused as a whole: a record it refuses is
+// named and the others go on; a server that goes away leaves the rest waiting.
+void SendOneByOne(std::span<const ResultEvent> events, ResultSpool& spool, ResultServer& server,
+                  ServerUpload::Report& report) {
+    for (const ResultEvent& event : events) {
         if (!report.serverReached) {
-            ++report.left;
-            continue;
-        }
-        ResultEvent event;
-        std::string problem;
-        if (!ReadSpooledRow(spooled, event, problem)) {
-            report.problems.push_back(problem);
             ++report.left;
             continue;
         }
         const ResultServer::Outcome outcome = server.Insert(event);
         if (outcome == ResultServer::Outcome::Failed) {
-            // A server out of reach is tried again next time, with every event still
-            // waiting; a record it refuses is named and the others go on.
             report.serverReached = server.IsConnected();
-            report.problems.push_back(report.serverReached ? spooled.id + ": " + server.Error()
+            report.problems.push_back(report.serverReached ? event.id + ": " + server.Error()
                                                            : server.Error());
             ++report.left;
             continue;
         }
         ++(outcome == ResultServer::Outcome::Added ? report.sent : report.alreadyThere);
-        if (!spool.MarkDelivered(spooled.id, kServer, problem)) {
+        StrikeOffNow(spool, std::span(&event, 1), report.problems);
+    }
+}
+
+// A batch in one transaction, struck off the spool once the server has committed it. A
+// batch whose commit was not confirmed stays spooled whole and is sent again; the events
+// that did arrive are then recognised by their ids.
+void SendBatch(std::span<const ResultEvent> events, ResultSpool& spool, ResultServer& server,
+               PendingStrikeOff& strikeOff, ServerUpload::Report& report) {
+    int added = 0;
+    if (server.InsertBatch(events, added)) {
+        report.sent += added;
+        report.alreadyThere += static_cast<int>(events.size()) - added;
+        StartStrikeOff(strikeOff, spool, events, report.problems);
+    } else if (!server.IsConnected()) {
+        report.serverReached = false;
+        report.problems.push_back(server.Error());
+        report.left += static_cast<int>(events.size());
+    } else {
+        Finish(strikeOff, report.problems);
+        SendOneByOne(events, spool, server, report);
+    }
+}
+
+}  // namespace
+
+ServerUpload::Report ServerUpload::Push(ResultSpool& spool, ResultServer& server) {
+    Report report;
+    std::vector<ResultEvent> events;
+    for (const SpooledEvent& spooled : spool.Events(report.problems)) {
+        if (!IsForServer(spooled)) continue;
+        ResultEvent event;
+        std::string problem;
+        if (ReadSpooledRow(spooled, event, problem)) {
+            events.push_back(std::move(event));
+        } else {
             report.problems.push_back(problem);
+            ++report.left;
         }
     }
+    const std::span<const ResultEvent> all(events);
+    PendingStrikeOff strikeOff;
+    for (std::size_t first = 0; first < all.size(); first += ServerUpload::kBatchSize) {
+        const std::span<const ResultEvent> batch =
+            all.subspan(first, std::min(ServerUpload::kBatchSize, all.size() - first));
+        if (report.serverReached) {
+            SendBatch(batch, spool, server, strikeOff, report);
+        } else {
+            report.left += static_cast<int>(batch.size());
+        }
+    }
+    Finish(strikeOff, report.problems);
     return report;
 }
 

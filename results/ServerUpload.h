@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ public:
         bool serverReached = true;          // false: the rest waits for the next time, and the
                                             // server's error is the last problem
     };
+
+    // Events sent in one transaction: few enough that a batch the server refuses is quickly
+    // sent again one by one and that striking it off the spool goes on beside the sending
+    // of the next, many enough that the round trips do not add up.
+    static constexpr std::size_t kBatchSize = 500;
 
     static Report Push(ResultSpool& spool, ResultServer& server);
     // Whether the spool holds anything for the server.

@@ -103,6 +103,98 @@ TEST_F(ServerUploadTest, EachEventGoesOnceAndWhatFailsStays) {
     EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "3");
 }
 
+// Events go in batches; one the server refuses (a time it cannot read) sends
+// its batch again one by one, so that only it stays; texts that mean something inside an
+// array literal arrive as they were.
+TEST_F(ServerUploadTest, BatchesArriveWholeAndARefusedRecordStaysAlone) {
+    ResultSpool spool(SpoolFolder(1));
+    ResultServer server(m_server->ConnectionString());
+    constexpr unsigned kEvents = 2 * ServerUpload::kBatchSize + 100;
+    for (unsigned number = 1; number <= kEvents; ++number) {
+        ResultEvent event = FinishedEvent(Uuid(1, number));
+        if (number % 2 == 0) {
+            event.kind = ResultEvent::Kind::Started;
+            event.questions.clear();
+        }
+        Spool(spool, event);
+    }
+    ResultEvent awkward = FinishedEvent(Uuid(2, 1));
+    awkward.name = R"(О'Коннор "Кот", {NULL} \ \")";
+    awkward.questions[0].answers = "NULL";
+    awkward.mark = "";
+    Spool(spool, awkward);
+    ResultEvent refused = FinishedEvent(Uuid(2, 2));
+    refused.time = "вчера";
+    Spool(spool, refused);
+    ASSERT_EQ(server.Insert(FinishedEvent(Uuid(1, 7))), ResultServer::Outcome::Added);
+
+    const ServerUpload::Report report = ServerUpload::Push(spool, server);
+    EXPECT_TRUE(report.serverReached);
+    EXPECT_EQ(report.sent, static_cast<int>(kEvents));  // all but one, and the awkward one
+    EXPECT_EQ(report.alreadyThere, 1);
+    EXPECT_EQ(report.left, 1);
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_NE(report.problems[0].find(refused.id), std::string::npos) << report.problems[0];
+    EXPECT_EQ(Waiting(spool), 1u);
+    EXPECT_EQ(Query("SELECT count(*) FROM result_events"), std::to_string(kEvents + 1));
+    EXPECT_EQ(Query("SELECT count(*) FROM result_events WHERE kind = 'начат' AND points IS NULL"
+                    " AND mark IS NULL AND percent IS NULL"),
+              std::to_string(kEvents / 2));
+    EXPECT_EQ(Query("SELECT count(*) FROM result_questions"), std::to_string(kEvents / 2 * 3 + 3));
+
+    std::vector<ResultEvent> onServer;
+    ASSERT_TRUE(server.ReadEvents(onServer)) << server.Error();
+    const auto back = std::find_if(onServer.begin(), onServer.end(), [&](const ResultEvent& event) {
+        return event.id == awkward.id;
+    });
+    ASSERT_NE(back, onServer.end());
+    EXPECT_EQ(back->name, awkward.name);
+    EXPECT_EQ(back->mark, "");
+    ASSERT_EQ(back->questions.size(), 3u);
+    EXPECT_EQ(back->questions[0].answers, "NULL");
+    EXPECT_EQ(back->questions[1].answers, "");
+    EXPECT_EQ(back->questions[2].points, 5);
+}
+
+// The connection breaks in the middle of the fourth batch (the server ends the session from
+// a trigger): the batches before it are on the server and off the spool, it and the one after
+// it are spooled whole, and the next push brings them, each once.
+TEST_F(ServerUploadTest, AServerLostInTheMiddleOfABatchLosesNothingAndDoublesNothing) {
+    ResultSpool spool(SpoolFolder(1));
+    ResultServer server(m_server->ConnectionString());
+    constexpr std::size_t kBatch = ServerUpload::kBatchSize;
+    constexpr std::size_t kEvents = 5 * kBatch;
+    for (unsigned number = 1; number <= kEvents; ++number) {
+        Spool(spool, FinishedEvent(Uuid(1, number)));
+    }
+    std::vector<std::string> unread;
+    const std::string breaking = spool.Events(unread)[3 * kBatch + kBatch / 2].id;
+    ASSERT_EQ(Query("CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $$"
+                    " BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$;"
+                    " CREATE TRIGGER breaks AFTER INSERT ON result_questions FOR EACH ROW"
+                    " WHEN (NEW.event_id = '" +
+                    breaking + "') EXECUTE FUNCTION end_session(); SELECT 1"),
+              "1");
+
+    ServerUpload::Report report = ServerUpload::Push(spool, server);
+    EXPECT_FALSE(report.serverReached);
+    EXPECT_EQ(report.sent, static_cast<int>(3 * kBatch));
+    EXPECT_EQ(report.left, static_cast<int>(2 * kBatch));
+    EXPECT_EQ(Waiting(spool), 2 * kBatch);
+    EXPECT_EQ(Query("SELECT count(*) FROM result_events"), std::to_string(3 * kBatch));
+    EXPECT_EQ(Query("SELECT count(*) FROM result_questions"), std::to_string(9 * kBatch));
+
+    ASSERT_EQ(Query("DROP TRIGGER breaks ON result_questions; SELECT 1"), "1");
+    report = ServerUpload::Push(spool, server);
+    EXPECT_TRUE(report.serverReached);
+    EXPECT_EQ(report.sent, static_cast<int>(2 * kBatch));
+    EXPECT_EQ(report.alreadyThere, 0);
+    EXPECT_EQ(Waiting(spool), 0u);
+    EXPECT_EQ(Query("SELECT count(DISTINCT id) FROM result_events"), std::to_string(kEvents));
+    EXPECT_EQ(Query("SELECT count(*) FROM result_events"), std::to_string(kEvents));
+    EXPECT_EQ(Query("SELECT count(*) FROM result_questions"), std::to_string(kEvents * 3));
+}
+
 // A test taken with a results server in the settings: each event is written to the results
 // file as ever, kept in the spool for the server without a word on the result page, and a
 // push brings both to the server with the ids of the results file.
