@@ -30,6 +30,7 @@
 #include "results/ResultsReader.h"
 #include "results/ServerUpload.h"
 #include "tests/support/PostgresServer.h"
+#include "tests/support/ResultSamples.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 
@@ -46,26 +47,8 @@ const testing::TempFolder& Scratch() {
     return folder;
 }
 
-// A class's finished result: questions of one and two points, answers ticked in turn.
 ResultEvent Result(int row) {
-    ResultEvent event;
-    event.id = NewEventId();
-    event.time = "2026-03-14T09:05:00+03:00";
-    event.kind = ResultEvent::Kind::Finished;
-    event.testTitle = "Контрольная работа № " + std::to_string(row % kTests + 1);
-    event.testFile = "/srv/school/tests/control-" + std::to_string(row % kTests + 1) + ".q";
-    event.name = "Ученик " + std::to_string(row);
-    event.computer = "class-7-" + std::to_string(row % 30);
-    for (int q = 1; q <= kQuestions; ++q) {
-        const int maximum = q % 2 + 1;
-        const int points = (row + q) % 3 == 0 ? 0 : maximum;
-        event.questions.push_back({q, points, maximum, std::to_string((row + q) % 4 + 1)});
-        event.points += points;
-        event.maxPoints += maximum;
-    }
-    event.percent = event.points * 100.0 / event.maxPoints;
-    event.mark = event.percent >= 80 ? "5 (отлично)" : "4 (хорошо)";
-    return event;
+    return test::ClassResult(row, kTests, kQuestions);
 }
 
 // A results file of that many rows, made once per size.

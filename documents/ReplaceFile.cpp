@@ -6,15 +6,19 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ext/stdio_filebuf.h>
 #include <filesystem>
+#include <ostream>
 #include <random>
-#include <sstream>
 
 namespace ardo {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// What the content is written through on its way to the temporary file.
+constexpr std::size_t kBufferSize = 1 << 16;
 
 // A random name beside the target, so that the rename stays within one file system and is
 // atomic.
@@ -40,17 +44,6 @@ int CreateTemporary(const fs::path& target, mode_t mode, fs::path& temporary) {
     return -1;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool ReplaceFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
@@ -65,22 +58,26 @@ bool ReplaceFile(const std::string& path, const std::function<void(std::ostream&
     const fs::file_status existing = fs::status(target, error);
     if (fs::exists(existing) && !fs::is_regular_file(existing)) return false;
 
-    // Test files are small: the content is made whole first, so that a writer that fails
-    // leaves no file behind.
-    std::ostringstream content;
-    write(content);
-    if (content.fail()) return false;
-
     const mode_t mode =
         fs::exists(existing) ? static_cast<mode_t>(existing.permissions() & fs::perms::mask) : 0666;
     fs::path temporary;
     const int fd = CreateTemporary(target, mode, temporary);
     if (fd < 0) return false;
-    bool written = WriteAll(fd, content.str());
     // The umask may have taken bits the target has; give them back where the file system
     // keeps permissions at all.
     if (fs::exists(existing)) (void)fchmod(fd, mode);
-    written = close(fd) == 0 && written;
+    // The content goes straight into the temporary file, so that a long one is never held
+    // whole; a writer that fails leaves nothing but the temporary file, which goes.
+    bool written = false;
+    try {
+        __gnu_cxx::stdio_filebuf<char> file(fd, std::ios::out | std::ios::binary, kBufferSize);
+        std::ostream out(&file);
+        write(out);
+        written = out.flush().good() && file.close() != nullptr;  // close() closes fd
+    } catch (...) {
+        fs::remove(temporary, error);
+        throw;
+    }
     if (written) fs::rename(temporary, target, error);
     if (!written || error) {
         fs::remove(temporary, error);

@@ -37,9 +37,11 @@ char MostFrequentSeparator(std::string_view text, bool& lineEnded) {
 }  // namespace
 
 std::string CsvField(std::string_view text, char separator) {
-    if (text.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string_view::npos) {
-        return std::string(text);
-    }
+    // One look at each byte (find_first_of would search the four for every byte).
+    const bool plain = std::none_of(text.begin(), text.end(), [separator](char c) {
+        return c == separator || c == '"' || c == '\r' || c == '\n';
+    });
+    if (plain) return std::string(text);
     std::string quoted = "\"";
     for (const char c : text) {
         if (c == '"') quoted += '"';

@@ -7,9 +7,18 @@ namespace ardo {
 
 bool CsvExport::Write(const std::string& path, const std::vector<ResultEvent>& events,
                       std::string& error) {
-    const bool written = ReplaceFile(path, [&events](std::ostream& out) {
+    return WriteEach(
+        path,
+        [&events](const std::function<void(const ResultEvent&)>& take) {
+            for (const ResultEvent& event : events) take(event);
+        },
+        error);
+}
+
+bool CsvExport::WriteEach(const std::string& path, const EachResult& results, std::string& error) {
+    const bool written = ReplaceFile(path, [&results](std::ostream& out) {
         out << ResultsFile::FileHead();
-        for (const ResultEvent& event : events) out << ResultsFile::Row(event);
+        results([&out](const ResultEvent& event) { out << ResultsFile::Row(event); });
     });
     if (!written) {
         error = "файл не записывается (нет папки, нет прав, не обычный файл): " + path;

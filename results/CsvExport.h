@@ -15,6 +15,8 @@ public:
     // False, with the reason in error (Russian), when the file could not be written.
     static bool Write(const std::string& path, const std::vector<ResultEvent>& events,
                       std::string& error);
+    // The same, each row written as its result comes.
+    static bool WriteEach(const std::string& path, const EachResult& results, std::string& error);
 };
 
 }  // namespace ardo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,11 @@ struct ResultEvent {
     int awayCount = 0;    // exam mode: times the test window lost the focus
     int awaySeconds = 0;  // exam mode: total time away
 };
+
+// Hands results one at a time to take, in their order: what a long results file is
+// written out from without being held whole. It may be asked more than once and gives the
+// same results each time.
+using EachResult = std::function<void(const std::function<void(const ResultEvent&)>& take)>;
 
 // The event's name as the results file writes it: "начат" or "завершён".
 std::string_view KindText(ResultEvent::Kind kind);

@@ -1,5 +1,6 @@
 #include "results/ResultsFile.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 
@@ -25,6 +26,12 @@ bool LooksLikeFormula(std::string_view text) {
 std::string TextCell(std::string_view text) {
     if (LooksLikeFormula(text)) return CsvField("'" + std::string(text), kSeparator);
     return CsvField(text, kSeparator);
+}
+
+void AppendInt(std::string& text, int value) {
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, error == std::errc() ? end : digits);
 }
 
 std::string DecimalCell(double value) {
@@ -101,36 +108,51 @@ std::string ResultsFile::QuestionsCell(const std::vector<QuestionOutcome>& quest
     std::string cell;
     for (const QuestionOutcome& question : questions) {
         if (!cell.empty()) cell += "; ";
-        cell += std::to_string(question.number) + ": " + std::to_string(question.points) + "/" +
-                std::to_string(question.maxPoints) + " [" + question.answers + "]";
+        AppendInt(cell, question.number);
+        cell += ": ";
+        AppendInt(cell, question.points);
+        cell += '/';
+        AppendInt(cell, question.maxPoints);
+        cell += " [";
+        cell += question.answers;
+        cell += ']';
     }
     return cell;
 }
 
+// The row is made in one string, cell after cell: an export writes one per result.
 std::string ResultsFile::Row(const ResultEvent& event) {
     const bool finished = event.kind == ResultEvent::Kind::Finished;
-    std::vector<std::string> cells = {
-        CsvField(event.id, kSeparator),    CsvField(event.time, kSeparator),
-        std::string(KindText(event.kind)), TextCell(event.testTitle),
-        TextCell(event.testFile),          TextCell(event.name),
-        TextCell(event.computer)};
-    if (finished) {
-        cells.push_back(std::to_string(event.points));
-        cells.push_back(std::to_string(event.maxPoints));
-        cells.push_back(DecimalCell(event.percent));
-        cells.push_back(TextCell(event.mark));
-        cells.push_back(CsvField(QuestionsCell(event.questions), kSeparator));
-    } else {
-        cells.insert(cells.end(), 5, std::string());
-    }
-    const bool away = finished || event.awayCount != 0 || event.awaySeconds != 0;
-    cells.push_back(away ? std::to_string(event.awayCount) : std::string());
-    cells.push_back(away ? std::to_string(event.awaySeconds) : std::string());
-
     std::string row;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0) row += kSeparator;
-        row += cells[i];
+    row.reserve(256);
+    const auto cell = [&row](std::string_view text) {
+        row += text;
+        row += kSeparator;
+    };
+    cell(CsvField(event.id, kSeparator));
+    cell(CsvField(event.time, kSeparator));
+    cell(KindText(event.kind));
+    cell(TextCell(event.testTitle));
+    cell(TextCell(event.testFile));
+    cell(TextCell(event.name));
+    cell(TextCell(event.computer));
+    if (finished) {
+        AppendInt(row, event.points);
+        row += kSeparator;
+        AppendInt(row, event.maxPoints);
+        row += kSeparator;
+        cell(DecimalCell(event.percent));
+        cell(TextCell(event.mark));
+        cell(CsvField(QuestionsCell(event.questions), kSeparator));
+    } else {
+        row.append(5, kSeparator);
+    }
+    if (finished || event.awayCount != 0 || event.awaySeconds != 0) {
+        AppendInt(row, event.awayCount);
+        row += kSeparator;
+        AppendInt(row, event.awaySeconds);
+    } else {
+        row += kSeparator;
     }
     row.append(kLineEnd);
     return row;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "text/Cp1251.h"
 
@@ -12,6 +13,8 @@ namespace ardo {
 namespace {
 
 constexpr std::size_t kSheetNameLength = 31;
+// More tests than this are written in memory (see Write).
+constexpr std::size_t kMostSheetsWrittenAsTheyCome = 200;
 
 struct Formats {
     lxw_format* heading = nullptr;
@@ -107,50 +110,80 @@ void WriteSummarySheet(lxw_worksheet* sheet, const std::vector<TestAnalysis>& te
     worksheet_set_column(sheet, 2, 4, 12, nullptr);
 }
 
-void WriteTestSheet(lxw_worksheet* sheet, const TestAnalysis& test,
-                    const std::vector<const ResultEvent*>& results, const Formats& formats) {
+// A test's sheet while its rows are written: the column of each question and the row that
+// comes next.
+struct TestSheet {
+    lxw_worksheet* sheet = nullptr;
+    std::map<int, lxw_col_t> columns;  // by question number
+    lxw_row_t next = 1;
+};
+
+TestSheet StartTestSheet(lxw_worksheet* sheet, const TestAnalysis& test, const Formats& formats) {
+    TestSheet started;
+    started.sheet = sheet;
     std::vector<std::string> headings = {"Время",  "Тестируемый",    "Компьютер",
                                          "Баллы",  "Максимум",       "Процент",
                                          "Оценка", "Уходов из окна", "Секунд вне окна"};
     const lxw_col_t firstQuestion = static_cast<lxw_col_t>(headings.size());
-    std::map<int, lxw_col_t> columns;
     for (const QuestionAnalysis& question : test.questions) {
-        columns[question.number] = static_cast<lxw_col_t>(firstQuestion + columns.size());
+        started.columns[question.number] =
+            static_cast<lxw_col_t>(firstQuestion + started.columns.size());
         headings.push_back("Вопрос " + std::to_string(question.number));
     }
     WriteHeadings(sheet, 0, headings, formats);
-
-    lxw_row_t row = 1;
-    for (const ResultEvent* event : results) {
-        worksheet_write_string(sheet, row, 0, event->time.c_str(), nullptr);
-        worksheet_write_string(sheet, row, 1, event->name.c_str(), nullptr);
-        worksheet_write_string(sheet, row, 2, event->computer.c_str(), nullptr);
-        worksheet_write_number(sheet, row, 3, event->points, formats.integer);
-        worksheet_write_number(sheet, row, 4, event->maxPoints, formats.integer);
-        worksheet_write_number(sheet, row, 5, event->percent, formats.percent);
-        worksheet_write_string(sheet, row, 6, event->mark.c_str(), nullptr);
-        worksheet_write_number(sheet, row, 7, event->awayCount, formats.integer);
-        worksheet_write_number(sheet, row, 8, event->awaySeconds, formats.integer);
-        for (const QuestionOutcome& question : event->questions) {
-            worksheet_write_number(sheet, row, columns[question.number], question.points,
-                                   formats.integer);
-        }
-        ++row;
-    }
-
-    // The item analysis under the question columns.
-    ++row;
-    worksheet_write_string(sheet, row, 0, "Трудность (доля полных баллов)", formats.heading);
-    worksheet_write_string(sheet, row + 1, 0, "Различение (верхние − нижние 27 %)",
-                           formats.heading);
-    for (const QuestionAnalysis& question : test.questions) {
-        worksheet_write_number(sheet, row, columns[question.number], question.difficulty,
-                               formats.share);
-        worksheet_write_number(sheet, row + 1, columns[question.number], question.discrimination,
-                               formats.fraction);
-    }
     worksheet_freeze_panes(sheet, 1, 0);
     worksheet_set_column(sheet, 0, 2, 20, nullptr);
+    return started;
+}
+
+void WriteResultRow(TestSheet& test, const ResultEvent& event, const Formats& formats) {
+    lxw_worksheet* sheet = test.sheet;
+    const lxw_row_t row = test.next++;
+    worksheet_write_string(sheet, row, 0, event.time.c_str(), nullptr);
+    worksheet_write_string(sheet, row, 1, event.name.c_str(), nullptr);
+    worksheet_write_string(sheet, row, 2, event.computer.c_str(), nullptr);
+    worksheet_write_number(sheet, row, 3, event.points, formats.integer);
+    worksheet_write_number(sheet, row, 4, event.maxPoints, formats.integer);
+    worksheet_write_number(sheet, row, 5, event.percent, formats.percent);
+    worksheet_write_string(sheet, row, 6, event.mark.c_str(), nullptr);
+    worksheet_write_number(sheet, row, 7, event.awayCount, formats.integer);
+    worksheet_write_number(sheet, row, 8, event.awaySeconds, formats.integer);
+    for (const QuestionOutcome& question : event.questions) {
+        const auto column = test.columns.find(question.number);
+        if (column == test.columns.end()) continue;
+        worksheet_write_number(sheet, row, column->second, question.points, formats.integer);
+    }
+}
+
+// The item analysis under the question columns, a row at a time: a sheet written as its
+// rows come takes no cell above the row it is at.
+void WriteItemAnalysis(TestSheet& test, const TestAnalysis& analysis, const Formats& formats) {
+    const lxw_row_t difficulty = test.next + 1;
+    worksheet_write_string(test.sheet, difficulty, 0, "Трудность (доля полных баллов)",
+                           formats.heading);
+    for (const QuestionAnalysis& question : analysis.questions) {
+        worksheet_write_number(test.sheet, difficulty, test.columns[question.number],
+                               question.difficulty, formats.share);
+    }
+    worksheet_write_string(test.sheet, difficulty + 1, 0, "Различение (верхние − нижние 27 %)",
+                           formats.heading);
+    for (const QuestionAnalysis& question : analysis.questions) {
+        worksheet_write_number(test.sheet, difficulty + 1, test.columns[question.number],
+                               question.discrimination, formats.fraction);
+    }
+}
+
+// The figures of the summary and of the item analysis, from a first pass over the results;
+// count is how many results that pass saw, so that a second pass writes the same ones.
+std::vector<TestAnalysis> AnalyseAll(const EachResult& results, std::size_t& count) {
+    ResultAnalysis analysis;
+    count = 0;
+    results([&analysis, &count](const ResultEvent& event) {
+        ++count;
+        if (event.kind != ResultEvent::Kind::Finished) return;
+        analysis.Add(event.testTitle, event.testFile, event.percent, event.mark, event.questions);
+    });
+    return analysis.Tests();
 }
 
 }  // namespace
@@ -179,27 +212,48 @@ std::string XlsxExport::SheetName(const std::string& title, std::vector<std::str
 
 bool XlsxExport::Write(const std::string& path, const std::vector<ResultEvent>& events,
                        std::string& error) {
-    lxw_workbook* book = workbook_new(path.c_str());
+    return WriteEach(
+        path,
+        [&events](const std::function<void(const ResultEvent&)>& take) {
+            for (const ResultEvent& event : events) take(event);
+        },
+        error);
+}
+
+bool XlsxExport::WriteEach(const std::string& path, const EachResult& results, std::string& error) {
+    std::size_t count = 0;
+    const std::vector<TestAnalysis> tests = AnalyseAll(results, count);
+    // Each sheet written as its rows come keeps a temporary file open until the book is
+    // closed: a book of very many tests is made in memory instead.
+    lxw_workbook_options options{};
+    options.constant_memory = tests.size() <= kMostSheetsWrittenAsTheyCome ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
     if (book == nullptr) {
         error = "книга не создаётся: " + path;
         return false;
     }
     const Formats formats = MakeFormats(book);
     std::vector<std::string> taken = {"Сводка"};
-    const std::vector<TestAnalysis> tests = ResultAnalysis::AnalyseTests(events);
     WriteSummarySheet(workbook_add_worksheet(book, "Сводка"), tests, formats);
 
+    std::vector<TestSheet> sheets;
+    std::unordered_map<std::string, std::size_t> sheetOf;  // by ResultAnalysis::TestKey
     for (const TestAnalysis& test : tests) {
-        std::vector<const ResultEvent*> results;
-        for (const ResultEvent& event : events) {
-            if (event.kind == ResultEvent::Kind::Finished &&
-                ResultAnalysis::TestKey(event) == test.key) {
-                results.push_back(&event);
-            }
-        }
         const std::string name = SheetName(test.testTitle, taken);
         lxw_worksheet* sheet = workbook_add_worksheet(book, name.c_str());
-        if (sheet != nullptr) WriteTestSheet(sheet, test, results, formats);
+        if (sheet == nullptr) continue;
+        sheetOf.emplace(test.key, sheets.size());
+        sheets.push_back(StartTestSheet(sheet, test, formats));
+    }
+    std::size_t seen = 0;
+    results([&](const ResultEvent& event) {
+        if (seen++ >= count || event.kind != ResultEvent::Kind::Finished) return;
+        const auto sheet = sheetOf.find(ResultAnalysis::TestKey(event));
+        if (sheet != sheetOf.end()) WriteResultRow(sheets[sheet->second], event, formats);
+    });
+    for (const TestAnalysis& test : tests) {
+        const auto sheet = sheetOf.find(test.key);
+        if (sheet != sheetOf.end()) WriteItemAnalysis(sheets[sheet->second], test, formats);
     }
     const lxw_error result = workbook_close(book);
     if (result != LXW_NO_ERROR) {

@@ -18,6 +18,9 @@ public:
     // False, with the reason in error (Russian), when the workbook could not be written.
     static bool Write(const std::string& path, const std::vector<ResultEvent>& events,
                       std::string& error);
+    // The same from results handed over twice: once for the figures, which come first, then
+    // for the rows, which are written as they come, so that a long file is not held whole.
+    static bool WriteEach(const std::string& path, const EachResult& results, std::string& error);
     // A sheet name the format accepts: no []:*?/\, at most 31 characters, none taken yet.
     static std::string SheetName(const std::string& title, std::vector<std::string>& taken);
 };

@@ -1,5 +1,6 @@
 #include "tools/ResultsCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -40,18 +41,13 @@ int Usage(std::ostream& err) {
     return UsageError(err, "results", kUsage);
 }
 
-// Reads every file; what does not read is named on err. False when no file opened.
-bool ReadResults(const std::vector<std::string>& files, std::vector<ResultEvent>& events,
-                 std::ostream& err) {
-    bool anyOpened = false;
-    for (const std::string& file : files) {
-        ResultsReader::Report report;
-        anyOpened = ResultsReader::ReadFile(file, report) || anyOpened;
-        for (const std::string& problem : report.problems) err << problem << '\n';
-        events.insert(events.end(), std::make_move_iterator(report.events.begin()),
-                      std::make_move_iterator(report.events.end()));
-    }
-    return anyOpened;
+// Whether any of the files is a regular file that opens, as the reader asks.
+bool AnyOpens(const std::vector<std::string>& files) {
+    return std::any_of(files.begin(), files.end(), [](const std::string& file) {
+        std::error_code error;
+        return std::filesystem::is_regular_file(file, error) &&
+               std::ifstream(file, std::ios::binary).is_open();
+    });
 }
 
 std::string Decimal(double value) {
@@ -238,20 +234,38 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
         }
     }
 
-    std::vector<ResultEvent> events;
-    if (!ReadResults(files, events, err)) return kExitFailure;
-    std::vector<ResultEvent> chosen;
-    for (ResultEvent& event : events) {
-        if (selection.Takes(event)) chosen.push_back(std::move(event));
+    // The files are read as the rows are written, a row at a time, so that a long file is
+    // never held whole; the workbook reads them twice. What does not read is named once.
+    bool firstPass = true;
+    std::size_t chosen = 0;
+    const EachResult results = [&](const std::function<void(const ResultEvent&)>& take) {
+        chosen = 0;
+        for (const std::string& file : files) {
+            std::vector<std::string> problems;
+            ResultsReader::ReadFileRows(file, problems, [&](const ResultsReader::Row& row) {
+                const ResultEvent event = ResultsReader::EventOf(row);
+                if (!selection.Takes(event)) return;
+                ++chosen;
+                take(event);
+            });
+            if (firstPass) {
+                for (const std::string& problem : problems) err << problem << '\n';
+            }
+        }
+        firstPass = false;
+    };
+    if (!AnyOpens(files)) {
+        results([](const ResultEvent&) {});  // names each file that does not open
+        return kExitFailure;
     }
     std::string error;
-    const bool written =
-        xlsx ? XlsxExport::Write(output, chosen, error) : CsvExport::Write(output, chosen, error);
+    const bool written = xlsx ? XlsxExport::WriteEach(output, results, error)
+                              : CsvExport::WriteEach(output, results, error);
     if (!written) {
         err << "ardo-tool: " << error << '\n';
         return kExitFailure;
     }
-    out << "выгружено результатов: " << chosen.size() << " -> " << output << '\n';
+    out << "выгружено результатов: " << chosen << " -> " << output << '\n';
     return kExitSuccess;
 }
 

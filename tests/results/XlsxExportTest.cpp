@@ -24,6 +24,23 @@ std::string Member(const std::string& book, const std::string& member) {
     return text;
 }
 
+// The text of a cell of a sheet, whether the book keeps it in the shared strings or in the
+// cell itself; "(none)" when the cell holds no text.
+std::string CellText(const std::string& book, const std::string& sheet, const std::string& cell) {
+    const std::string xml = Member(book, "xl/worksheets/" + sheet);
+    std::smatch found;
+    const std::regex inlineText("<c r=\"" + cell +
+                                "\"[^>]*t=\"inlineStr\"[^>]*><is><t>([^<]*)</t>");
+    if (std::regex_search(xml, found, inlineText)) return found[1];
+    const std::regex shared("<c r=\"" + cell + "\"[^>]*t=\"s\"[^>]*><v>(\\d+)</v>");
+    if (!std::regex_search(xml, found, shared)) return "(none)";
+    const std::string strings = Member(book, "xl/sharedStrings.xml");
+    const std::regex item("<si><t[^>]*>([^<]*)</t></si>");
+    auto it = std::sregex_iterator(strings.begin(), strings.end(), item);
+    for (int index = std::stoi(found[1]); index > 0 && it != std::sregex_iterator(); --index) ++it;
+    return it == std::sregex_iterator() ? "(none)" : (*it)[1].str();
+}
+
 ResultEvent Result(const std::string& title, const std::string& name, int q1, int q3) {
     ResultEvent event;
     event.kind = ResultEvent::Kind::Finished;
@@ -53,10 +70,11 @@ TEST(XlsxExportTest, WorkbookReadsBackWithASheetPerTestAndNumberFormats) {
     EXPECT_NE(workbook.find("<sheet name=\"Дроби_ часть 1_2\""), std::string::npos) << workbook;
     EXPECT_NE(workbook.find("<sheet name=\"Глаголы\""), std::string::npos) << workbook;
 
-    const std::string strings = Member(book, "xl/sharedStrings.xml");
-    for (const char* text : {"Аня", "Боря", "Вопрос 1", "Вопрос 3", "Медиана %"}) {
-        EXPECT_NE(strings.find(text), std::string::npos) << text;
-    }
+    EXPECT_EQ(CellText(book, "sheet2.xml", "B2"), "Аня");
+    EXPECT_EQ(CellText(book, "sheet2.xml", "B3"), "Боря");
+    EXPECT_EQ(CellText(book, "sheet2.xml", "J1"), "Вопрос 1");
+    EXPECT_EQ(CellText(book, "sheet2.xml", "K1"), "Вопрос 3");
+    EXPECT_EQ(CellText(book, "sheet1.xml", "E1"), "Медиана %");
     const std::string styles = Member(book, "xl/styles.xml");
     EXPECT_NE(styles.find("formatCode=\"0.0\""), std::string::npos) << styles;
 
@@ -72,6 +90,10 @@ TEST(XlsxExportTest, WorkbookReadsBackWithASheetPerTestAndNumberFormats) {
     EXPECT_TRUE(std::regex_search(sheet, percent)) << sheet;
     EXPECT_NE(sheet.find("<c r=\"J3\" s=\"2\"><v>0</v></c>"), std::string::npos) << sheet;
     EXPECT_NE(sheet.find("<c r=\"K3\" s=\"2\"><v>1</v></c>"), std::string::npos) << sheet;
+    // Under the results, a row apart: the share of full points of each question (one of
+    // two got question 1 right).
+    EXPECT_EQ(CellText(book, "sheet2.xml", "A5"), "Трудность (доля полных баллов)");
+    EXPECT_NE(sheet.find("<c r=\"J5\" s=\"4\"><v>0.5</v></c>"), std::string::npos) << sheet;
 }
 
 TEST(XlsxExportTest, SheetNamesAreValidAndDistinct) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "results/EventStamp.h"
 #include "results/ResultEvent.h"
 
 namespace ardo::test {
@@ -31,6 +32,29 @@ inline ResultEvent FinishedEvent(const std::string& id) {
     event.questions = {{3, 2, 2, "1,3"}, {1, 0, 1, ""}, {2, 5, 7, "2"}};
     event.awayCount = 1;
     event.awaySeconds = 12;
+    return event;
+}
+
+// One of a class's finished results, for benchmarks of many rows: the row's number names
+// the test-taker, tests take turns, questions of one and two points, answers ticked in turn.
+inline ResultEvent ClassResult(int row, int tests, int questions) {
+    ResultEvent event;
+    event.id = NewEventId();
+    event.time = "2026-03-14T09:05:00+03:00";
+    event.kind = ResultEvent::Kind::Finished;
+    event.testTitle = "Контрольная работа № " + std::to_string(row % tests + 1);
+    event.testFile = "/srv/school/tests/control-" + std::to_string(row % tests + 1) + ".q";
+    event.name = "Ученик " + std::to_string(row);
+    event.computer = "class-7-" + std::to_string(row % 30);
+    for (int q = 1; q <= questions; ++q) {
+        const int maximum = q % 2 + 1;
+        const int points = (row + q) % 3 == 0 ? 0 : maximum;
+        event.questions.push_back({q, points, maximum, std::to_string((row + q) % 4 + 1)});
+        event.points += points;
+        event.maxPoints += maximum;
+    }
+    event.percent = event.points * 100.0 / event.maxPoints;
+    event.mark = event.percent >= 80 ? "5 (отлично)" : "4 (хорошо)";
     return event;
 }
 
