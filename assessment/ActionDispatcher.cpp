@@ -173,12 +173,62 @@ void ActionDispatcher::RunPageAction(Action action, const ActionRequest& request
     // The answers of a test come back once. A Ready for a page that is no running test
     // (a second click on the submit button before the result page shows, or a request
     // sent from anywhere else) is neither scored nor journalled again.
-    if (action == Action::Ready && !IsRunningTestPage(testPath)) return;
+    if (action == Action::Ready && (m_recording || !IsRunningTestPage(testPath))) return;
+
+    auto source = std::make_shared<TestSource>();
+    const bool opened = source->Open(testPath, 1);
+    if (action == Action::Ready && opened) {
+        FinishTest(std::move(source), request);
+        return;
+    }
+    const std::string query = request.Query();
+    std::optional<SpooledEvent> started;
+    WriteAndShowPage(action, *source, opened, testPath, [&](std::ostream& out) {
+        return WritePage(action, *source, out, query, started);
+    });
+    // The started row may wait on the results file's lock: the test page is out already.
+    if (started) {
+        m_host.RunInBackground(
+            [record = std::move(*started)] {
+                std::string ignored;  // a test page has no place to say it
+                ResultRecorder().Write(record, ignored);
+            },
+            [] {});
+    }
+}
+
+void ActionDispatcher::FinishTest(std::shared_ptr<TestSource> source,
+                                  const ActionRequest& request) {
+    // Scored once; the record and the page are both written from that one result.
+    std::optional<FocusAbsences> absences;
+    if (m_state.recordFocus) absences = m_state.focusAbsences;
+    auto finished = std::make_shared<FinishedTest>();
+    finished->result = Scoring(*source).Score(SubmittedFields(request.Query()), absences);
+    finished->record = ResultRecorder().FinishedRecord(*source, finished->result);
+
+    // The record may wait on a journal that another computer holds: it is written away
+    // from the window, and the result page, with the spool's notice when there is one,
+    // is written once the record is safe.
+    m_recording = true;
+    const std::string testPath = request.TestPath();
+    m_host.RunInBackground(
+        [finished] {
+            if (finished->record) ResultRecorder().Write(*finished->record, finished->notice);
+        },
+        [this, source, finished, testPath] {
+            m_recording = false;
+            WriteAndShowPage(Action::Ready, *source, true, testPath, [&](std::ostream& out) {
+                ResultPageWriter(*source, m_strModulePath)
+                    .WriteResultPage(out, finished->result, finished->notice);
+                return false;
+            });
+        });
+}
+
+void ActionDispatcher::WriteAndShowPage(Action action, TestSource& source, bool opened,
+                                        const std::string& testPath, const PageWrite& write) {
     const bool traced = action == Action::GetList;
     const std::string tracePath = traced ? DebugTracePath() : std::string();
-
-    TestSource source;
-    const bool opened = source.Open(testPath, 1);
 
     // A file that did not open as a test gets no page file: its notice goes to the private
     // file. So does the page of a test whose page file cannot be created, rather than
@@ -189,7 +239,7 @@ void ActionDispatcher::RunPageAction(Action action, const ActionRequest& request
         pagePath = PrivatePagePath();
         page = std::make_unique<PageFile>(pagePath);
     }
-    m_host.m_strPagePath = pagePath;
+    m_state.pagePath = pagePath;
     if (pagePath == m_privatePagePath) m_privatePageHoldsTest = opened;
     if (traced) {
         DebugTrace(tracePath, "%s%s\n\n",
@@ -202,12 +252,12 @@ void ActionDispatcher::RunPageAction(Action action, const ActionRequest& request
 
     bool answersCanComeBack = false;
     if (opened && pagePath == PageFilePath(testPath)) {
-        answersCanComeBack = WritePage(action, source, page->Stream(), request.Query());
+        answersCanComeBack = write(page->Stream());
     } else if (opened) {
         // The page lies away from its test: its relative addresses (the test's pictures,
         // its own buttons) must still find the files beside the test.
         std::ostringstream text;
-        answersCanComeBack = WritePage(action, source, text, request.Query());
+        answersCanComeBack = write(text);
         std::string bytes = std::move(text).str();
         InsertBaseFolder(bytes, TestFolder(testPath));
         WriteText(page->Stream(), bytes);
@@ -227,34 +277,24 @@ void ActionDispatcher::RunPageAction(Action action, const ActionRequest& request
     // window from closing. For the same reason a Ready ends the test even when its file
     // no longer opens.
     if (action == Action::StartTest) {
-        m_host.m_bTestRunning = answersCanComeBack;
-        m_host.m_focusAbsences = {};
+        m_state.testRunning = answersCanComeBack;
+        m_state.focusAbsences = {};
     }
-    if (action == Action::Ready) m_host.m_bTestRunning = false;
+    if (action == Action::Ready) m_state.testRunning = false;
 
-    m_host.PostShowPage();
+    m_host.PostShowPage(m_state.pagePath);
     if (traced) DebugTrace(tracePath, "%s", "Послали сообщение обновиться...\n\n"_cp1251.data());
 }
 
 bool ActionDispatcher::WritePage(Action action, TestSource& source, std::ostream& out,
-                                 const std::string& query) {
+                                 const std::string& query, std::optional<SpooledEvent>& started) {
     switch (action) {
         case Action::StartTest: {
             TestPageWriter writer(source, m_strModulePath);
             writer.WriteTestPage(out, query);
             // A page that cannot send its answers back starts nothing that could finish.
-            if (writer.CanSendAnswers()) ResultRecorder().RecordStarted(source, query);
+            if (writer.CanSendAnswers()) started = ResultRecorder().StartedRecord(source, query);
             return writer.CanSendAnswers();
-        }
-        case Action::Ready: {
-            // Scored once; the record and the page are both written from that one result.
-            std::optional<FocusAbsences> absences;
-            if (m_host.m_recordFocus) absences = m_host.m_focusAbsences;
-            const ScoredResult result = Scoring(source).Score(SubmittedFields(query), absences);
-            std::string notice;
-            ResultRecorder().RecordFinished(source, result, notice);
-            ResultPageWriter(source, m_strModulePath).WriteResultPage(out, result, notice);
-            break;
         }
         case Action::PrepareToList:
             QuestionListWriter(source, m_strModulePath).WriteListParameterPage(out, query);
@@ -278,7 +318,7 @@ void ActionDispatcher::ShowLog(const ActionRequest& request) {
     if (logTag == -1 || !source.FindAttribute(logTag, "file")) {
         source.Close();
         m_host.HideBrowser();
-        m_host.m_bShown = false;
+        m_state.shown = false;
         m_host.RestoreMainWindow();
         m_host.ShowMessage(std::string("Для выбранного теста файла журнала не существует"_cp1251));
         return;
@@ -286,25 +326,27 @@ void ActionDispatcher::ShowLog(const ActionRequest& request) {
 
     const std::string journalPath =
         Journal::JournalPath(testPath, source.AttributeValue(logTag, "file"));
-    // A journal that does not open is shown all the same: the window reports what it finds.
-    Journal::PrepareJournal(journalPath);
-    m_host.m_strPagePath = journalPath;
     source.Close();
-    m_host.PostShowPage();
+    // A journal that does not open is shown all the same: the window reports what it finds.
+    // Preparing it takes the journal's lock, which another computer may hold a while.
+    m_host.RunInBackground([journalPath] { Journal::PrepareJournal(journalPath); },
+                           [this, journalPath] {
+                               m_state.pagePath = journalPath;
+                               m_host.PostShowPage(m_state.pagePath);
+                           });
 }
 
 void ActionDispatcher::Continue() {
     m_host.HideBrowser();
-    m_host.m_bShown = false;
+    m_state.shown = false;
     m_host.LoadBlankPage();
     m_host.RestoreMainWindow();
 }
 
 bool ActionDispatcher::IsRunningTestPage(const std::string& testPath) const {
-    if (!m_host.m_bTestRunning) return false;
-    const std::string& shown = m_host.m_strPagePath;
-    return shown == PageFilePath(testPath) ||
-           (!m_privatePagePath.empty() && shown == m_privatePagePath);
+    if (!m_state.testRunning) return false;
+    const std::string& shown = m_state.pagePath;
+    return shown == PageFilePath(testPath) || (!m_privatePagePath.empty() && shown == m_privatePagePath);
 }
 
 const std::string& ActionDispatcher::PrivatePagePath() {

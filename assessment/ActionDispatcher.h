@@ -1,9 +1,16 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "assessment/ActionHost.h"
 #include "assessment/ActionRequest.h"
+#include "assessment/ScoredResult.h"
+#include "assessment/TestWindowState.h"
+#include "results/ResultSpool.h"
 
 namespace ardo {
 
@@ -16,6 +23,9 @@ class TestSource;
 //
 // Only a file that opens as a test is acted on: for anything else no file is created and a
 // short page in a private temporary file says that the test could not be opened.
+//
+// A Ready request is scored at once; its record (journal, results file, spool) is written
+// through the host's RunInBackground, and its result page once the record is safe.
 class ActionDispatcher {
 public:
     // modulePath is the program file's path, from which pages address the program's images.
@@ -34,11 +44,32 @@ public:
     // dispatcher, as does every private page by default.
     void KeepPrivatePageFile() { m_keepPrivatePageFile = true; }
 
+    // Where the test window stands; the window and its focus watch read it and set their
+    // own parts of it.
+    TestWindowState& State() { return m_state; }
+    const TestWindowState& State() const { return m_state; }
+
 private:
+    // A Ready request between its scoring and its result page.
+    struct FinishedTest {
+        ScoredResult result;
+        std::optional<SpooledEvent> record;  // none when the test names no journal for it
+        std::string notice;                  // the spool's line for the page, or empty
+    };
+    // Writes a page into a stream; true for a test page that can send its answers back.
+    using PageWrite = std::function<bool(std::ostream&)>;
+
     void RunPageAction(ActionRequest::Action action, const ActionRequest& request);
-    // Writes the action's page. True for a test page that can send its answers back.
+    // Scores the answers, has the record written and then the result page.
+    void FinishTest(std::shared_ptr<TestSource> source, const ActionRequest& request);
+    // Writes the page of an action into the test's page file (or the private one), closes
+    // the test, and has the window show the page.
+    void WriteAndShowPage(ActionRequest::Action action, TestSource& source, bool opened,
+                          const std::string& testPath, const PageWrite& write);
+    // Writes the page of an action other than Ready. True for a test page that can send its
+    // answers back; started then gets the test's started event, when it has a journal.
     bool WritePage(ActionRequest::Action action, TestSource& source, std::ostream& out,
-                   const std::string& query);
+                   const std::string& query, std::optional<SpooledEvent>& started);
     // Whether the window shows the page of a running test of that file, the one place its
     // answers may come back from.
     bool IsRunningTestPage(const std::string& testPath) const;
@@ -49,7 +80,10 @@ private:
     const std::string& PrivatePagePath();
 
     ActionHost& m_host;
+    TestWindowState m_state;
     std::string m_strModulePath;
+    // A Ready's record is being written: another Ready is not taken meanwhile.
+    bool m_recording = false;
     std::string m_privatePagePath;
     bool m_keepPrivatePageFile = false;
     bool m_privatePageHoldsTest = false;

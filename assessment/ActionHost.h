@@ -1,8 +1,7 @@
 #pragma once
 
+#include <functional>
 #include <string>
-
-#include "assessment/FocusAbsences.h"
 
 namespace ardo {
 
@@ -13,9 +12,9 @@ class ActionHost {
 public:
     virtual ~ActionHost() = default;
 
-    // Ask the browser window to show m_strPagePath once the view is idle. Never navigates
-    // from inside the call.
-    virtual void PostShowPage() = 0;
+    // Ask the browser window to show the page file at pagePath once the view is idle.
+    // Never navigates from inside the call.
+    virtual void PostShowPage(const std::string& pagePath) = 0;
     virtual void HideBrowser() = 0;
     // Put the view back on the blank page.
     virtual void LoadBlankPage() = 0;
@@ -25,17 +24,14 @@ public:
     // handler has returned: no modal loop may run inside it.
     virtual void ShowMessage(const std::string& text) = 0;
 
-    // The file the next show-page request shows (operating-system path bytes).
-    std::string m_strPagePath;
-    // A test page is out and its answers have not come back.
-    bool m_bTestRunning = false;
-    // The browser window is in use.
-    bool m_bShown = false;
-
-    // Exam mode records each time the window of a running test loses the focus. The window
-    // counts into m_focusAbsences; a test start clears it, and the result reports it.
-    bool m_recordFocus = false;
-    FocusAbsences m_focusAbsences;
+    // Runs work, which may wait on a file lock for seconds, and then done. A window runs
+    // work off its own thread, one job after another in the order given, and done back on
+    // its thread, so that it stays responsive meanwhile. Here both run at once, in turn:
+    // what a host without a window (a test, ardo-tool) needs.
+    virtual void RunInBackground(std::function<void()> work, std::function<void()> done) {
+        work();
+        done();
+    }
 };
 
 }  // namespace ardo

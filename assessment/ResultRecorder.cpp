@@ -82,53 +82,81 @@ ResultEvent ResultRecorder::FinishedEvent(const TestSource& source, const Scored
     return event;
 }
 
-void ResultRecorder::RecordStarted(TestSource& source, const std::string& query) {
+std::optional<SpooledEvent> ResultRecorder::StartedRecord(const TestSource& source,
+                                                          const std::string& query) const {
     const std::string log = FirstJournalValue(source);
-    if (log.empty()) return;
+    if (log.empty()) return std::nullopt;
     const std::string testPath = FieldString(query).FieldValue(kFileField);
-    const std::string resultsPath =
-        ResultsFile::PathBesideJournal(Journal::JournalPath(testPath, log));
-    SpooledEvent spooled;
-    std::string ignored;  // a test page has no place to say it
-    AppendOrSpool(StartedEvent(source, query), resultsPath, spooled);
-    AddServer(spooled);
-    if (!spooled.destinations.empty()) m_spool.Keep(spooled, ignored);
+    const ResultEvent event = StartedEvent(source, query);
+    SpooledEvent record;
+    record.id = event.id;
+    record.row = ResultsFile::Row(event);
+    record.destinations.push_back(
+        {SpoolDestination::Kind::ResultsFile,
+         ResultsFile::PathBesideJournal(Journal::JournalPath(testPath, log))});
+    AddServer(record);
+    return record;
 }
 
-bool ResultRecorder::AppendOrSpool(const ResultEvent& event, const std::string& resultsPath,
-                                   SpooledEvent& spooled) {
-    spooled.id = event.id;
-    spooled.row = ResultsFile::Row(event);
-    std::string error;
-    if (ResultsFile::AppendRow(resultsPath, spooled.row, error)) return true;
-    spooled.destinations.push_back({SpoolDestination::Kind::ResultsFile, resultsPath});
-    return false;
+std::optional<SpooledEvent> ResultRecorder::FinishedRecord(const TestSource& source,
+                                                           const ScoredResult& result) const {
+    const std::string journalPath = Journal::JournalPathOf(source, result);
+    if (journalPath.empty()) return std::nullopt;
+    const ResultEvent event = FinishedEvent(source, result);
+    SpooledEvent record;
+    record.id = event.id;
+    record.row = ResultsFile::Row(event);
+    record.journalRecord = Journal::JournalRecord(source, result);
+    record.destinations.push_back({SpoolDestination::Kind::Journal, journalPath});
+    record.destinations.push_back(
+        {SpoolDestination::Kind::ResultsFile, ResultsFile::PathBesideJournal(journalPath)});
+    AddServer(record);
+    return record;
+}
+
+void ResultRecorder::RecordStarted(const TestSource& source, const std::string& query) {
+    std::string ignored;  // a test page has no place to say it
+    if (const std::optional<SpooledEvent> record = StartedRecord(source, query)) {
+        Write(*record, ignored);
+    }
 }
 
 Journal::Outcome ResultRecorder::RecordFinished(const TestSource& source,
                                                 const ScoredResult& result, std::string& notice) {
-    const std::string journalPath = Journal::JournalPathOf(source, result);
-    if (journalPath.empty()) return Journal::Outcome::NotAsked;
-    const std::string record = Journal::JournalRecord(source, result);
-    const Journal::Outcome journal = Journal::AppendRecord(journalPath, record);
+    const std::optional<SpooledEvent> record = FinishedRecord(source, result);
+    return record ? Write(*record, notice) : Journal::Outcome::NotAsked;
+}
 
-    SpooledEvent spooled;
-    const ResultEvent event = FinishedEvent(source, result);
-    const bool journalWritten = journal == Journal::Outcome::Written;
-    if (!journalWritten) {
-        spooled.journalRecord = record;
-        spooled.destinations.push_back({SpoolDestination::Kind::Journal, journalPath});
+Journal::Outcome ResultRecorder::Write(const SpooledEvent& record, std::string& notice) {
+    // The spool has the event, synced, before any destination gets it: a kill part way
+    // leaves it there for the next push, and each destination is struck off once it has it.
+    std::string spoolError;
+    const bool kept = m_spool.Keep(record, spoolError);
+    const auto delivered = [&](const SpoolDestination& destination) {
+        std::string ignored;  // still in the spool: the next push tries again
+        if (kept) m_spool.MarkDelivered(record.id, destination, ignored);
+    };
+    Journal::Outcome journal = Journal::Outcome::NotAsked;
+    bool rowWritten = true;
+    for (const SpoolDestination& destination : record.destinations) {
+        std::string error;
+        switch (destination.kind) {
+            case SpoolDestination::Kind::Journal:
+                journal = Journal::AppendRecord(destination.target, record.journalRecord);
+                if (journal == Journal::Outcome::Written) delivered(destination);
+                break;
+            case SpoolDestination::Kind::ResultsFile:
+                rowWritten = ResultsFile::AppendRow(destination.target, record.row, error);
+                if (rowWritten) delivered(destination);
+                break;
+            case SpoolDestination::Kind::Server:
+                break;  // the uploader's, in the background
+        }
     }
-    const bool rowWritten =
-        AppendOrSpool(event, ResultsFile::PathBesideJournal(journalPath), spooled);
-    AddServer(spooled);
-    std::string error;
-    if (journalWritten && rowWritten) {
-        // Kept for the server alone: the result is in the results file already, so the
-        // page has nothing to say even if the spool cannot take it.
-        if (!spooled.destinations.empty()) m_spool.Keep(spooled, error);
-        return journal;
-    }
+    const bool journalWritten = journal != Journal::Outcome::Refused;
+    // Left for the server alone, the result is where the teacher looks already: the page
+    // has nothing to say even if the spool could not take it.
+    if (journalWritten && rowWritten) return journal;
 
     // Chosen by an if: clang 14 crashes on the code page literals in a conditional.
     std::string what;
@@ -137,10 +165,11 @@ Journal::Outcome ResultRecorder::RecordFinished(const TestSource& source,
     } else {
         what = "Результат не записан в журнал; "_cp1251;
     }
-    if (!m_spool.Keep(spooled, error)) {
-        notice = SpoolNotice(what + "сохранить его не удалось: "_cp1251.data(), error);
+    if (!kept) {
+        notice = SpoolNotice(what + "сохранить его не удалось: "_cp1251.data(), spoolError);
     } else {
-        notice = SpoolNotice(what + "он сохранён в файле "_cp1251.data(), m_spool.PathOf(event.id));
+        notice =
+            SpoolNotice(what + "он сохранён в файле "_cp1251.data(), m_spool.PathOf(record.id));
     }
     return journal;
 }

@@ -27,15 +27,28 @@ public:
     // Whether the settings name a results server.
     static bool IsServerSet();
 
-    // After the test page of a "StartTest" request was written. Only a test whose first
-    // LOG tag names a journal gets a row.
-    void RecordStarted(TestSource& source, const std::string& query);
-    // For a scored "Ready" request whose journal the test names: appends the journal record
-    // and the row, and returns what became of the record (NotAsked, and nothing written,
-    // for any other request). When either had to be kept in the spool, notice gets the line
-    // the result page shows first (Windows-1251 HTML); otherwise it is left empty.
-    // In exam mode (the result holds the absences) the record and the row say how often
-    // and how long the test window was left.
+    // The record of a test event, composed but not yet written: the event as a results
+    // file row, the journal's record, and every destination it is to reach (the results
+    // file beside the journal, the journal for a finished test, the server when there is
+    // one). None for a test whose first LOG tag names no journal, and for a finished test
+    // whose request names none of the test's journals.
+    std::optional<SpooledEvent> StartedRecord(const TestSource& source,
+                                              const std::string& query) const;
+    std::optional<SpooledEvent> FinishedRecord(const TestSource& source,
+                                               const ScoredResult& result) const;
+
+    // Writes a composed record: into the spool first (synced), then to the journal and the
+    // results file, struck off the spool at each that takes it. Returns what became of the
+    // journal record (NotAsked for a record without one). When the journal or the results
+    // file could not take it, notice gets the line the result page shows first
+    // (Windows-1251 HTML): where the spool keeps it, or why it could not. Otherwise notice
+    // is left alone. May wait up to the file lock's time for each file.
+    Journal::Outcome Write(const SpooledEvent& record, std::string& notice);
+
+    // Composes and writes in one: after the test page of a "StartTest" request, and for a
+    // scored "Ready" request. In exam mode (the result holds the absences) the record and
+    // the row say how often and how long the test window was left.
+    void RecordStarted(const TestSource& source, const std::string& query);
     Journal::Outcome RecordFinished(const TestSource& source, const ScoredResult& result,
                                     std::string& notice);
 
@@ -44,10 +57,6 @@ public:
     static ResultEvent FinishedEvent(const TestSource& source, const ScoredResult& result);
 
 private:
-    // Appends the row; when it cannot be, adds the results file to the spooled event's
-    // destinations and returns false.
-    bool AppendOrSpool(const ResultEvent& event, const std::string& resultsPath,
-                       SpooledEvent& spooled);
     // Marks the event for the results server, when there is one.
     void AddServer(SpooledEvent& spooled) const;
 

@@ -132,8 +132,8 @@ void BM_Ready(benchmark::State& state) {
     const std::string pagePath = ardo::PageFilePath(testPath);
     for (auto _ : state) {
         // As StartTest leaves it: the test's page is out and its answers may come back.
-        host.m_bTestRunning = true;
-        host.m_strPagePath = pagePath;
+        dispatcher.State().testRunning = true;
+        dispatcher.State().pagePath = pagePath;
         Request(dispatcher, query);
     }
 

@@ -182,9 +182,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (queries.size() > kMaxQueries) queries.resize(kMaxQueries);
 
     SilentHost host;
-    host.m_bShown = true;
     {
         ardo::ActionDispatcher dispatcher(host, "/usr/bin/ardo");
+        dispatcher.State().shown = true;
         for (const std::string_view fuzzed : queries) {
             const std::string query = QueryFor(fuzzed);
             // Checked before every request: an earlier one may have written the file the

@@ -23,20 +23,14 @@ namespace {
 
 constexpr char kArguments[] = "[--now SECONDS] [--module PATH] [--password-stdin] QUERY";
 
-// The windows of one request, told on a stream. The flags start as the windows stand when
-// the request comes: the browser window shown and no test running, but for a Ready, which
-// comes from the test page of its file while that test runs.
+// The windows of one request, told on a stream.
 class PrintingHost : public ActionHost {
 public:
-    PrintingHost(std::ostream& out, const ActionRequest& request) : m_out(out) {
-        m_bShown = true;
-        if (request.RequestedAction() == ActionRequest::Action::Ready) {
-            m_bTestRunning = true;
-            m_strPagePath = PageFilePath(request.TestPath());
-        }
-    }
+    explicit PrintingHost(std::ostream& out) : m_out(out) {}
 
-    void PostShowPage() override { m_out << "show " << m_strPagePath << '\n'; }
+    void PostShowPage(const std::string& pagePath) override {
+        m_out << "show " << pagePath << '\n';
+    }
     void HideBrowser() override { m_out << "hide\n"; }
     void LoadBlankPage() override { m_out << "blank\n"; }
     void RestoreMainWindow() override { m_out << "restore\n"; }
@@ -44,10 +38,10 @@ public:
         m_out << "message " << Cp1251ToUtf8(text) << '\n';
     }
 
-    void PrintFlags() const {
-        m_out << "m_strPagePath=" << m_strPagePath << '\n'
-              << "m_bTestRunning=" << (m_bTestRunning ? "true" : "false") << '\n'
-              << "m_bShown=" << (m_bShown ? "true" : "false") << '\n';
+    void PrintFlags(const TestWindowState& state) const {
+        m_out << "m_strPagePath=" << state.pagePath << '\n'
+              << "m_bTestRunning=" << (state.testRunning ? "true" : "false") << '\n'
+              << "m_bShown=" << (state.shown ? "true" : "false") << '\n';
     }
 
 private:
@@ -141,14 +135,23 @@ int RunRequestCommand(const std::vector<std::string>& arguments, std::ostream& o
     if (!PasswordGiven(request, passwordFromStdin, err)) return kExitFailure;
 
     if (now) Clock::SetFixedTime(now);
-    PrintingHost host(out, request);
+    PrintingHost host(out);
+    TestWindowState state;
     {
         ActionDispatcher dispatcher(host, modulePath);
         dispatcher.KeepPrivatePageFile();
+        // The window as it stands when the request comes: shown and no test running, but
+        // for a Ready, which comes from the test page of its file while that test runs.
+        dispatcher.State().shown = true;
+        if (request.RequestedAction() == ActionRequest::Action::Ready) {
+            dispatcher.State().testRunning = true;
+            dispatcher.State().pagePath = PageFilePath(request.TestPath());
+        }
         bool cancel = false;
         dispatcher.BeforeNavigate2(std::string(kSentinelUrl) + "?" + *query, cancel);
+        state = dispatcher.State();
     }
-    host.PrintFlags();
+    host.PrintFlags(state);
     Clock::SetFixedTime(std::nullopt);
     // As the program does after each request, what this one recorded goes on to the results
     // server when the settings name one; what cannot go now waits in the spool for

@@ -141,7 +141,7 @@ void StartDialog::ApplyExamMode() {
 }
 
 bool StartDialog::IsPageOut() const {
-    return m_browserDialog && m_browserDialog->m_bShown;
+    return m_browserDialog && m_browserDialog->State().shown;
 }
 
 void StartDialog::paintEvent(QPaintEvent* event) {

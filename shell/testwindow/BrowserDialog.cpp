@@ -73,7 +73,8 @@ QString GuardedKindText(RecordFileGuard::Kind kind) {
 BrowserDialog::BrowserDialog(const std::string& modulePath, QWidget* parent)
     : QDialog(parent, kWindowFlags),
       m_dispatcher(std::make_unique<ActionDispatcher>(*this, modulePath)),
-      m_focusWatch(new FocusWatch(*this, *this)) {
+      m_focusWatch(new FocusWatch(*this, m_dispatcher->State())) {
+    m_recordWriter.setMaxThreadCount(1);
     setObjectName(QStringLiteral("browserDialog"));
     setWindowTitle(ProgramTitle());
     setWindowIcon(Icons::Application());
@@ -110,14 +111,25 @@ BrowserDialog::BrowserDialog(const std::string& modulePath, QWidget* parent)
 
 void BrowserDialog::SetExamMode(bool fullScreen, bool recordFocus) {
     m_examFullScreen = fullScreen;
-    m_recordFocus = recordFocus;
+    State().recordFocus = recordFocus;
     m_btnPrint->setVisible(!IsExamMode());
     m_btnSaveAs->setVisible(!IsExamMode());
     // The text size button alone keeps the strip's first place.
     m_btnZoom->move(IsExamMode() ? m_btnPrint->pos() : kZoomRect.topLeft());
 }
 
-BrowserDialog::~BrowserDialog() = default;
+BrowserDialog::~BrowserDialog() {
+    // A record still being written is finished, not lost; its page is no longer shown.
+    m_recordWriter.waitForDone();
+}
+
+TestWindowState& BrowserDialog::State() {
+    return m_dispatcher->State();
+}
+
+const TestWindowState& BrowserDialog::State() const {
+    return m_dispatcher->State();
+}
 
 void BrowserDialog::CreateButtons() {
     struct Button {
@@ -178,23 +190,37 @@ void BrowserDialog::OnBeforeNavigate2(const std::string& url, bool& cancel) {
     if (cancel && m_uploader) m_uploader->PushSoon();
 }
 
-void BrowserDialog::PostShowPage() {
+void BrowserDialog::PostShowPage(const std::string& pagePath) {
+    m_pageToShow = pagePath;
     QMetaObject::invokeMethod(this, &BrowserDialog::ShowPage, Qt::QueuedConnection);
+}
+
+void BrowserDialog::RunInBackground(std::function<void()> work, std::function<void()> done) {
+    m_recordWriter.start([this, work = std::move(work), done = std::move(done)] {
+        work();
+        QMetaObject::invokeMethod(
+            this,
+            [this, done] {
+                done();
+                if (m_uploader) m_uploader->PushSoon();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void BrowserDialog::ShowPage() {
     // A page still loading would swallow the navigation: it waits until the control is idle,
-    // and then shows what m_strPagePath names at that moment.
+    // and then shows the page asked for last.
     if (m_browser->Busy()) {
         m_showPending = true;
         return;
     }
     UpdateExamScreen();
-    m_browser->Navigate(FileUrl(m_strPagePath));
+    m_browser->Navigate(FileUrl(m_pageToShow));
 }
 
 void BrowserDialog::UpdateExamScreen() {
-    const bool wanted = m_examFullScreen && m_bTestRunning;
+    const bool wanted = m_examFullScreen && State().testRunning;
     if (wanted == m_onExamScreen) return;
     m_onExamScreen = wanted;
     if (wanted) {
@@ -224,7 +250,7 @@ void BrowserDialog::ChangeWindowFlags(Qt::WindowFlags flags) {
 
 void BrowserDialog::ShowAbsenceNotice() {
     const QString text = QStringLiteral("Уход из окна теста отмечен. ") +
-                         FromCp1251(Journal::FocusAbsenceText(m_focusAbsences));
+                         FromCp1251(Journal::FocusAbsenceText(State().focusAbsences));
     // One line over the top corner of the page, replaced at each return; no box to click
     // away. It lies over the page rather than in it, so that nothing on the page moves
     // under the pupil's mouse (a line pushed in at the top moved every answer down), and
@@ -252,7 +278,7 @@ void BrowserDialog::ShowAbsenceNotice() {
 void BrowserDialog::OnDocumentComplete() {
     if (!m_showPending) return;
     m_showPending = false;
-    PostShowPage();
+    PostShowPage(m_pageToShow);
 }
 
 void BrowserDialog::HideBrowser() {
@@ -321,7 +347,7 @@ void BrowserDialog::closeEvent(QCloseEvent* event) {
 }
 
 bool BrowserDialog::RefuseWhileTestRuns() {
-    if (!m_bTestRunning) return false;
+    if (!State().testRunning) return false;
     MessageBox::Show(this, QStringLiteral("Внимание!!!"),
                      QStringLiteral("Вы не можете прервать экзамен!!!\n"
                                     "Нажмите кнопку \"Готово\" для завершения."),
@@ -335,7 +361,7 @@ void BrowserDialog::CloseUnlessTestRunning() {
 
 void BrowserDialog::HideAndRestoreMainWindow() {
     hide();
-    m_bShown = false;
+    State().shown = false;
     m_browser->LoadFromResource(CWebBrowser2::kBlankPage);
     RestoreMainWindowNow();
 }
@@ -356,7 +382,7 @@ void BrowserDialog::BringUp() {
     }
     raise();
     activateWindow();
-    m_bShown = true;
+    State().shown = true;
 }
 
 void BrowserDialog::resizeEvent(QResizeEvent* event) {

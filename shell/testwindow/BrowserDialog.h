@@ -2,11 +2,13 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <memory>
 #include <string>
 
 #include "assessment/ActionHost.h"
+#include "assessment/TestWindowState.h"
 
 class QLineEdit;
 class QToolButton;
@@ -33,6 +35,9 @@ public:
     ~BrowserDialog() override;
 
     CWebBrowser2& Browser() const { return *m_browser; }
+    // Where the window stands: its page, whether a test runs, exam mode's absences.
+    TestWindowState& State();
+    const TestWindowState& State() const;
     // The main window (the start dialog) that Continue and a close restore.
     void SetMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
     QWidget* MainWindow() const { return m_mainWindow; }
@@ -43,7 +48,7 @@ public:
     // window an exam's: it has no Save and no Print, and so no dialog that browses the
     // file system.
     void SetExamMode(bool fullScreen, bool recordFocus);
-    bool IsExamMode() const { return m_examFullScreen || m_recordFocus; }
+    bool IsExamMode() const { return m_examFullScreen || State().recordFocus; }
 
     // The window is shown maximised the first time it comes up and then clears this.
     bool m_bMaximizeOnShow = true;
@@ -58,11 +63,14 @@ public:
 
     // ActionHost. Each is carried out from a queued call, in the order asked, after the
     // navigation handler that asked for it has returned.
-    void PostShowPage() override;
+    void PostShowPage(const std::string& pagePath) override;
     void HideBrowser() override;
     void LoadBlankPage() override;
     void RestoreMainWindow() override;
     void ShowMessage(const std::string& text) override;
+    // On a worker thread of its own, one job after another; done comes back to the window's
+    // thread, and after it whatever the job recorded goes to the results server.
+    void RunInBackground(std::function<void()> work, std::function<void()> done) override;
 
 public slots:
     void Print();
@@ -111,6 +119,11 @@ private:
     bool m_leftMaximized = false;
     // A show-page request came while the control was busy: shown when it is idle.
     bool m_showPending = false;
+    // The page asked for last.
+    std::string m_pageToShow;
+    // The one thread that writes records, so that they arrive in the order they were made
+    // and the window never waits on a file lock.
+    QThreadPool m_recordWriter;
     FocusWatch* m_focusWatch = nullptr;
     // The test the last request named: its files are guarded from Save and Print.
     std::string m_guardedTest;

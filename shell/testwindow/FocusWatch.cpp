@@ -5,12 +5,12 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "assessment/ActionHost.h"
+#include "assessment/TestWindowState.h"
 
 namespace ardo {
 
-FocusWatch::FocusWatch(QWidget& window, ActionHost& host)
-    : QObject(&window), m_window(window), m_host(host) {
+FocusWatch::FocusWatch(QWidget& window, TestWindowState& state)
+    : QObject(&window), m_window(window), m_state(state) {
     window.installEventFilter(this);
 }
 
@@ -32,7 +32,7 @@ bool FocusWatch::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool FocusWatch::IsWatching() const {
-    return m_host.m_recordFocus && m_host.m_bTestRunning;
+    return m_state.recordFocus && m_state.testRunning;
 }
 
 bool FocusWatch::IsWindowAway() const {
@@ -69,8 +69,8 @@ void FocusWatch::CountOngoingAbsence() {
 }
 
 void FocusWatch::CountAbsence() {
-    ++m_host.m_focusAbsences.count;
-    m_host.m_focusAbsences.seconds += static_cast<int>((m_away.elapsed() + 500) / 1000);
+    ++m_state.focusAbsences.count;
+    m_state.focusAbsences.seconds += static_cast<int>((m_away.elapsed() + 500) / 1000);
 }
 
 }  // namespace ardo

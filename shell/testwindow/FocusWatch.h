@@ -7,17 +7,17 @@ class QWidget;
 
 namespace ardo {
 
-class ActionHost;
+struct TestWindowState;
 
-// Exam mode's record of a pupil leaving the test: while a test runs and the host records
+// Exam mode's record of a pupil leaving the test: while a test runs and the window records
 // focus, each time its window loses the focus to a window not its own (another program,
 // the desktop, a locked screen) or is minimised, the time until it is back is counted
-// into the host's m_focusAbsences. A message box the window itself shows is no absence.
+// into the state's focusAbsences. A message box the window itself shows is no absence.
 class FocusWatch : public QObject {
     Q_OBJECT
 
 public:
-    FocusWatch(QWidget& window, ActionHost& host);
+    FocusWatch(QWidget& window, TestWindowState& state);
 
     // An absence still going on is counted up to now, for a result scored meanwhile (a
     // time limit that ran out while the pupil was away).
@@ -37,7 +37,7 @@ private:
     void CountAbsence();
 
     QWidget& m_window;
-    ActionHost& m_host;
+    TestWindowState& m_state;
     // The window had the focus during this test: leaving it from then on counts.
     bool m_seenActive = false;
     // Runs while the window is away.

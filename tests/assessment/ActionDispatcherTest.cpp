@@ -47,6 +47,7 @@ protected:
         Clock::SetFixedTime(1078650300);  // 7 March 2004, 09:05 UTC
         setenv("ARDO_DEBUG_TRACE", Trace().c_str(), 1);
         m_quiz = CopyFixture(m_folder, "assessment/quiz.q");
+        m_dispatcher.State().shown = true;  // as the start dialog leaves it for a request
     }
     void TearDown() override {
         Clock::SetFixedTime(std::nullopt);
@@ -78,12 +79,12 @@ protected:
 
     // The flags as the window leaves them while the test page of that test is out.
     void TestPageOut(const std::string& testPath) {
-        m_host.m_bTestRunning = true;
-        m_host.m_strPagePath = testPath + ".htm";
+        m_dispatcher.State().testRunning = true;
+        m_dispatcher.State().pagePath = testPath + ".htm";
     }
 
     std::string Trace() const { return m_folder.File("trace.txt"); }
-    std::string Shown() const { return ReadBytes(m_host.m_strPagePath); }
+    std::string Shown() const { return ReadBytes(m_dispatcher.State().pagePath); }
 
     TempFolder m_folder;
     RecordingHost m_host;
@@ -117,9 +118,9 @@ TEST_F(ActionDispatcherTest, RequestsWithoutAKnownActionAreOnlyCancelled) {
     }
     EXPECT_TRUE(m_host.Events().empty());
     EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"quiz.q"}));
-    EXPECT_EQ(m_host.m_strPagePath, "");
-    EXPECT_TRUE(m_host.m_bShown);
-    EXPECT_FALSE(m_host.m_bTestRunning);
+    EXPECT_EQ(m_dispatcher.State().pagePath, "");
+    EXPECT_TRUE(m_dispatcher.State().shown);
+    EXPECT_FALSE(m_dispatcher.State().testRunning);
 }
 
 TEST_F(ActionDispatcherTest, StartTestWritesTheTestPageIntoThePageFile) {
@@ -127,8 +128,8 @@ TEST_F(ActionDispatcherTest, StartTestWritesTheTestPageIntoThePageFile) {
 
     const std::string pagePath = m_quiz + ".htm";
     EXPECT_EQ(m_host.Events(), Events{"show " + pagePath});
-    EXPECT_EQ(m_host.m_strPagePath, pagePath);
-    EXPECT_TRUE(m_host.m_bTestRunning);
+    EXPECT_EQ(m_dispatcher.State().pagePath, pagePath);
+    EXPECT_TRUE(m_dispatcher.State().testRunning);
     const std::string page = Shown();
     EXPECT_EQ(page.find("<html><head><title>"), 0u);
     EXPECT_NE(page.find("value=\"" + m_quiz + "\">"), std::string::npos);
@@ -145,7 +146,7 @@ TEST_F(ActionDispatcherTest, StartTestOfAPageThatCannotSendItsAnswersIsNoRunning
     EXPECT_TRUE(Request(For("StartTest", cutOff) + "&name=Ann"));
     EXPECT_EQ(Shown().find("function SendResault()"), std::string::npos);
     EXPECT_NE(Shown().find("Q?"), std::string::npos);
-    EXPECT_FALSE(m_host.m_bTestRunning);
+    EXPECT_FALSE(m_dispatcher.State().testRunning);
 }
 
 TEST_F(ActionDispatcherTest, BothNamesOfReadyWriteTheResultPageAndEndTheTest) {
@@ -156,7 +157,7 @@ TEST_F(ActionDispatcherTest, BothNamesOfReadyWriteTheResultPageAndEndTheTest) {
         TestPageOut(m_quiz);
         EXPECT_TRUE(Request(For(name, m_quiz) + "&name=Ann&1=1&Q1=1"));
         EXPECT_EQ(m_host.Events(), Events{"show " + m_quiz + ".htm"});
-        EXPECT_FALSE(m_host.m_bTestRunning);
+        EXPECT_FALSE(m_dispatcher.State().testRunning);
         EXPECT_NE(Shown().find("Статистика:"_cp1251), std::string::npos);
     }
 }
@@ -169,7 +170,7 @@ TEST_F(ActionDispatcherTest, AReadyForNoRunningTestIsNotScoredAgain) {
     Request(For("StartTest", m_quiz) + "&name=Ann");
     const std::string ready = "&name=Ann&log=log.htm&1=1&Q1=1&action=Ready";
     EXPECT_TRUE(Request("file=" + PercentEncode(other) + ready));
-    EXPECT_TRUE(m_host.m_bTestRunning);
+    EXPECT_TRUE(m_dispatcher.State().testRunning);
     for (int click = 0; click < 6; ++click)
         EXPECT_TRUE(Request("file=" + PercentEncode(m_quiz) + ready));
 
@@ -180,7 +181,7 @@ TEST_F(ActionDispatcherTest, AReadyForNoRunningTestIsNotScoredAgain) {
     EXPECT_EQ(journal.find("ДАТА:"_cp1251), journal.rfind("ДАТА:"_cp1251));
     EXPECT_NE(journal.find("ДАТА:"_cp1251), std::string::npos);
     EXPECT_FALSE(FileExists(other + ".htm"));
-    EXPECT_FALSE(m_host.m_bTestRunning);
+    EXPECT_FALSE(m_dispatcher.State().testRunning);
 
     // Nor does a Ready count when the window shows the right page but no test runs there.
     m_host.ClearEvents();
@@ -192,7 +193,7 @@ TEST_F(ActionDispatcherTest, AReadyForNoRunningTestIsNotScoredAgain) {
 TEST_F(ActionDispatcherTest, RequestsAreKnownByTheirPathWhateverSchemeAndHost) {
     TestPageOut(m_quiz);
     EXPECT_TRUE(Navigate("file:///D:/Tests/QQQQQ?Q1=2&action=Ready&file=" + PercentEncode(m_quiz)));
-    EXPECT_FALSE(m_host.m_bTestRunning);
+    EXPECT_FALSE(m_dispatcher.State().testRunning);
     EXPECT_NE(Shown().find("Статистика:"_cp1251), std::string::npos);
 
     m_host.ClearEvents();
@@ -201,21 +202,21 @@ TEST_F(ActionDispatcherTest, RequestsAreKnownByTheirPathWhateverSchemeAndHost) {
 }
 
 TEST_F(ActionDispatcherTest, ListRequestsLeaveTheRunningFlagAlone) {
-    m_host.m_bTestRunning = true;
+    m_dispatcher.State().testRunning = true;
     EXPECT_TRUE(Request(For("PrepareToList", m_quiz)));
     EXPECT_NE(Shown().find("value=\"GetList\""), std::string::npos);
     EXPECT_TRUE(Request(For("GetList", m_quiz) + "&type=3"));
     EXPECT_NE(Shown().find("Чётные числа?"_cp1251), std::string::npos);
     EXPECT_EQ(m_host.Events(), (Events{"show " + m_quiz + ".htm", "show " + m_quiz + ".htm"}));
-    EXPECT_TRUE(m_host.m_bTestRunning);
+    EXPECT_TRUE(m_dispatcher.State().testRunning);
 }
 
 TEST_F(ActionDispatcherTest, ContinueHandsBackToTheStartDialog) {
-    m_host.m_bTestRunning = true;
+    m_dispatcher.State().testRunning = true;
     EXPECT_TRUE(Request("action=Continue"));
     EXPECT_EQ(m_host.Events(), (Events{"hide", "blank", "restore"}));
-    EXPECT_FALSE(m_host.m_bShown);
-    EXPECT_TRUE(m_host.m_bTestRunning);
+    EXPECT_FALSE(m_dispatcher.State().shown);
+    EXPECT_TRUE(m_dispatcher.State().testRunning);
 }
 
 TEST_F(ActionDispatcherTest, StartTestThenReadyLeaveOnePageFileHoldingTheResultPage) {
@@ -241,7 +242,7 @@ TEST_F(ActionDispatcherTest, StartTestThenReadyLeaveOnePageFileHoldingTheResultP
     EXPECT_NE(resultPage.find("Ошибок не обнаружено"_cp1251), std::string::npos);
     EXPECT_EQ(resultPage.find("SendResault"), std::string::npos);
     EXPECT_EQ(m_host.Events(), (Events{"show " + m_quiz + ".htm", "show " + m_quiz + ".htm"}));
-    EXPECT_FALSE(m_host.m_bTestRunning);
+    EXPECT_FALSE(m_dispatcher.State().testRunning);
 }
 
 TEST_F(ActionDispatcherTest, InExamModeTheJournalTellsHowOftenTheRunningTestWasLeft) {
@@ -250,17 +251,17 @@ TEST_F(ActionDispatcherTest, InExamModeTheJournalTellsHowOftenTheRunningTestWasL
     const std::string ready = For("Ready", m_quiz) + "&log=log.htm&name=Ann&1=1&Q1=1";
 
     // Outside exam mode the figures are not reported.
-    m_host.m_focusAbsences = {2, 40};
+    m_dispatcher.State().focusAbsences = {2, 40};
     Request(ready);
     EXPECT_EQ(ReadBytes(journal).find(row), std::string::npos);
 
     // A test start clears what an earlier test left.
-    m_host.m_recordFocus = true;
+    m_dispatcher.State().recordFocus = true;
     Request(For("StartTest", m_quiz) + "&name=Ann");
-    EXPECT_EQ(m_host.m_focusAbsences.count, 0);
-    EXPECT_EQ(m_host.m_focusAbsences.seconds, 0);
+    EXPECT_EQ(m_dispatcher.State().focusAbsences.count, 0);
+    EXPECT_EQ(m_dispatcher.State().focusAbsences.seconds, 0);
 
-    m_host.m_focusAbsences = {2, 40};
+    m_dispatcher.State().focusAbsences = {2, 40};
     Request(ready);
     const std::string written = ReadBytes(journal);
     EXPECT_NE(written.find(row), std::string::npos);
@@ -289,18 +290,18 @@ TEST_F(ActionDispatcherTest, AFileThatIsNoTestGetsANoticeAndNoPageFile) {
         for (const std::string action : {"StartTest", "Ready", "PrepareToList", "GetList"}) {
             SCOPED_TRACE(action + " " + c.query);
             m_host.ClearEvents();
-            m_host.m_bTestRunning = action == "Ready";
+            m_dispatcher.State().testRunning = action == "Ready";
             EXPECT_TRUE(Request("action=" + action + "&" + c.query));
 
             ASSERT_EQ(m_host.Events().size(), 1u);
-            EXPECT_EQ(m_host.Events()[0], "show " + m_host.m_strPagePath);
-            EXPECT_NE(m_host.m_strPagePath.find("/ardo-page-"), std::string::npos);
-            EXPECT_NE(m_host.m_strPagePath.rfind(m_folder.Path(), 0), 0u);
+            EXPECT_EQ(m_host.Events()[0], "show " + m_dispatcher.State().pagePath);
+            EXPECT_NE(m_dispatcher.State().pagePath.find("/ardo-page-"), std::string::npos);
+            EXPECT_NE(m_dispatcher.State().pagePath.rfind(m_folder.Path(), 0), 0u);
             const std::string notice = Shown();
             EXPECT_NE(notice.find("Не удалось открыть тест"_cp1251), std::string::npos);
             EXPECT_NE(notice.find(c.testPath), std::string::npos);
             EXPECT_NE(notice.find(c.status), std::string::npos);
-            EXPECT_FALSE(m_host.m_bTestRunning);
+            EXPECT_FALSE(m_dispatcher.State().testRunning);
         }
     }
     EXPECT_EQ(FolderFiles(),
@@ -322,13 +323,13 @@ TEST_F(ActionDispatcherTest, APageThatCannotGoBesideItsTestGoesToTheRuntimeFolde
     bool cancel = false;
     dispatcher.BeforeNavigate2(std::string(kSentinelUrl) + "?" + For("StartTest", test), cancel);
     unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(m_host.m_strPagePath.rfind(runtime + "/ardo/ardo-page-", 0), 0u)
-        << m_host.m_strPagePath;
+    EXPECT_EQ(dispatcher.State().pagePath.rfind(runtime + "/ardo/ardo-page-", 0), 0u)
+        << dispatcher.State().pagePath;
     EXPECT_EQ(
         std::filesystem::status(runtime + "/ardo").permissions() & std::filesystem::perms::all,
         std::filesystem::perms::owner_all);
     // The page still finds what the test names relative to itself.
-    const std::string page = Shown();
+    const std::string page = ReadBytes(dispatcher.State().pagePath);
     const std::string base = "<base href=\"file://" + m_folder.Path() + "/class%20%231/\">";
     EXPECT_NE(page.find(base), std::string::npos) << page.substr(0, 300);
     EXPECT_NE(page.find("<FORM"), std::string::npos);
@@ -343,7 +344,7 @@ TEST_F(ActionDispatcherTest, TheNoticeNamesThePathEscapedAndGoesWithTheDispatche
         dispatcher.BeforeNavigate2(std::string(kSentinelUrl) + "?action=StartTest&file=" +
                                        PercentEncode(m_folder.File("<b>&.q")),
                                    cancel);
-        noticePath = host.m_strPagePath;
+        noticePath = dispatcher.State().pagePath;
         EXPECT_NE(ReadBytes(noticePath).find("/&lt;b&gt;&amp;.q"), std::string::npos);
     }
     EXPECT_FALSE(FileExists(noticePath));
@@ -363,13 +364,13 @@ TEST_F(ActionDispatcherTest, APageFileThatCannotBeCreatedLeavesNoStalePageShown)
         std::filesystem::remove(pagePath);
         place();
         m_host.ClearEvents();
-        m_host.m_bTestRunning = false;
+        m_dispatcher.State().testRunning = false;
         EXPECT_TRUE(Request(For("StartTest", m_quiz) + "&name=Ann"));
 
-        EXPECT_NE(m_host.m_strPagePath, pagePath);
-        EXPECT_EQ(m_host.Events(), Events{"show " + m_host.m_strPagePath});
+        EXPECT_NE(m_dispatcher.State().pagePath, pagePath);
+        EXPECT_EQ(m_host.Events(), Events{"show " + m_dispatcher.State().pagePath});
         EXPECT_NE(Shown().find("function SendResault()"), std::string::npos);
-        EXPECT_TRUE(m_host.m_bTestRunning);
+        EXPECT_TRUE(m_dispatcher.State().testRunning);
     }
     EXPECT_EQ(ReadBytes(elsewhere), "keep me");
 }
@@ -386,7 +387,7 @@ TEST_F(ActionDispatcherTest, APageAwayFromItsTestResolvesAgainstTheTestsFolder) 
 
     Request(For("StartTest", test) + "&name=Ann");
     EXPECT_EQ(Shown().find("<base"), std::string::npos);
-    EXPECT_EQ(m_host.m_strPagePath, test + ".htm");
+    EXPECT_EQ(m_dispatcher.State().pagePath, test + ".htm");
 
     std::filesystem::remove(test + ".htm");
     std::filesystem::create_directory(test + ".htm");
@@ -394,10 +395,10 @@ TEST_F(ActionDispatcherTest, APageAwayFromItsTestResolvesAgainstTheTestsFolder) 
          {"StartTest&name=Ann", "Ready&name=Ann&1=1&Q1=1", "PrepareToList"}) {
         SCOPED_TRACE(action);
         EXPECT_TRUE(Request("file=" + PercentEncode(test) + "&action=" + action));
-        EXPECT_NE(m_host.m_strPagePath, test + ".htm");
+        EXPECT_NE(m_dispatcher.State().pagePath, test + ".htm");
         EXPECT_EQ(Shown().find("<html><head>" + base), 0u);
     }
-    EXPECT_FALSE(m_host.m_bTestRunning);  // the Ready from the private page counted
+    EXPECT_FALSE(m_dispatcher.State().testRunning);  // the Ready from the private page counted
 }
 
 TEST(InsertBaseFolderTest, TheBaseGoesFirstIntoTheHead) {
@@ -429,7 +430,7 @@ TEST_F(ActionDispatcherTest, ShowLogShowsTheJournalBesideTheTest) {
     const std::string journal = m_folder.File("log.htm");
     EXPECT_EQ(m_host.Events(), Events{"show " + journal});
     EXPECT_EQ(ReadBytes(journal), Journal::Skeleton());
-    EXPECT_TRUE(m_host.m_bShown);
+    EXPECT_TRUE(m_dispatcher.State().shown);
     EXPECT_EQ(CurrentDirectory(), before);
 }
 
@@ -457,14 +458,14 @@ TEST_F(ActionDispatcherTest, ShowLogWithoutAJournalTagTellsTheUser) {
     for (const std::string& test : cases) {
         SCOPED_TRACE(test);
         m_host.ClearEvents();
-        m_host.m_bShown = true;
-        m_host.m_strPagePath = "before";
+        m_dispatcher.State().shown = true;
+        m_dispatcher.State().pagePath = "before";
         const std::string before = CurrentDirectory();
 
         EXPECT_TRUE(Request(For("ShowLog", test)));
         EXPECT_EQ(m_host.Events(), (Events{"hide", "restore", "message " + kNoJournal}));
-        EXPECT_FALSE(m_host.m_bShown);
-        EXPECT_EQ(m_host.m_strPagePath, "before");
+        EXPECT_FALSE(m_dispatcher.State().shown);
+        EXPECT_EQ(m_dispatcher.State().pagePath, "before");
         EXPECT_EQ(CurrentDirectory(), before);
     }
     EXPECT_FALSE(FileExists(m_folder.File("log.htm")));

@@ -221,8 +221,8 @@ TEST_F(JournalTest, ReadyRequestsAppendTheirRecordsInOrder) {
     testing::RecordingHost host;
     ActionDispatcher dispatcher(host, "/opt/ardo/ardo");
     for (const std::string name : {"First", "Second"}) {
-        host.m_bTestRunning = true;
-        host.m_strPagePath = m_test + ".htm";
+        dispatcher.State().testRunning = true;
+        dispatcher.State().pagePath = m_test + ".htm";
         bool cancel = false;
         dispatcher.BeforeNavigate2(std::string(kSentinelUrl) + "?" + Query(name) + "&action=Ready",
                                    cancel);

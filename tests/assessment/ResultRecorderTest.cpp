@@ -1,19 +1,24 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 
 #include "assessment/ActionDispatcher.h"
 #include "assessment/Clock.h"
+#include "assessment/ResultRecorder.h"
 #include "assessment/Scoring.h"
 #include "assessment/SpoolDelivery.h"
 #include "documents/RequestProtocol.h"
+#include "platform/FileLock.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsReader.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/ScoreQuery.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
@@ -63,8 +68,8 @@ protected:
     }
     std::string Ready(const std::string& test, const std::string& log, const std::string& answers) {
         // Answers count only from the page of a running test.
-        m_host.m_bTestRunning = true;
-        m_host.m_strPagePath = test + ".htm";
+        m_dispatcher.State().testRunning = true;
+        m_dispatcher.State().pagePath = test + ".htm";
         Request("action=Ready&file=" + PercentEncode(test) + "&log=" + log +
                 "&name=%C0%ED%FF+%3D1%26%23601%3B&" + answers);
         return ReadBytes(test + ".htm");
@@ -220,9 +225,51 @@ TEST_F(ResultRecorderTest, EachReadyRequestIsScoredOnce) {
     // page whose answers came back already.
     const long long before = Scoring::CallCount();
     Request("action=StartTest&file=" + PercentEncode(m_test) + "&name=Ann");
-    m_host.m_bTestRunning = false;
+    m_dispatcher.State().testRunning = false;
     Request("action=Ready&file=" + PercentEncode(m_test) + "&log=log.htm&name=Ann&1=1&Q1=1");
     EXPECT_EQ(Scoring::CallCount(), before);
+}
+
+// The spool is the record written ahead: a program killed while it waits for the journal
+// leaves the whole event in the spool, and the next push delivers it everywhere once.
+TEST_F(ResultRecorderTest, AKillWhileTheJournalIsLockedLeavesTheEventInTheSpool) {
+    const std::string journal = m_folder.File("log.htm");
+    FileLock held;  // another computer's program, writing its own record
+    ASSERT_TRUE(held.Open(journal));
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TestSource source;
+        if (!source.Open(m_test)) _exit(2);
+        const std::string query = "file=" + PercentEncode(m_test) +
+                                  "&log=log.htm&name=Ann&1=1&2=2&3=3&Q1=1&Q2A2=1&Q2A3=1&Q3=1";
+        std::string notice;
+        ResultRecorder().RecordFinished(source, testing::ScoreQuery(source, query), notice);
+        _exit(0);
+    }
+    const ResultSpool spool(ResultSpool::DefaultFolder());
+    std::vector<std::string> problems;
+    std::vector<SpooledEvent> spooled;
+    for (int i = 0; i < 500 && spooled.empty(); ++i) {
+        usleep(10'000);
+        spooled = spool.Events(problems);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    held.Close();
+
+    ASSERT_EQ(spooled.size(), 1u);
+    EXPECT_EQ(spooled[0].destinations.size(), 2u);  // the journal and the results file
+    EXPECT_EQ(spool.Events(problems).size(), 1u);
+    EXPECT_FALSE(testing::FileExists(m_folder.File("log.csv")));
+    ResultSpool pushing(ResultSpool::DefaultFolder());
+    EXPECT_EQ(SpoolDelivery::Deliver(pushing).delivered, 2);
+    const std::vector<ResultEvent> events = Events(m_folder.File("log.csv"));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].points, 5);
+    EXPECT_NE(ReadBytes(journal).find("Набрано баллов<TD>5"_cp1251), std::string::npos);
+    EXPECT_TRUE(pushing.Events(problems).empty());
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ void KioskTest::examInsideTheKiosk() {
 
     CWebBrowser2& browser = browserWindow.Browser();
     QVERIFY(WaitForText(browser, QStringLiteral("Единица силы")));
-    QVERIFY(browserWindow.m_bTestRunning);
+    QVERIFY(browserWindow.State().testRunning);
     QVERIFY(WaitUntil([&] { return browserWindow.isFullScreen(); }, 5000));
 
     // Closing is refused with the program's own message box, which takes a key.
@@ -201,7 +201,7 @@ void KioskTest::examInsideTheKiosk() {
     // The right password: the list's parameter page comes up.
     const QUrl listPage = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("secret.q.htm")));
     QVERIFY(WaitUntil([&] { return browser.url() == listPage && !browser.Busy(); }, kPageTimeout));
-    QVERIFY(browserWindow.m_bShown);
+    QVERIFY(browserWindow.State().shown);
 }
 
 ARDO_SHELL_TEST_MAIN(KioskTest)

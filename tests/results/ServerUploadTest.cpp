@@ -216,8 +216,8 @@ TEST_F(ServerUploadTest, ATestTakenWithAServerSetReachesIt) {
     dispatcher.BeforeNavigate2(std::string(kSentinelUrl) + "?action=StartTest&file=" +
                                    testing::PercentEncode(test) + "&name=%C0%ED%FF",
                                cancel);
-    host.m_bTestRunning = true;
-    host.m_strPagePath = test + ".htm";
+    dispatcher.State().testRunning = true;
+    dispatcher.State().pagePath = test + ".htm";
     dispatcher.BeforeNavigate2(std::string(kSentinelUrl) +
                                    "?action=Ready&file=" + testing::PercentEncode(test) +
                                    "&log=log.htm&name=%C0%ED%FF&1=1&Q1=1",

@@ -308,8 +308,8 @@ void BrowserWindowTest::closeIsRefusedWhileATestRuns() {
     dialog.Browser().Navigate(QUrl::fromLocalFile(page));
     QVERIFY(WaitUntilIdleAt(dialog.Browser(), QUrl::fromLocalFile(page)));
     dialog.show();
-    dialog.m_bShown = true;
-    dialog.m_bTestRunning = true;
+    dialog.State().shown = true;
+    dialog.State().testRunning = true;
     if (by == CloseBy::EscapeInPage) {
         // The test-taker has clicked into the page: the key goes to the engine first.
         QVERIFY(WaitUntilActive(dialog));
@@ -342,17 +342,17 @@ void BrowserWindowTest::closeIsRefusedWhileATestRuns() {
     QCOMPARE(messages.All()[0].icon, QMessageBox::NoIcon);
     RunEventsFor(kNothingHappensMs);
     QVERIFY(dialog.isVisible());
-    QVERIFY(dialog.m_bShown);
-    QVERIFY(dialog.m_bTestRunning);
+    QVERIFY(dialog.State().shown);
+    QVERIFY(dialog.State().testRunning);
     QCOMPARE(dialog.Browser().url(), QUrl::fromLocalFile(page));
 
     // Once the answers are in, a close puts the window away and brings the main window back.
-    dialog.m_bTestRunning = false;
+    dialog.State().testRunning = false;
     closeWindow();
     WaitUntil([&] { return !dialog.isVisible(); });
     QVERIFY(!dialog.isVisible());
     QCOMPARE(messages.All().size(), 1);
-    QVERIFY(!dialog.m_bShown);
+    QVERIFY(!dialog.State().shown);
     QVERIFY(!mainWindow.isMinimized());
     QVERIFY(WaitUntil([&] { return dialog.Browser().url().path().endsWith(QLatin1String("/137")); },
                       kLoadTimeout));
@@ -406,12 +406,11 @@ void BrowserWindowTest::showPageWaitsUntilTheControlIsIdle() {
 
     browser.Navigate(server.Url());
     QVERIFY(WaitUntil([&] { return browser.Busy(); }, kLoadTimeout));
-    dialog.m_strPagePath = QFile::encodeName(first).toStdString();
-    dialog.PostShowPage();
+    dialog.PostShowPage(QFile::encodeName(first).toStdString());
     RunEventsFor(kNothingHappensMs);
     QVERIFY(browser.Busy());
-    // What is shown is what the member names once the control is idle.
-    dialog.m_strPagePath = QFile::encodeName(second).toStdString();
+    // What is shown once the control is idle is the page asked for last.
+    dialog.PostShowPage(QFile::encodeName(second).toStdString());
     server.Release();
     QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(second)));
     QCOMPARE(BodyText(browser), QStringLiteral("second"));
@@ -423,8 +422,7 @@ void BrowserWindowTest::showPageNamesPathsOfAnyLetters() {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Мои тесты #1 & 100%")));
     const QString page = m_dir.filePath(QStringLiteral("Мои тесты #1 & 100%/физика 7.q.htm"));
     WriteFile(page, "<html><body>page</body></html>");
-    dialog.m_strPagePath = QFile::encodeName(page).toStdString();
-    dialog.PostShowPage();
+    dialog.PostShowPage(QFile::encodeName(page).toStdString());
     QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(page)));
     QCOMPARE(browser.url().toLocalFile(), page);
     QCOMPARE(BodyText(browser), QStringLiteral("page"));
@@ -436,8 +434,7 @@ void BrowserWindowTest::showPageNamesPathsOfAnyLetters() {
         std::ofstream out(raw, std::ios::binary);
         out << "<html><body>journal</body></html>";
     }
-    dialog.m_strPagePath = raw;
-    dialog.PostShowPage();
+    dialog.PostShowPage(raw);
     QVERIFY(
         WaitUntil([&] { return !browser.Busy() && BodyText(browser) == QStringLiteral("journal"); },
                   kLoadTimeout));

@@ -67,7 +67,7 @@ bool ExamModeTest::StartTest(BrowserDialog& dialog) {
     browser.Navigate(BuildStartTestRequest(QFile::encodeName(m_testPath).toStdString(), "Pupil"));
     const QUrl page = QUrl::fromLocalFile(m_testPath + QStringLiteral(".htm"));
     return WaitUntil([&] { return browser.url() == page && !browser.Busy(); }, kLoadTimeout) &&
-           dialog.m_bTestRunning &&
+           dialog.State().testRunning &&
            WaitUntil([&] { return BodyText(browser).contains(QStringLiteral("Два и два")); },
                      kLoadTimeout);
 }
@@ -123,9 +123,9 @@ void ExamModeTest::runningTestIsFullScreenAndLeavingItIsCounted() {
     QWidget elsewhere;
     elsewhere.setWindowTitle(QStringLiteral("Другая программа"));
     QVERIFY(LeaveAndComeBack(dialog, elsewhere, 1200));
-    QVERIFY(WaitUntil([&] { return dialog.m_focusAbsences.count == 1; }, 5000));
-    QVERIFY2(dialog.m_focusAbsences.seconds >= 1 && dialog.m_focusAbsences.seconds < 30,
-             qPrintable(QString::number(dialog.m_focusAbsences.seconds)));
+    QVERIFY(WaitUntil([&] { return dialog.State().focusAbsences.count == 1; }, 5000));
+    QVERIFY2(dialog.State().focusAbsences.seconds >= 1 && dialog.State().focusAbsences.seconds < 30,
+             qPrintable(QString::number(dialog.State().focusAbsences.seconds)));
 
     // One line over the top of the page says so; no message box.
     const QString notice =
@@ -161,7 +161,7 @@ void ExamModeTest::runningTestIsFullScreenAndLeavingItIsCounted() {
     dialog.close();
     QCOMPARE(messages.All().size(), 1);
     QVERIFY(LeaveAndComeBack(dialog, elsewhere, 50));
-    QVERIFY(WaitUntil([&] { return dialog.m_focusAbsences.count == 2; }, 5000));
+    QVERIFY(WaitUntil([&] { return dialog.State().focusAbsences.count == 2; }, 5000));
 
     QVERIFY(Submit(dialog));
     // The result page is shown as it is outside exam mode.
@@ -183,12 +183,12 @@ void ExamModeTest::runningTestIsFullScreenAndLeavingItIsCounted() {
     const ResultEvent& finished = results.events.back();
     QVERIFY(finished.kind == ResultEvent::Kind::Finished);
     QCOMPARE(finished.awayCount, 2);
-    QCOMPARE(finished.awaySeconds, dialog.m_focusAbsences.seconds);
+    QCOMPARE(finished.awaySeconds, dialog.State().focusAbsences.seconds);
 
     // Once the test is over, leaving the window is not counted.
     QVERIFY(LeaveAndComeBack(dialog, elsewhere, 50));
     RunEventsFor(kCountedMs);
-    QCOMPARE(dialog.m_focusAbsences.count, 2);
+    QCOMPARE(dialog.State().focusAbsences.count, 2);
 }
 
 void ExamModeTest::withoutExamModeTheWindowAndJournalStayAsTheyAre() {
@@ -201,7 +201,7 @@ void ExamModeTest::withoutExamModeTheWindowAndJournalStayAsTheyAre() {
     QWidget elsewhere;
     QVERIFY(LeaveAndComeBack(dialog, elsewhere, 50));
     RunEventsFor(kCountedMs);
-    QCOMPARE(dialog.m_focusAbsences.count, 0);
+    QCOMPARE(dialog.State().focusAbsences.count, 0);
     QCOMPARE(RunJavaScript(dialog.Browser().page(),
                            QStringLiteral("document.getElementById('ardo-absence') === null"))
                  .toBool(),

@@ -70,7 +70,7 @@ public:
                                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     }
     ~ReadOnlyFolder() {
-        m_window.Dialog().m_bTestRunning = false;
+        m_window.Dialog().State().testRunning = false;
         m_window.Dialog().close();
         QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -90,7 +90,7 @@ public:
                 const QUrl url = Browser().url();
                 return url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".htm")) &&
                        url != QUrl::fromLocalFile(PagePath()) && !Browser().Busy() &&
-                       Dialog().m_bTestRunning;
+                       Dialog().State().testRunning;
             },
             kLoadTimeout);
     }
@@ -135,7 +135,7 @@ void ReadOnlyTestFolderTest::theResultTemplatesButtonLoadsFromTheTestsFolder() {
         QStringLiteral("sent"));
     QVERIFY(WaitUntil(
         [&] {
-            return !folder.Dialog().m_bTestRunning && !folder.Browser().Busy() &&
+            return !folder.Dialog().State().testRunning && !folder.Browser().Busy() &&
                    RunJavaScript(folder.Browser().page(),
                                  QStringLiteral("document.body ? document.body.innerHTML : ''"))
                        .toString()

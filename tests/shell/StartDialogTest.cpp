@@ -324,7 +324,7 @@ void StartDialogTest::refusalsWithoutASelectedTest() {
         QCOMPARE(m_messages->Texts(), QStringList{"Необходимо выбрать тему теста !!!!"});
         QCOMPARE(m_messages->All().first().caption, QStringLiteral("Ardo"));
         QCOMPARE(m_messages->All().first().icon, QMessageBox::Warning);
-        QVERIFY(!dialog->Browser().m_bShown);
+        QVERIFY(!dialog->Browser().State().shown);
         QVERIFY(dialog->Browser().isHidden());
         QVERIFY(!dialog->isMinimized());
     }
@@ -339,7 +339,7 @@ void StartDialogTest::refusalsOfAnEmptyName() {
                           Qt::LeftButton);
         QCOMPARE(m_messages->Texts(), QStringList{"Необходимо ввести Фамилию Имя Отчество !!!!"});
         QVERIFY(dialog->Browser().isHidden());
-        QVERIFY(!dialog->Browser().m_bShown);
+        QVERIFY(!dialog->Browser().State().shown);
     }
 }
 
@@ -398,7 +398,7 @@ void StartDialogTest::questionListAsksAnEncodedTestsPassword() {
     Trigger(*dialog, "actionQuestionList");
     QVERIFY(asked);
     QCOMPARE(m_messages->Texts(), messages);
-    QCOMPARE(dialog->Browser().m_bShown, shown);
+    QCOMPARE(dialog->Browser().State().shown, shown);
     if (shown) {
         QVERIFY(WaitForPage(dialog->Browser().Browser(), Path("secret.q.htm")));
         QVERIFY(dialog->isMinimized());
@@ -435,7 +435,7 @@ void StartDialogTest::roadOfOneTest() {
     QTest::keyClick(nameEdit, Qt::Key_Return);
     QVERIFY(m_messages->All().isEmpty());
 
-    QVERIFY(browserWindow.m_bShown);
+    QVERIFY(browserWindow.State().shown);
     QVERIFY(browserWindow.isVisible());
     QVERIFY(browserWindow.isMaximized());
     QVERIFY(!browserWindow.m_bMaximizeOnShow);
@@ -445,7 +445,7 @@ void StartDialogTest::roadOfOneTest() {
     QCOMPARE(QApplication::activeWindow(), &browserWindow);
     QVERIFY(dialog->m_strName.empty());
     QVERIFY(WaitForPage(browser, Path("algebra.q.htm")));
-    QVERIFY(browserWindow.m_bTestRunning);
+    QVERIFY(browserWindow.State().testRunning);
     QVERIFY2(BodyText(browser).contains(QStringLiteral("Ёлкина Анна & Ко+")),
              qPrintable(BodyText(browser)));
 
@@ -470,7 +470,7 @@ void StartDialogTest::roadOfOneTest() {
     QCOMPARE(m_messages->Texts(), QStringList(3, refusal));
     QCOMPARE(finished.count(), 0);
     QVERIFY(QFile::exists(Path("algebra.q.htm")));
-    QVERIFY(browserWindow.m_bTestRunning);
+    QVERIFY(browserWindow.State().testRunning);
     m_messages->Clear();
 
     // The right answer of each question, then the page's own "Готово" image.
@@ -483,8 +483,8 @@ void StartDialogTest::roadOfOneTest() {
                                                      "  return n; })()"))
             .toInt() == 2);
     QVERIFY(ClickImage(browser, QStringLiteral("ready.gif")));
-    WaitUntil([&] { return !browserWindow.m_bTestRunning; }, kPageTimeout);
-    QVERIFY(!browserWindow.m_bTestRunning);
+    WaitUntil([&] { return !browserWindow.State().testRunning; }, kPageTimeout);
+    QVERIFY(!browserWindow.State().testRunning);
     QVERIFY(WaitForPage(browser, Path("algebra.q.htm")));
     WaitUntil([&] { return BodyText(browser).contains(QStringLiteral("отлично")); }, kPageTimeout);
     QVERIFY(BodyText(browser).contains(QStringLiteral("отлично")));
@@ -504,7 +504,7 @@ void StartDialogTest::roadOfOneTest() {
     WaitUntil([&] { return !dialog->isMinimized(); });
     QVERIFY(!dialog->isMinimized());
     QVERIFY(dialog->isVisible());
-    QVERIFY(!browserWindow.m_bShown);
+    QVERIFY(!browserWindow.State().shown);
     // The name box is empty for the next test-taker.
     QVERIFY(NameBox(*dialog)->currentText().isEmpty());
     NameBox(*dialog)->setEditText(QStringLiteral("Петров Пётр"));
@@ -535,7 +535,7 @@ void StartDialogTest::journalWithAndWithoutLogTag() {
     BrowserDialog& browserWindow = dialog->Browser();
     TestBox(*dialog)->setCurrentIndex(0);  // Алгебра, with a journal
     Trigger(*dialog, "actionJournal");
-    QVERIFY(browserWindow.m_bShown);
+    QVERIFY(browserWindow.State().shown);
     QVERIFY(WaitForPage(browserWindow.Browser(), Path("algebra-log.htm")));
     QVERIFY(QFile::exists(Path("algebra-log.htm")));
     QVERIFY(m_messages->All().isEmpty());
@@ -556,7 +556,7 @@ void StartDialogTest::journalWithAndWithoutLogTag() {
     QVERIFY(browserWindow.isHidden());
     WaitUntil([&] { return !dialog->isMinimized(); });
     QVERIFY(!dialog->isMinimized());
-    QVERIFY(!browserWindow.m_bShown);
+    QVERIFY(!browserWindow.State().shown);
 }
 
 void StartDialogTest::openTestAddsOrSelects() {

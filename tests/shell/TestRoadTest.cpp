@@ -65,7 +65,7 @@ void TestRoadTest::oneTestFromStartToContinue() {
 
     // The start dialog's request.
     QVERIFY(window.StartTest(testPath, name));
-    QVERIFY(dialog.m_bTestRunning);
+    QVERIFY(dialog.State().testRunning);
     QVERIFY(BodyText(browser).contains(QStringLiteral("Формула воды")));
 
     // The submit image comes from the program through the res scheme.
@@ -102,7 +102,7 @@ void TestRoadTest::oneTestFromStartToContinue() {
              QStringLiteral("sent"));
     QVERIFY(WaitUntil([&] { return BodyText(browser).contains(QStringLiteral("Статистика")); },
                       kLoadTimeout));
-    QVERIFY(!dialog.m_bTestRunning);
+    QVERIFY(!dialog.State().testRunning);
     QCOMPARE(browser.url(), QUrl::fromLocalFile(pagePath));
 
     const QString result = BodyText(browser).simplified();
@@ -129,7 +129,7 @@ void TestRoadTest::oneTestFromStartToContinue() {
                                          ".click(); 'sent'"))
                 .isValid());
     QVERIFY(WaitUntil([&] { return !dialog.isVisible(); }, kLoadTimeout));
-    QVERIFY(!dialog.m_bShown);
+    QVERIFY(!dialog.State().shown);
     QVERIFY(!window.MainWindow().isMinimized());
     QVERIFY(WaitForBlankPage(browser, kLoadTimeout));
     QCOMPARE(messages.All().size(), 1);

@@ -83,7 +83,7 @@ bool TestWindowSaveTest::StartTest(BrowserDialog& dialog) {
     dialog.BringUp();
     browser.Navigate(BuildStartTestRequest(QFile::encodeName(m_testPath).toStdString(), "Pupil"));
     const QUrl page = QUrl::fromLocalFile(m_testPath + QStringLiteral(".htm"));
-    return WaitUntilIdleAt(browser, page, kLoadTimeout) && dialog.m_bTestRunning &&
+    return WaitUntilIdleAt(browser, page, kLoadTimeout) && dialog.State().testRunning &&
            WaitUntil([&] { return BodyText(browser).contains(QStringLiteral("Два и два")); },
                      kLoadTimeout);
 }
@@ -150,7 +150,7 @@ void TestWindowSaveTest::saveRefusesTheTestsFiles() {
              qPrintable(text));
     QCOMPARE(GuardedBytes(), before);
     QVERIFY(QFileInfo(File("link")).isSymLink());
-    QVERIFY(dialog.m_bTestRunning);
+    QVERIFY(dialog.State().testRunning);
 }
 
 void TestWindowSaveTest::printToFileRefusesTheTestsFiles() {
@@ -234,7 +234,7 @@ void TestWindowSaveTest::examWindowHasNoSaveAndNoPrint() {
     QVERIFY(!dialogSeen);
     QVERIFY(FileDialog::AskedFilters().isEmpty());
     QVERIFY(messages.Texts().isEmpty());
-    QVERIFY(dialog.m_bTestRunning);
+    QVERIFY(dialog.State().testRunning);
 }
 
 ARDO_SHELL_TEST_MAIN(TestWindowSaveTest)

@@ -62,7 +62,7 @@ void TimeLimitTest::timeRunsOutAlertsAndSendsTheAnswers() {
     CWebBrowser2& browser = window.Browser();
     QVERIFY(window.Open());
     QVERIFY(window.StartTest(testPath, Utf8ToCp1251("Ёлкина Анна")));
-    QVERIFY(dialog.m_bTestRunning);
+    QVERIFY(dialog.State().testRunning);
 
     // The 45 minutes of the file count down on the page.
     const QString clock = QStringLiteral("#TimeStamp");
@@ -85,7 +85,7 @@ void TimeLimitTest::timeRunsOutAlertsAndSendsTheAnswers() {
 
     QVERIFY(WaitUntil([&] { return BodyText(browser).contains(QStringLiteral("Статистика")); },
                       kLoadTimeout));
-    QVERIFY(!dialog.m_bTestRunning);
+    QVERIFY(!dialog.State().testRunning);
     QVERIFY2(BodyText(browser).contains(QStringLiteral("Ёлкина Анна")),
              qPrintable(BodyText(browser)));
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("log.htm"))));

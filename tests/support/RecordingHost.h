@@ -8,14 +8,13 @@
 namespace ardo::testing {
 
 // An ActionHost that records what the windows were asked to do, one entry per call:
-// "show PATH" (with m_strPagePath at the time of the call), "hide", "blank", "restore" and
-// "message TEXT" (the Windows-1251 text as given). m_bShown starts true, as the start dialog
-// leaves it when it sends a request.
+// "show PATH", "hide", "blank", "restore" and "message TEXT" (the Windows-1251 text as
+// given). Background work runs at once, in the call.
 class RecordingHost : public ActionHost {
 public:
-    RecordingHost() { m_bShown = true; }
-
-    void PostShowPage() override { m_events.push_back("show " + m_strPagePath); }
+    void PostShowPage(const std::string& pagePath) override {
+        m_events.push_back("show " + pagePath);
+    }
     void HideBrowser() override { m_events.push_back("hide"); }
     void LoadBlankPage() override { m_events.push_back("blank"); }
     void RestoreMainWindow() override { m_events.push_back("restore"); }

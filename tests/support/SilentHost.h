@@ -10,7 +10,7 @@ namespace ardo::testing {
 // do to the files.
 class SilentHost : public ActionHost {
 public:
-    void PostShowPage() override {}
+    void PostShowPage(const std::string&) override {}
     void HideBrowser() override {}
     void LoadBlankPage() override {}
     void RestoreMainWindow() override {}

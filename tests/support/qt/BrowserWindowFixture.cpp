@@ -26,7 +26,7 @@ bool BrowserWindowFixture::Open(QSize size) {
     if (!WaitForBlankPage(Browser(), kLoadTimeout)) return false;
     m_dialog.resize(size);
     m_dialog.show();
-    m_dialog.m_bShown = true;
+    m_dialog.State().shown = true;
     return true;
 }
 
