@@ -346,7 +346,8 @@ void ActionDispatcher::Continue() {
 bool ActionDispatcher::IsRunningTestPage(const std::string& testPath) const {
     if (!m_state.testRunning) return false;
     const std::string& shown = m_state.pagePath;
-    return shown == PageFilePath(testPath) || (!m_privatePagePath.empty() && shown == m_privatePagePath);
+    return shown == PageFilePath(testPath) ||
+           (!m_privatePagePath.empty() && shown == m_privatePagePath);
 }
 
 const std::string& ActionDispatcher::PrivatePagePath() {

@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "platform/FilePaths.h"
@@ -134,6 +137,17 @@ bool MakePrivateFolder(const std::string& path, std::string& error) {
     return true;
 }
 
+// Changes to one spooled event are read, changed and written back whole: the program's
+// record writer strikes off the files it reached while its uploader strikes off the server,
+// and neither may write back what it read before the other's change. Events are spread
+// over a few locks by their id, so that a batch struck off by several threads at once
+// still goes in parallel. (Another process that hands the same event on at the same time
+// can at worst leave a destination to be handed it again, which knows it by its id.)
+std::mutex& EventLock(const std::string& id) {
+    static std::array<std::mutex, 64> locks;
+    return locks[std::hash<std::string>()(id) % locks.size()];
+}
+
 }  // namespace
 
 ResultSpool::ResultSpool(std::string folder) : m_folder(std::move(folder)) {}
@@ -173,6 +187,7 @@ bool ResultSpool::Keep(const SpooledEvent& event, std::string& error) {
         return false;
     }
     if (!MakeFolder(error)) return false;
+    const std::lock_guard<std::mutex> change(EventLock(event.id));
     SpooledEvent merged = event;
     SpooledEvent kept;
     std::string ignored;
@@ -300,8 +315,10 @@ std::vector<SpooledEvent> ResultSpool::Events(std::vector<std::string>& problems
 
 bool ResultSpool::MarkDelivered(const std::string& id, const SpoolDestination& destination,
                                 std::string& error) {
+    if (!IsEventId(id)) return false;
+    const std::lock_guard<std::mutex> change(EventLock(id));
     SpooledEvent event;
-    if (!IsEventId(id) || !Read(PathOf(id), event, error)) return false;
+    if (!Read(PathOf(id), event, error)) return false;
     std::erase(event.destinations, destination);
     if (event.destinations.empty()) {
         if (::unlink(PathOf(id).c_str()) != 0) {

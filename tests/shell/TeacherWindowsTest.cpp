@@ -201,7 +201,7 @@ void TeacherWindowsTest::aPupilsAccountIsRefusedTheTeachersWindows() {
     QCOMPARE(messages.Texts().size(), 1);
     QVERIFY2(messages.Texts().first().contains(QStringLiteral("«Список вопросов»")),
              qPrintable(messages.Texts().first()));
-    QVERIFY(!dialog->Browser().m_bShown);
+    QVERIFY(!dialog->Browser().State().shown);
 
     // A group the computer does not know keeps them shut too, and says what to check.
     messages.Clear();
@@ -226,7 +226,7 @@ void TeacherWindowsTest::aTeachersAccountAndAnUnsetGroupOpenThem() {
         AnswerPassword(QStringLiteral("ключ"), &asked);
         dialog->findChild<QAction*>(QStringLiteral("actionQuestionList"))->trigger();
         QVERIFY(asked);
-        QVERIFY(WaitUntil([&] { return dialog->Browser().m_bShown; }));
+        QVERIFY(WaitUntil([&] { return dialog->Browser().State().shown; }));
         QVERIFY2(messages.Texts().isEmpty(), qPrintable(messages.Texts().join('\n')));
     }
 }
@@ -292,7 +292,7 @@ void TeacherWindowsTest::anExamsStartDialogOffersNoneOfThem() {
     RunEventsFor(100);
     QVERIFY(!OpenResultsWindow());
     QVERIFY(FileDialog::AskedFilters().isEmpty());
-    QVERIFY(!dialog->Browser().m_bShown);
+    QVERIFY(!dialog->Browser().State().shown);
     QVERIFY(messages.Texts().isEmpty());
 }
 
