@@ -1,12 +1,12 @@
 #include "assessment/ResultSections.h"
 
-#include <charconv>
 #include <string>
 #include <string_view>
 
 #include "assessment/PageText.h"
 #include "assessment/TypedAnswer.h"
 #include "text/Cp1251.h"
+#include "text/NumberText.h"
 
 namespace ardo {
 
@@ -23,10 +23,7 @@ constexpr std::string_view kStatisticsPercent =
 
 // "%.1f" as printf writes it in the C locale, whatever locale the program runs in.
 void WriteOneDecimal(std::ostream& out, double value) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    WriteText(out, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+    WriteText(out, WriteFixed(value, 1));
 }
 
 }  // namespace

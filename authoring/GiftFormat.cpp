@@ -1,11 +1,10 @@
 #include "authoring/GiftFormat.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "authoring/ImportText.h"
 #include "text/HtmlText.h"
+#include "text/NumberText.h"
 
 namespace ardo {
 
@@ -234,7 +233,7 @@ bool ReadItem(const Item& item, std::optional<QuizQuestion>& question, QuizReadi
         if (answer.starts_with('%')) {
             const std::size_t end = answer.find('%', 1);
             if (end == std::string_view::npos) return fault("вес ответа «%…%» не закрыт");
-            fraction = std::strtod(std::string(answer.substr(1, end - 1)).c_str(), nullptr);
+            fraction = ReadDecimal(answer.substr(1, end - 1)).value_or(0);
             answer.remove_prefix(end + 1);
         }
         const std::size_t feedback = FindUnescaped(answer, '#');
@@ -275,9 +274,7 @@ bool ReadItem(const Item& item, std::optional<QuizQuestion>& question, QuizReadi
 }
 
 std::string WeightText(double fraction) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.5g", fraction);
-    return text;
+    return WriteSignificant(fraction, 5);
 }
 
 }  // namespace

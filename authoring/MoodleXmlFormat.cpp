@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -12,6 +11,7 @@
 #include "authoring/QuizMarkup.h"
 #include "text/Base64Text.h"
 #include "text/HtmlText.h"
+#include "text/NumberText.h"
 
 namespace ardo {
 
@@ -109,9 +109,7 @@ std::string WithPictures(std::string text, const std::vector<QuestionFile>& file
 }
 
 std::string FractionText(double fraction) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", fraction);
-    return text;
+    return WriteSignificant(fraction, 7);
 }
 
 // For each of the bank's pictures the text refers to, a <file> with its bytes, as Moodle
@@ -156,7 +154,7 @@ void ReadAnswers(const pugi::xml_node& node, QuizQuestion& question, const Pictu
         if (type == "truefalse")
             text = text == "true" ? "Верно" : text == "false" ? "Неверно" : text;
         const std::string written = TrimmedText(answer.attribute("fraction").value());
-        const double fraction = std::strtod(written.c_str(), nullptr);
+        const double fraction = ReadDecimal(written).value_or(0);
         if (!IsMoodleGrade(fraction)) {
             reading.notes.push_back(
                 {question.line, "доля ответа " + std::to_string(number) + " («" + written +
@@ -167,7 +165,7 @@ void ReadAnswers(const pugi::xml_node& node, QuizQuestion& question, const Pictu
         question.answers.push_back({text, fraction, pictured(answer.child("feedback"))});
     }
     const std::string grade = TrimmedText(node.child_value("defaultgrade"));
-    if (!grade.empty()) question.mark = std::strtod(grade.c_str(), nullptr);
+    if (!grade.empty()) question.mark = ReadDecimal(grade).value_or(0);
     for (const char* combined :
          {"correctfeedback", "partiallycorrectfeedback", "incorrectfeedback"}) {
         if (!HtmlOf(node.child(combined)).empty()) {

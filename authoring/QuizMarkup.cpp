@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 
 #include "assessment/QuestionType.h"
@@ -15,6 +14,7 @@
 #include "authoring/TextLocator.h"
 #include "documents/Ascii.h"
 #include "text/HtmlText.h"
+#include "text/NumberText.h"
 #include "text/Utf8Text.h"
 
 namespace ardo {
@@ -67,9 +67,7 @@ std::string MarkupText(std::string_view text) {
 }
 
 std::string Number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.5g", value);
-    return text;
+    return WriteSignificant(value, 5);
 }
 
 // Integer scores in proportion to the fractions: each divided by the unit and multiplied by

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "text/Cp1251.h"
+#include "text/NumberText.h"
 
 namespace ardo {
 
@@ -226,14 +227,11 @@ int IntField(PGresult* result, int row, int column) {
     return PQgetisnull(result, row, column) ? 0 : std::atoi(PQgetvalue(result, row, column));
 }
 
-// The server writes numbers with a point whatever the locale; from_chars reads them so,
+// The server writes numbers with a point whatever the locale; ReadDecimal reads them so,
 // where strtod would follow a Russian locale's decimal comma.
 double DoubleField(PGresult* result, int row, int column) {
     if (PQgetisnull(result, row, column)) return 0;
-    const std::string_view text = PQgetvalue(result, row, column);
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    return ReadDecimal(PQgetvalue(result, row, column)).value_or(0);
 }
 
 std::string TextField(PGresult* result, int row, int column) {

@@ -1,11 +1,11 @@
 #include "results/ResultsFile.h"
 
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 
 #include "platform/FileLock.h"
 #include "results/Csv.h"
+#include "text/NumberText.h"
 #include "text/Utf8Text.h"
 
 namespace ardo {
@@ -35,9 +35,7 @@ void AppendInt(std::string& text, int value) {
 }
 
 std::string DecimalCell(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.1f", value);
-    std::string text(buffer);
+    std::string text = WriteFixed(value, 1);
     for (char& c : text) {
         if (c == '.') c = ',';
     }

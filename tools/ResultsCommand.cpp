@@ -22,6 +22,7 @@
 #include "results/XlsxExport.h"
 #include "text/HtmlText.h"
 #include "text/JsonText.h"
+#include "text/NumberText.h"
 #include "tools/ServerCommands.h"
 #include "tools/ToolCommand.h"
 
@@ -51,15 +52,11 @@ bool AnyOpens(const std::vector<std::string>& files) {
 }
 
 std::string Decimal(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f", value);
-    return buffer;
+    return WriteFixed(value, 1);
 }
 
 std::string Fraction(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    return buffer;
+    return WriteFixed(value, 2);
 }
 
 void PrintSummaryText(const std::vector<TestAnalysis>& tests, std::ostream& out) {
