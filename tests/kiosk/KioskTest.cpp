@@ -30,11 +30,13 @@ using namespace ardo;
 
 namespace {
 
-constexpr int kPageTimeout = 30000;
+// Bounds for a busy machine that others share: a page, a window's change and the screen's
+// last frame each come far sooner on a quiet one.
+constexpr int kPageTimeout = 60000;
 // The compositor shows a new window within a few frames; the screen is taken at this pace
 // until it stays the same.
 constexpr int kFrameMs = 120;
-constexpr int kSettleTimeout = 10000;
+constexpr int kSettleTimeout = 30000;
 
 const char kExamMarkup[] =
     "<html><head><TITLE>Экзамен по физике</TITLE>\r\n"
@@ -132,7 +134,9 @@ void KioskTest::examInsideTheKiosk() {
     QVERIFY(WaitUntilExposed(dialog));
     QVERIFY(TakeScreen(QStringLiteral("kiosk-1-start-dialog.png")));
 
-    // The pupil types a name and presses Enter.
+    // The pupil types a name and presses Enter. The start dialog takes Enter only once the
+    // browser window has its blank page: a key before that starts nothing.
+    QVERIFY(WaitForBlankPage(browserWindow.Browser(), kPageTimeout));
     auto* nameBox = dialog.findChild<QComboBox*>(QStringLiteral("nameBox"));
     QVERIFY(nameBox);
     nameBox->lineEdit()->setFocus();
@@ -142,13 +146,14 @@ void KioskTest::examInsideTheKiosk() {
     CWebBrowser2& browser = browserWindow.Browser();
     QVERIFY(WaitForText(browser, QStringLiteral("Единица силы")));
     QVERIFY(browserWindow.State().testRunning);
-    QVERIFY(WaitUntil([&] { return browserWindow.isFullScreen(); }, 5000));
+    QVERIFY(WaitUntil([&] { return browserWindow.isFullScreen(); }, kPageTimeout));
 
     // Closing is refused with the program's own message box, which takes a key.
     bool boxSeen = false;
     WhenIdle([&] {
         QWidget* box = nullptr;
-        WaitUntil([&] { return (box = QApplication::activeModalWidget()) != nullptr; }, 10000);
+        WaitUntil([&] { return (box = QApplication::activeModalWidget()) != nullptr; },
+                  kPageTimeout);
         if (!box) return;
         boxSeen = TakeScreen(QStringLiteral("kiosk-2-message-box.png"));
         QTest::keyClick(box, Qt::Key_Return);
@@ -165,7 +170,7 @@ void KioskTest::examInsideTheKiosk() {
                                  "img').click(); 'sent'"));
     QVERIFY(WaitForText(browser, QStringLiteral("Статистика")));
     QVERIFY(BodyText(browser).contains(QStringLiteral("Сидорова Мария")));
-    QVERIFY(WaitUntil([&] { return !browserWindow.isFullScreen(); }, 5000));
+    QVERIFY(WaitUntil([&] { return !browserWindow.isFullScreen(); }, kPageTimeout));
 
     QFile journal(m_folder.filePath(QStringLiteral("exam-log.htm")));
     QVERIFY(journal.open(QIODevice::ReadOnly));
@@ -185,7 +190,7 @@ void KioskTest::examInsideTheKiosk() {
     QVERIFY(secret >= 0);
     bool passwordTaken = false;
     WhenIdle([&] {
-        PasswordDialog* passwordDialog = WaitForModal<PasswordDialog>(10000);
+        PasswordDialog* passwordDialog = WaitForModal<PasswordDialog>(kPageTimeout);
         if (!passwordDialog) return;
         auto* edit = passwordDialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
         edit->setFocus();

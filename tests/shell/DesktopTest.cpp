@@ -239,9 +239,30 @@ void DesktopTest::StartATest() {
             return g_desktop->ActiveWindow() == m_startDialog;
         },
         kWindowTimeout));
-    Click(m_startDialog, 238, height - 219 + 159);
+    const int nameBoxY = height - 219 + 159;
+    Click(m_startDialog, 238, nameBoxY);
     g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("Ivanov")});
-    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    // The typed name, at the left of the box.
+    const QPoint name(36, nameBoxY);
+    QVERIFY2(WaitUntil([&] { return ShowsSomething(Look(m_startDialog, name)); }, kPageTimeout),
+             "the name does not show in the name box");
+    // The dialog empties the box as the test starts, and takes no Enter while the test
+    // window is still loading the page it showed last (right after a test): then the name
+    // stays, and Enter is pressed again.
+    const QDeadlineTimer deadline(kPageTimeout);
+    for (;;) {
+        g_desktop->Run(QStringLiteral("xdotool"),
+                       {QStringLiteral("key"), QStringLiteral("Return")});
+        const bool taken = WaitUntil(
+            [&] {
+                return g_desktop->StateOf(m_startDialog).contains(kHidden) ||
+                       !ShowsSomething(Look(m_startDialog, name));
+            },
+            kClickAnswerTimeout);
+        if (taken) return;
+        QVERIFY2(!deadline.hasExpired(), "the start dialog never took the name");
+        qWarning("The start dialog did not take the name: Enter again");
+    }
 }
 
 void DesktopTest::Screenshot(const QString& name) const {
