@@ -291,6 +291,7 @@ bool ActionDispatcher::WritePage(Action action, TestSource& source, std::ostream
     switch (action) {
         case Action::StartTest: {
             TestPageWriter writer(source, m_strModulePath);
+            writer.SetKeyboardAnswering(m_keyboardAnswering);
             writer.WriteTestPage(out, query);
             // A page that cannot send its answers back starts nothing that could finish.
             if (writer.CanSendAnswers()) started = ResultRecorder().StartedRecord(source, query);

@@ -44,6 +44,9 @@ public:
     // dispatcher, as does every private page by default.
     void KeepPrivatePageFile() { m_keepPrivatePageFile = true; }
 
+    // Test pages whose choice inputs the keyboard reaches (Tab, Space).
+    void SetKeyboardAnswering(bool keyboard) { m_keyboardAnswering = keyboard; }
+
     // Where the test window stands; the window and its focus watch read it and set their
     // own parts of it.
     TestWindowState& State() { return m_state; }
@@ -86,6 +89,7 @@ private:
     bool m_recording = false;
     std::string m_privatePagePath;
     bool m_keepPrivatePageFile = false;
+    bool m_keyboardAnswering = false;
     bool m_privatePageHoldsTest = false;
 };
 

@@ -102,6 +102,8 @@ private:
             ApplyBoolean(section, key, value, m_settings.examFullscreen);
         } else if (name == "exam/record-focus") {
             ApplyBoolean(section, key, value, m_settings.examRecordFocus);
+        } else if (name == "pages/keyboard") {
+            ApplyBoolean(section, key, value, m_settings.pagesKeyboard);
         } else if (name == "teachers/group") {
             if (m_computers)
                 m_settings.teachersGroup = value;

@@ -23,6 +23,8 @@ namespace ardo {
 //     record-focus = no
 //     [teachers]
 //     group = teachers             ; only its members open the teacher's windows
+//     [pages]
+//     keyboard = no                ; choice inputs the keyboard reaches (Tab, Space)
 //
 // The teachers' group is taken from the computer's file alone: a user's own file is the
 // user's to write, and a pupil would name no group there, or a group of their own.
@@ -35,6 +37,8 @@ public:
     bool examRecordFocus = false;
     // The Unix group whose members open the teacher's windows; empty: everybody.
     std::string teachersGroup;
+    // Test pages whose choice inputs the keyboard reaches, for pupils without a mouse.
+    bool pagesKeyboard = false;
 
     // Reads the computer's file, then the user's. ARDO_SYSTEM_CONFIG, when set, names the
     // computer's file in place of /etc/ardo/ardo.conf, so tests and a portable folder are

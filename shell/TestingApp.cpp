@@ -185,6 +185,7 @@ int TestingApp::RunNormalStart() {
     const Settings settings = Settings::Load(std::cerr);
     startDialog->SetTestFolders(TestFolders(settings));
     startDialog->SetTeacherAccess(TeacherAccess(settings.teachersGroup));
+    startDialog->SetKeyboardAnswering(settings.pagesKeyboard);
     auto receiver = std::make_unique<ReceiverWindow>();
     startDialog->SetExamMode(m_examOption || settings.examFullscreen,
                              m_examOption || settings.examRecordFocus);

@@ -113,9 +113,15 @@ BrowserDialog& StartDialog::Browser() {
         m_browserDialog = std::make_unique<BrowserDialog>(m_modulePath);
         m_browserDialog->SetMainWindow(this);
         m_browserDialog->SetExamMode(m_examFullScreen, m_examRecordFocus);
+        m_browserDialog->SetKeyboardAnswering(m_keyboardAnswering);
         m_browserDialog->hide();
     }
     return *m_browserDialog;
+}
+
+void StartDialog::SetKeyboardAnswering(bool keyboard) {
+    m_keyboardAnswering = keyboard;
+    if (m_browserDialog) m_browserDialog->SetKeyboardAnswering(keyboard);
 }
 
 void StartDialog::SetExamMode(bool fullScreen, bool recordFocus) {

@@ -63,6 +63,8 @@ public:
     // results) and nothing that browses the file system (Открыть, the "..." button), and
     // it keeps to the middle of a screen that it fills (a kiosk's).
     void SetExamMode(bool fullScreen, bool recordFocus);
+    // Test pages whose choice inputs the keyboard reaches, from the settings.
+    void SetKeyboardAnswering(bool keyboard);
     bool IsExamMode() const { return m_examFullScreen || m_examRecordFocus; }
     // Who opens the teacher's windows; everybody unless set.
     void SetTeacherAccess(TeacherAccess access) { m_teachers = std::move(access); }
@@ -114,6 +116,7 @@ private:
     bool m_browserQueued = false;
     bool m_examFullScreen = false;
     bool m_examRecordFocus = false;
+    bool m_keyboardAnswering = false;
     std::string m_modulePath;
     TestCatalogue m_catalogue;
     std::string m_commandLine;

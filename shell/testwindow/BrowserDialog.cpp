@@ -109,6 +109,10 @@ BrowserDialog::BrowserDialog(const std::string& modulePath, QWidget* parent)
     connect(m_focusWatch, &FocusWatch::AbsenceCounted, this, &BrowserDialog::ShowAbsenceNotice);
 }
 
+void BrowserDialog::SetKeyboardAnswering(bool keyboard) {
+    m_dispatcher->SetKeyboardAnswering(keyboard);
+}
+
 void BrowserDialog::SetExamMode(bool fullScreen, bool recordFocus) {
     m_examFullScreen = fullScreen;
     State().recordFocus = recordFocus;

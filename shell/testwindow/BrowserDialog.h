@@ -48,6 +48,8 @@ public:
     // window an exam's: it has no Save and no Print, and so no dialog that browses the
     // file system.
     void SetExamMode(bool fullScreen, bool recordFocus);
+    // Test pages whose choice inputs the keyboard reaches.
+    void SetKeyboardAnswering(bool keyboard);
     bool IsExamMode() const { return m_examFullScreen || State().recordFocus; }
 
     // The window is shown maximised the first time it comes up and then clears this.

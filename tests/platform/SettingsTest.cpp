@@ -36,6 +36,7 @@ TEST_F(SettingsTest, DefaultsWhenNoFileExists) {
     EXPECT_FALSE(settings.examFullscreen);
     EXPECT_FALSE(settings.examRecordFocus);
     EXPECT_EQ(settings.teachersGroup, "");
+    EXPECT_FALSE(settings.pagesKeyboard);
     EXPECT_EQ(m_errors.str(), "");
 }
 
@@ -52,8 +53,11 @@ TEST_F(SettingsTest, ReadsEveryKey) {
                             "fullscreen = Yes\n"
                             "record-focus = true\n"
                             "[teachers]\n"
-                            "group = teachers\n");
+                            "group = teachers\n"
+                            "[pages]\n"
+                            "keyboard = yes\n");
     const Settings settings = Settings::LoadFrom({file}, m_errors);
+    EXPECT_TRUE(settings.pagesKeyboard);
     EXPECT_THAT(settings.testFolders, ElementsAre("/mnt/class/tests", "/home/teacher/Тесты Ardo"));
     EXPECT_FALSE(settings.listOwnFolder);
     EXPECT_EQ(settings.resultsServer, "host=teacher-pc dbname=ardo user=ardo");
