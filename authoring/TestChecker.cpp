@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "assessment/QuestionAnswers.h"
+#include "assessment/QuestionType.h"
+#include "authoring/FindingQuote.h"
+#include "authoring/QuestionKindChecks.h"
 #include "authoring/TextLocator.h"
 #include "documents/Ascii.h"
 #include "documents/FieldString.h"
@@ -35,14 +39,6 @@ constexpr std::string_view kAnswerAttributes[] = {"score", "tolerance", "match"}
 constexpr std::string_view kTemplateItems[] = {"timedate", "testname", "username",      "misslist",
                                                "aprise",   "statinfo", "continuebutton"};
 
-// A value of the test quoted in a message: as the teacher wrote it, cut when long.
-std::string Quote(std::string_view cp1251) {
-    constexpr std::size_t kLongest = 40;
-    std::string text = Cp1251ToDisplayUtf8(cp1251.substr(0, kLongest));
-    if (cp1251.size() > kLongest) text += "…";
-    return "«" + text + "»";
-}
-
 bool IsWholeNumber(std::string_view value) {
     std::size_t i = 0;
     while (i < value.size() && IsAsciiSpace(static_cast<unsigned char>(value[i]))) ++i;
@@ -60,21 +56,35 @@ bool IsBlank(std::string_view text) {
 struct Answer {
     int position = 0;
     int score = 0;
+    AnswerSpan span;     // its text, once the walk is over
+    bool paired = true;  // false for a match question's answer without text, a distractor
 };
 
 // A question that takes part: not skipped, in a division that is not skipped.
 struct Question {
     int position = 0;
-    bool checkbox = false;
+    AnswerKind kind = AnswerKind::OneChoice;
     std::vector<Answer> answers;
 
-    // The most it can score; a sum kept wide, since scores come from the file.
+    // The most it can score, as the scoring counts it; a sum kept wide, since scores come
+    // from the file.
     long long Maximum() const {
         if (answers.empty()) return 0;
         long long maximum = 0;
-        if (checkbox) {
-            for (const Answer& a : answers) maximum += std::max(a.score, 0);
-            return maximum;
+        switch (kind) {
+            case AnswerKind::Choices:
+                for (const Answer& a : answers) maximum += std::max(a.score, 0);
+                return maximum;
+            case AnswerKind::Order:
+                for (const Answer& a : answers) maximum += a.score;
+                return maximum;
+            case AnswerKind::Match:
+                for (const Answer& a : answers) maximum += a.paired ? a.score : 0;
+                return maximum;
+            case AnswerKind::OneChoice:
+            case AnswerKind::Text:
+            case AnswerKind::Number:
+                break;
         }
         maximum = answers.front().score;
         for (const Answer& a : answers) maximum = std::max<long long>(maximum, a.score);
@@ -105,12 +115,17 @@ public:
           m_testPath(testPath),
           m_answersReadable(answersReadable),
           m_locator(source.Text(), source.Shifts()),
-          m_findings(findings) {}
+          m_findings(findings),
+          m_kindChecks(source, [this](Severity severity, int position, std::string code,
+                                      std::string message) {
+              Add(severity, position, std::move(code), std::move(message));
+          }) {}
 
     void Run() {
         NoteConversion();
         CheckTitle();
         Walk();
+        ReadAnswerTexts();
         CheckBody();
         CheckQuestions();
         CheckMarks();
@@ -182,7 +197,7 @@ private:
         if (!m_source.FindAttribute(p, name)) {
             if (meant) {
                 Add(Severity::Error, p, "attribute-not-read",
-                    "Атрибут " + Quote(name) +
+                    "Атрибут " + QuoteForFinding(name) +
                         " не прочитан: программа узнаёт имена атрибутов "
                         "только строчными буквами и с пробелом перед ними. Напишите " +
                         std::string(name) + "=\"" + Cp1251ToDisplayUtf8(*meant) + "\".");
@@ -192,12 +207,84 @@ private:
         value = m_source.AttributeValue(p, name);
         if (value.empty() && meant && !meant->empty()) {
             Add(Severity::Error, p, "value-not-read",
-                "Значение " + std::string(name) + " " + Quote(*meant) +
+                "Значение " + std::string(name) + " " + QuoteForFinding(*meant) +
                     " программа читает как 0: она не допускает пробелов вокруг «=», а "
                     "значение без кавычек должно отделяться пробелом от «>». Напишите " +
                     std::string(name) + "=\"" + Cp1251ToDisplayUtf8(*meant) + "\".");
         }
         return true;
+    }
+
+    // Where each answer's text lies, which only the tags after it tell, and so which
+    // answers of a match question are distractors.
+    void ReadAnswerTexts() {
+        for (Question& question : m_questions) {
+            int end = -1;
+            const std::vector<AnswerSpan> spans = QuestionAnswers(m_source, question.position, end);
+            for (Answer& answer : question.answers) {
+                const auto span = std::find_if(
+                    spans.begin(), spans.end(),
+                    [&answer](const AnswerSpan& s) { return s.position == answer.position; });
+                if (span == spans.end()) continue;
+                answer.span = *span;
+                answer.paired =
+                    question.kind != AnswerKind::Match || IsPairedAnswer(m_source, *span);
+            }
+        }
+    }
+
+    // The scanner ends every tag at its first ">", inside quotes too: a value such as
+    // alt="a>b" ends the tag after "a", and the rest of the value becomes text of the page.
+    // A feedback cut so is its own error, found with the feedback.
+    void CheckQuotedTagEnd(int p, int kind) {
+        if (kind == kTagComment || !LooksLikeTag(p)) return;
+        if (kind == kTagAnswer && !m_answersReadable) return;  // its values tell the answers
+        const int end = m_source.TagEnd(p) - 1;                // the ">"
+        int q = p + 1;
+        while (q < end) {
+            const unsigned char c = m_source.At(q);
+            if ((c != '"' && c != '\'') || !AfterEquals(q)) {
+                ++q;
+                continue;
+            }
+            int close = q + 1;
+            while (close < end && m_source.At(close) != c) ++close;
+            if (close < end) {
+                q = close + 1;
+                continue;
+            }
+            if (ValueGoesOnAfter(end, static_cast<char>(c)) && !IsFeedbackValue(p, kind, q)) {
+                Add(Severity::Warning, end, "quoted-tag-end",
+                    "Знак «>» внутри значения атрибута в кавычках: программа считает, что тег "
+                    "кончается на нём, и остаток значения попадёт в текст страницы. Пишите "
+                    "«>» в значении как &gt;.");
+            }
+            return;
+        }
+    }
+
+    // Whether the quote at q opens a value: "=" stands before it, blanks aside.
+    bool AfterEquals(int q) const {
+        int before = q - 1;
+        while (before > 0 && IsAsciiSpace(m_source.At(before))) --before;
+        return m_source.At(before) == '=';
+    }
+
+    // Whether the quote left open before the tag's end at p closes after it, before the
+    // next tag and on the same line: the value was meant to run on.
+    bool ValueGoesOnAfter(int end, char quote) const {
+        for (int q = end + 1; q <= m_source.LastIndex(); ++q) {
+            const unsigned char c = m_source.At(q);
+            if (c == static_cast<unsigned char>(quote)) return true;
+            if (c == '<' || c == '\n') return false;
+        }
+        return false;
+    }
+
+    bool IsFeedbackValue(int p, int kind, int quote) const {
+        if (kind != kTagQuestion && kind != kTagAnswer) return false;
+        int position = 0;
+        return m_source.FindAttribute(p, "feedback", &position) && position + 9 == quote;
     }
 
     void NoteConversion() {
@@ -208,7 +295,8 @@ private:
                 m_source.Slice(shift.position, shift.position + shift.bytes);
             Add(Severity::Note, shift.position, "utf8-references",
                 "Файл в UTF-8; символов, которых нет в кодировке Windows-1251 (первый из них — " +
-                    Quote(reference) + "), в нём " + std::to_string(m_source.ReferenceCount()) +
+                    QuoteForFinding(reference) + "), в нём " +
+                    std::to_string(m_source.ReferenceCount()) +
                     ". Программа передаёт их странице числовыми ссылками, и страница покажет "
                     "их верно; исправлять ничего не нужно.");
             return;
@@ -248,6 +336,7 @@ private:
             }
             const int kind = m_source.TagKind(p);
             if (m_openMark != -1 && kind != kTagMarkEnd) continue;  // the mark's own text
+            CheckQuotedTagEnd(p, kind);
             OnTag(p, kind);
         }
         if (m_openMark != -1) {
@@ -321,7 +410,7 @@ private:
                 mark.percent ? std::string_view(value).substr(0, value.size() - 1) : value;
             if (!value.empty() && !IsWholeNumber(number)) {
                 Add(Severity::Error, p, "score-not-number",
-                    "Порог оценки " + Quote(value) +
+                    "Порог оценки " + QuoteForFinding(value) +
                         " — не целое число; программа читает его "
                         "как " +
                         std::to_string(mark.value) +
@@ -330,7 +419,7 @@ private:
             }
             if (mark.percent && mark.value > 100) {
                 Add(Severity::Error, p, "mark-above-100",
-                    "Порог оценки " + Quote(value) +
+                    "Порог оценки " + QuoteForFinding(value) +
                         " выше 100 %: такую оценку не получит "
                         "никто. Исправьте порог.");
             }
@@ -362,7 +451,7 @@ private:
             division.asked = value.empty() ? 0 : ParseAtoi(value);
             if (!value.empty() && !IsWholeNumber(value)) {
                 Add(Severity::Error, p, "inquire-not-number",
-                    "Число вопросов inquire " + Quote(value) +
+                    "Число вопросов inquire " + QuoteForFinding(value) +
                         " — не целое число; программа "
                         "читает его как " +
                         std::to_string(division.asked) + ".");
@@ -420,8 +509,8 @@ private:
         question.position = p;
         std::string type;
         ReadAttribute(p, "type", type);
-        for (char& c : type) c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
-        question.checkbox = type == "CHECKBOX";
+        question.kind = AnswerKindOfType(type);
+        m_kindChecks.CheckTypeValue(p, type);
         m_questions.push_back(question);
         m_question = static_cast<int>(m_questions.size()) - 1;
         m_divisions[static_cast<std::size_t>(m_division)].questions.push_back(m_question);
@@ -438,7 +527,7 @@ private:
                 answer.score = ParseAtoi(value);
                 if (!IsWholeNumber(value)) {
                     Add(Severity::Error, p, "score-not-number",
-                        "Оценка ответа " + Quote(value) +
+                        "Оценка ответа " + QuoteForFinding(value) +
                             " — не целое число; программа "
                             "засчитывает за него " +
                             std::to_string(answer.score) +
@@ -494,7 +583,7 @@ private:
         const int index = TestSource::MatchKeyword(item, " ", items, " ", false);
         if (index == static_cast<int>(items.size())) {
             Add(Severity::Error, p, "unknown-insert-item",
-                "Неизвестный элемент INSERT " + Quote(item) +
+                "Неизвестный элемент INSERT " + QuoteForFinding(item) +
                     (inQuestion ? " внутри вопроса: здесь допустимы username, testname, "
                                   "questionnumber и timedate."
                                 : ": на странице теста допустимы username, testname, "
@@ -538,7 +627,7 @@ private:
         const fs::path path = PathFromTestName(m_testPath, decoded);
         if (fs::exists(path, error)) return;
         Add(code == "link-target-missing" ? Severity::Warning : Severity::Error, p, code,
-            std::string(what) + " " + Quote(reference) + " (" + path.string() +
+            std::string(what) + " " + QuoteForFinding(reference) + " (" + path.string() +
                 "): на странице будет пустое место. Положите файл рядом с тестом или "
                 "исправьте путь.");
     }
@@ -643,7 +732,7 @@ private:
             const TextLocator::Location where = locator.Locate(q);
             m_findings.push_back(
                 {Severity::Error, path, where.line, where.column, "unknown-template-item",
-                 "Неизвестный элемент INSERT " + Quote(item) +
+                 "Неизвестный элемент INSERT " + QuoteForFinding(item) +
                      " в шаблоне результата: на его "
                      "месте ничего не появится. Допустимы timedate, testname, username, misslist, "
                      "aprise, statinfo и continuebutton, без пробелов."});
@@ -674,11 +763,15 @@ private:
     void CheckQuestions() {
         if (!m_answersReadable) return;
         for (const Question& question : m_questions) {
-            if (question.answers.empty()) {
+            if (question.kind != AnswerKind::OneChoice && question.kind != AnswerKind::Choices) {
+                std::vector<CheckedAnswer> answers;
+                for (const Answer& a : question.answers) answers.push_back({a.span, a.score});
+                m_kindChecks.Check(question.kind, question.position, answers);
+            } else if (question.answers.empty()) {
                 Add(Severity::Error, question.position, "question-without-answers",
                     "У вопроса нет ни одного ответа: ученику нечего выбрать. Добавьте ответы "
                     "тегами <answer score=\"…\">.");
-            } else if (question.checkbox) {
+            } else if (question.kind == AnswerKind::Choices) {
                 CheckCheckbox(question);
             } else {
                 CheckRadio(question);
@@ -825,6 +918,7 @@ private:
     bool m_answersReadable;
     TextLocator m_locator;
     Findings& m_findings;
+    QuestionKindChecks m_kindChecks;
 
     std::vector<Mark> m_marks;
     std::vector<Division> m_divisions;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -208,6 +209,201 @@ TEST(TestCheckerTest, EachFaultIsFoundOnceWhereItStands) {
         EXPECT_EQ(found.column, c.column) << c.code;
         EXPECT_EQ(found.severity, c.severity) << c.code;
         EXPECT_FALSE(found.message.empty());
+    }
+}
+
+// Runs the cases of a table, each a test whose line 5 is the question given, and expects
+// exactly the one finding the case names.
+void ExpectEachFinding(std::span<const FindingCase> cases) {
+    for (const FindingCase& c : cases) {
+        TempFolder folder;
+        for (const auto& [name, bytes] : c.files) folder.Write(name, bytes);
+        const std::string path = folder.Write("t.q", TestWith(c.lines));
+        const Findings findings = TestChecker().CheckFile(path);
+        ASSERT_EQ(findings.size(), 1u) << c.code << "\n" << Describe(findings);
+        const Finding& found = findings.front();
+        EXPECT_EQ(found.code, c.code);
+        EXPECT_EQ(found.line, c.line) << c.code;
+        EXPECT_EQ(found.column, c.column) << c.code << " " << c.lines.begin()->second;
+        EXPECT_EQ(found.severity, c.severity) << c.code;
+        EXPECT_FALSE(found.message.empty());
+    }
+}
+
+TEST(TestCheckerTest, FaultsOfTheTypedOrderedAndPairedQuestions) {
+    const FindingCase cases[] = {
+        {"typed-without-answers",
+         {{5, R"(<question type="text">Q<insert item="timedate">)"}},
+         5,
+         1},
+        {"typed-without-answers",
+         {{5, R"(<question type="Number">Q<insert item="timedate">)"}},
+         5,
+         1},
+        {"typed-answer-empty",
+         {{5, R"(<question type="text">Q<answer score="1">Париж<answer score="1"> <b></b>)"}},
+         5,
+         47},
+        {"no-right-answer", {{5, R"(<question type="text">Q<answer score="0">Париж)"}}, 5, 1},
+        {"answer-not-number", {{5, R"(<question type="number">Q<answer score="1">три)"}}, 5, 26},
+        {"answer-not-number", {{5, R"(<question type="number">Q<answer score="1">3,5 см)"}}, 5, 26},
+        {"answer-not-number", {{5, R"(<question type="number">Q<answer score="1">1,2,3)"}}, 5, 26},
+        {"tolerance-not-number",
+         {{5, R"(<question type="number">Q<answer score="1" tolerance="0.1.">3)"}},
+         5,
+         26},
+        {"tolerance-not-number",
+         {{5, R"(<question type="number">Q<answer score="1" tolerance="">3)"}},
+         5,
+         26},
+        {"tolerance-negative",
+         {{5, R"(<question type="number">Q<answer score="1" tolerance="-0,1">3)"}},
+         5,
+         26,
+         Severity::Warning},
+        {"order-too-few", {{5, R"(<question type="order">Q<answer score="1">A)"}}, 5, 1},
+        {"order-too-few", {{5, R"(<question type="order">Q<insert item="timedate">)"}}, 5, 1},
+        {"order-repeated",
+         {{5, R"(<question type="order">Q<answer score="1">Ёж<answer score="1"> ЕЖ )"}},
+         5,
+         45},
+        {"order-answer-empty",
+         {{5, R"(<question type="order">Q<answer score="1">A<answer score="1">)"}},
+         5,
+         44},
+        {"no-right-answer",
+         {{5, R"(<question type="order">Q<answer score="0">A<answer score="0">B)"}},
+         5,
+         1},
+        {"match-without-pair",
+         {{5, R"(<question type="match">Q<answer score="1" match="1">A<answer score="1">B)"}},
+         5,
+         54},
+        {"match-without-pair",
+         {{5,
+           R"(<question type="match">Q<answer score="1" match="1">A<answer score="1" match=" ">B)"}},
+         5,
+         54},
+        {"match-without-answers", {{5, R"(<question type="match">Q<answer match="x">)"}}, 5, 1},
+        {"match-without-answers",
+         {{5, R"(<question type="match">Q<insert item="timedate">)"}},
+         5,
+         1},
+        {"pair-ambiguous",
+         {{5,
+           R"(<question type="match">Q<answer score="1" match="1">Кит<answer score="1" match="2"> кит)"}},
+         5,
+         56},
+        {"pair-repeated",
+         {{5,
+           R"(<question type="match">Q<answer score="1" match="1">A<answer score="1" match="1">A)"}},
+         5,
+         54,
+         Severity::Warning},
+        {"pairs-look-alike",
+         {{5, R"(<question type="match">Q<answer score="1" match="Рим">A<answer match="рим ">)"}},
+         5,
+         56},
+        {"no-right-answer",
+         {{5,
+           R"(<question type="match">Q<answer score="0" match="1">A<answer score="5" match="2">)"}},
+         5,
+         1},
+    };
+    ExpectEachFinding(cases);
+}
+
+TEST(TestCheckerTest, MisspeltTypesAndTagsCutByAQuotedEnd) {
+    const std::string answers = R"(<answer score="1">A<answer score="0">B)";
+    const FindingCase cases[] = {
+        {"type-misspelt",
+         {{5, R"(<question type="chekbox">Q)" + answers}},
+         5,
+         1,
+         Severity::Warning},
+        {"type-misspelt", {{5, R"(<question type="txt">Q)" + answers}}, 5, 1, Severity::Warning},
+        {"type-misspelt", {{5, R"(<question type="nubmer">Q)" + answers}}, 5, 1, Severity::Warning},
+        {"type-misspelt", {{5, R"(<question type="Oder">Q)" + answers}}, 5, 1, Severity::Warning},
+        {"type-misspelt",
+         {{5, R"(<question type="matches">Q)" + answers}},
+         5,
+         1,
+         Severity::Warning},
+        {"type-misspelt", {{5, R"(<question type="check">Q)" + answers}}, 5, 1, Severity::Warning},
+        {"type-with-blanks",
+         {{5, R"(<question type=" text">Q)" + answers}},
+         5,
+         1,
+         Severity::Warning},
+        {"type-with-blanks",
+         {{5, R"(<question type="checkbox ">Q)" + answers}},
+         5,
+         1,
+         Severity::Warning},
+        {"quoted-tag-end",
+         {{5, R"(<question>Q <img alt="a>b" src="pic.png">)" + answers}},
+         5,
+         24,
+         Severity::Warning},
+        {"quoted-tag-end",
+         {{5, R"(<question type="text" name='1>2'>Q<answer score="1">A)"}},
+         5,
+         30,
+         Severity::Warning},
+        {"quoted-tag-end",
+         {{4, R"(<division inquire="1" title='a>b'>)"}},
+         4,
+         31,
+         Severity::Warning},
+    };
+    ExpectEachFinding(cases);
+}
+
+TEST(TestCheckerTest, SoundQuestionsOfEveryTypeHaveNoFindings) {
+    const std::string answers = R"(<answer score="1">A<answer score="0">B)";
+    const std::string questions[] = {
+        R"(<question type="text">Q<answer score="2">Париж<answer score="1">Pari*)",
+        R"(<question type="NUMBER">Q<answer score="1" tolerance="0,05"><b>3,5</b>)",
+        R"(<question type="number">Q<answer score="2">-2.5<answer score="1" tolerance=" 0.5 ">-2)",
+        R"(<question type="order">Q<answer score="1">A<answer score="1">B)",
+        // one right side for two left sides, and a distractor
+        R"(<question type="match">Q<answer score="1" match="зверь">кит<answer score="1" )"
+        R"(match="зверь">дельфин<answer score="1" match="рыба">окунь<answer match="птица">)",
+        R"(<question type="radio">Q)" + answers,
+        R"(<question type="single">Q)" + answers,
+        R"(<question type="one">Q)" + answers,
+        R"(<question>Q <b title="a&gt;b">'x>y'</b> "a>b")" + answers,
+        R"(<question>Q <!-- a "b>c" -->)" + answers,
+    };
+    for (const std::string& question : questions) {
+        TempFolder folder;
+        const Findings findings =
+            TestChecker().CheckFile(folder.Write("t.q", TestWith({{5, question}})));
+        EXPECT_EQ(Describe(findings), "") << question;
+    }
+}
+
+TEST(TestCheckerTest, MaximumOfEachTypeAsTheScoringCountsIt) {
+    const std::pair<std::string, int> cases[] = {
+        {R"(<question type="text">Q<answer score="2">A<answer score="3">B<answer score="1">C)", 3},
+        {R"(<question type="number">Q<answer score="4">1<answer score="2" tolerance="1">1)", 4},
+        {R"(<question type="order">Q<answer score="1">A<answer score="2">B<answer score="3">C)", 6},
+        {R"(<question type="match">Q<answer score="2" match="1">A<answer score="3" match="2">B)"
+         R"(<answer score="5" match="3">)",
+         5},
+        {R"(<question type="checkbox">Q<answer score="2">A<answer score="-1">B<answer score="3">C)",
+         5},
+    };
+    for (const auto& [question, maximum] : cases) {
+        const auto check = [&question](int threshold) {
+            TempFolder folder;
+            return Describe(TestChecker().CheckFile(
+                folder.Write("t.q", TestWith({{2, R"(<mark score="0">2</mark> <mark score=")" +
+                                                      std::to_string(threshold) + R"(">5</mark>)"},
+                                              {5, question}}))));
+        };
+        EXPECT_EQ(check(maximum), "") << question;
+        EXPECT_NE(check(maximum + 1).find("mark-above-maximum"), std::string::npos) << question;
     }
 }
 
