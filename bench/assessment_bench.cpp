@@ -3,9 +3,13 @@
 // appended to journals of 10 and of 100,000 records. Below 1,000 questions the fixed costs
 // of a request (opening the test, writing the page file) hide how the cost grows.
 //
+// BM_ScoreMixedTypes scores a submission of every question type in turn (one choice,
+// several choices, a typed text with a wildcard answer, a number with a tolerance, an
+// order, a match), all answered right, with the scoring step alone.
+//
 // Targets: per_question of the 100,000-question runs within 1.1 times that of the
-// 1,000-question runs; BM_AppendJournalRecord/100000 within 1.5 times
-// BM_AppendJournalRecord/10.
+// 1,000-question runs, for BM_ScoreMixedTypes too; BM_AppendJournalRecord/100000 within
+// 1.5 times BM_AppendJournalRecord/10.
 
 #include <benchmark/benchmark.h>
 
@@ -14,10 +18,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "assessment/ActionDispatcher.h"
 #include "assessment/Clock.h"
 #include "assessment/Journal.h"
+#include "assessment/Scoring.h"
+#include "assessment/SubmittedFields.h"
+#include "assessment/TypedAnswer.h"
 #include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
 #include "tests/support/ScoreQuery.h"
@@ -147,6 +155,79 @@ void BM_Ready(benchmark::State& state) {
     }
     CountPerQuestion(state, count);
 }
+
+// A test of count questions of the six types in turn, and the query of a page that
+// answered every one right (the order and match slots in the test's own order, which the
+// scoring finds by token like any other).
+std::pair<std::string, std::string> MixedTest(int count) {
+    std::string text = "<html><head><title>Mixed</title></head><body><division inquire=\"" +
+                       std::to_string(count) + "\">";
+    std::string query = "file=mixed.q&name=Bench";
+    for (int k = 1; k <= count; ++k) {
+        const std::string n = std::to_string(k);
+        query += "&" + n + "=" + n;
+        switch (k % 6) {
+            case 0:
+                text += "<question>R" + n + "<answer score=\"0\">a<answer score=\"1\">b";
+                query += "&Q" + n + "=2";
+                break;
+            case 1:
+                text += "<question type=\"checkbox\">C" + n +
+                        "<answer score=\"1\">a<answer score=\"0\">b<answer score=\"1\">c";
+                query += "&Q" + n + "A1=1&Q" + n + "A3=1";
+                break;
+            case 2:
+                text += "<question type=\"text\">T" + n +
+                        "<answer score=\"1\">Paris<answer score=\"2\">Par*s " + n;
+                query += "&Q" + n + "T=pariss+" + n;
+                break;
+            case 3:
+                text += "<question type=\"number\">N" + n +
+                        "<answer score=\"2\" tolerance=\"0,5\">" + n + ",25";
+                query += "&Q" + n + "T=" + n + ".5";
+                break;
+            case 4:
+                text += "<question type=\"order\">O" + n +
+                        "<answer score=\"1\">x<answer score=\"1\">y<answer score=\"1\">z";
+                for (const char* answer : {"x", "y", "z"}) {
+                    const int s = answer[0] - 'x' + 1;
+                    query += "&Q" + n + "I" + std::to_string(s) + "=" + ardo::AnswerToken(answer) +
+                             "&Q" + n + "P" + std::to_string(s) + "=" + std::to_string(s);
+                }
+                break;
+            default:
+                text += "<question type=\"match\">M" + n +
+                        "<answer score=\"1\" match=\"1\">a<answer score=\"1\" match=\"2\">b"
+                        "<answer match=\"3\">";
+                query += "&Q" + n + "I1=" + ardo::AnswerToken("a") + "&Q" + n +
+                         "M1=" + ardo::AnswerToken("1") + "&Q" + n +
+                         "I2=" + ardo::AnswerToken("b") + "&Q" + n + "M2=" + ardo::AnswerToken("2");
+                break;
+        }
+    }
+    text += "</division></body></html>";
+    return {text, query};
+}
+
+void BM_ScoreMixedTypes(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const auto [text, query] = MixedTest(count);
+    ardo::TestSource source;
+    source.LoadMarkup(text);
+    const ardo::SubmittedFields fields(query);
+    const ardo::Scoring scoring(source);
+    ardo::ScoredResult result;
+    for (auto _ : state) {
+        result = scoring.Score(fields);
+        benchmark::ClobberMemory();
+    }
+    if (result.achieved != result.maximum || result.maximum == 0) {
+        state.SkipWithError("the submission does not score every answer right");
+    }
+    CountPerQuestion(state, count);
+}
+
+BENCHMARK(BM_ScoreMixedTypes)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // per_question divides the CPU time, which holds the kernel's share of writing the page
 // file; the real time also holds waits for the disk, which vary with the machine's load.
