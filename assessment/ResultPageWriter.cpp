@@ -58,6 +58,11 @@ enum MisslistColour {
     kAnswerColour = 3
 };
 
+bool AnyPlaceOrPairGiven(const ScoredQuestion& question) {
+    return std::any_of(question.answers.begin(), question.answers.end(),
+                       [](const ScoredAnswer& answer) { return answer.given != 0; });
+}
+
 void WriteInt(std::ostream& out, int value) {
     WriteText(out, std::to_string(value));
 }
@@ -310,15 +315,17 @@ void ResultPageWriter::WriteMessageWithScore(std::ostream& out, std::string_view
     WriteText(out, "<td>");
 }
 
+bool ResultPageWriter::WriteNoAnswer(std::ostream& out, const ScoredQuestion& question) const {
+    WriteText(out, kNoAnswer);
+    WriteInt(out, question.achieved);
+    WriteText(out, ".)");
+    WriteBlockEnd(out, question, "</table><p>");
+    return true;
+}
+
 bool ResultPageWriter::ReportTypedError(std::ostream& out, const ScoredQuestion& question) const {
     WriteBlockUpToMessage(out, question);
-    if (question.typed.empty()) {
-        WriteText(out, kNoAnswer);
-        WriteInt(out, question.achieved);
-        WriteText(out, ".)");
-        WriteBlockEnd(out, question, "</table><p>");
-        return true;
-    }
+    if (question.typed.empty()) return WriteNoAnswer(out, question);
     WriteMessageWithScore(out, kWrongAnswer, question.achieved);
     WriteText(out, HtmlEscapeTyped(question.typed));
     WriteRowStart(out, kMessageColour);
@@ -342,15 +349,7 @@ bool ResultPageWriter::ReportTypedError(std::ostream& out, const ScoredQuestion&
 
 bool ResultPageWriter::ReportOrderErrors(std::ostream& out, const ScoredQuestion& question) const {
     WriteBlockUpToMessage(out, question);
-    const bool anyGiven = std::any_of(question.answers.begin(), question.answers.end(),
-                                      [](const ScoredAnswer& answer) { return answer.given != 0; });
-    if (!anyGiven) {
-        WriteText(out, kNoAnswer);
-        WriteInt(out, question.achieved);
-        WriteText(out, ".)");
-        WriteBlockEnd(out, question, "</table><p>");
-        return true;
-    }
+    if (!AnyPlaceOrPairGiven(question)) return WriteNoAnswer(out, question);
     WriteMessageWithScore(out, kWrongOrder, question.achieved);
     // The pupil's order, place by place; a place given to none shows a dash, a place given
     // to several lists them all.
@@ -379,15 +378,7 @@ bool ResultPageWriter::ReportOrderErrors(std::ostream& out, const ScoredQuestion
 
 bool ResultPageWriter::ReportMatchErrors(std::ostream& out, const ScoredQuestion& question) const {
     WriteBlockUpToMessage(out, question);
-    const bool anyGiven = std::any_of(question.answers.begin(), question.answers.end(),
-                                      [](const ScoredAnswer& answer) { return answer.given != 0; });
-    if (!anyGiven) {
-        WriteText(out, kNoAnswer);
-        WriteInt(out, question.achieved);
-        WriteText(out, ".)");
-        WriteBlockEnd(out, question, "</table><p>");
-        return true;
-    }
+    if (!AnyPlaceOrPairGiven(question)) return WriteNoAnswer(out, question);
     const auto writePairs = [&](bool given) {
         bool first = true;
         for (const ScoredAnswer& answer : question.answers) {

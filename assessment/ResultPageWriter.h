@@ -54,6 +54,8 @@ private:
     void WriteTextAfterTag(std::ostream& out, int p, int stop) const;
     // Opens a one-choice style block: the heading, the question's text and the message row.
     void WriteBlockUpToMessage(std::ostream& out, const ScoredQuestion& question) const;
+    // "Ответ не получен" with the question's score, closing the block.
+    bool WriteNoAnswer(std::ostream& out, const ScoredQuestion& question) const;
     // "message (Оценка n.)" and the answer row that follows it.
     void WriteMessageWithScore(std::ostream& out, std::string_view message, int score) const;
     // The feedback rows of an error block (the chosen answers' feedback attributes, then
