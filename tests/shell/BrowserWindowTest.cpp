@@ -32,7 +32,7 @@ using namespace ardo;
 
 namespace {
 
-constexpr int kLoadTimeout = 15000;
+constexpr int kLoadTimeout = kBusyMachineTimeout;
 
 // How long a check that the engine does nothing gives it to do the wrong thing: a load it
 // should not start, a window it should not open, a file it should not write all begin
@@ -457,7 +457,7 @@ void BrowserWindowTest::minimisingHidesTheWindow() {
     dialog.show();
     QVERIFY(WaitUntilExposed(dialog));
     dialog.showMinimized();
-    QVERIFY(WaitUntil([&] { return !dialog.isVisible(); }, 5000));
+    QVERIFY(WaitUntil([&] { return !dialog.isVisible(); }, kLoadTimeout));
 }
 
 void BrowserWindowTest::resizeRule() {

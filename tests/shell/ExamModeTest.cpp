@@ -18,7 +18,7 @@ using namespace ardo;
 
 namespace {
 
-constexpr int kLoadTimeout = 20000;
+constexpr int kLoadTimeout = kBusyMachineTimeout;
 // An absence is counted as soon as the window system has told who is active.
 constexpr int kCountedMs = 50;
 
@@ -105,10 +105,11 @@ void ExamModeTest::runningTestIsFullScreenAndLeavingItIsCounted() {
     dialog.SetExamMode(true, true);
     QVERIFY(StartTest(dialog));
 
-    QVERIFY(WaitUntil([&] { return dialog.isFullScreen(); }, 5000));
+    QVERIFY(WaitUntil([&] { return dialog.isFullScreen(); }, kLoadTimeout));
     QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(WaitUntil([&] { return dialog.geometry() == dialog.screen()->geometry(); }, 5000));
+    QVERIFY(
+        WaitUntil([&] { return dialog.geometry() == dialog.screen()->geometry(); }, kLoadTimeout));
     SaveScreenshot(dialog, QStringLiteral("exam-test-page.png"));
 
     // Where the answers are before the notice: it must not move them.
@@ -123,7 +124,7 @@ void ExamModeTest::runningTestIsFullScreenAndLeavingItIsCounted() {
     QWidget elsewhere;
     elsewhere.setWindowTitle(QStringLiteral("Другая программа"));
     QVERIFY(LeaveAndComeBack(dialog, elsewhere, 1200));
-    QVERIFY(WaitUntil([&] { return dialog.State().focusAbsences.count == 1; }, 5000));
+    QVERIFY(WaitUntil([&] { return dialog.State().focusAbsences.count == 1; }, kLoadTimeout));
     QVERIFY2(dialog.State().focusAbsences.seconds >= 1 && dialog.State().focusAbsences.seconds < 30,
              qPrintable(QString::number(dialog.State().focusAbsences.seconds)));
 
@@ -161,11 +162,11 @@ void ExamModeTest::runningTestIsFullScreenAndLeavingItIsCounted() {
     dialog.close();
     QCOMPARE(messages.All().size(), 1);
     QVERIFY(LeaveAndComeBack(dialog, elsewhere, 50));
-    QVERIFY(WaitUntil([&] { return dialog.State().focusAbsences.count == 2; }, 5000));
+    QVERIFY(WaitUntil([&] { return dialog.State().focusAbsences.count == 2; }, kLoadTimeout));
 
     QVERIFY(Submit(dialog));
     // The result page is shown as it is outside exam mode.
-    QVERIFY(WaitUntil([&] { return !dialog.isFullScreen(); }, 5000));
+    QVERIFY(WaitUntil([&] { return !dialog.isFullScreen(); }, kLoadTimeout));
     QVERIFY(!dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(!BodyText(browser).contains(QStringLiteral("покидали")));

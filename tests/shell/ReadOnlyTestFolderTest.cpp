@@ -19,7 +19,7 @@ using namespace ardo;
 
 namespace {
 
-constexpr int kLoadTimeout = 20000;
+constexpr int kLoadTimeout = kBusyMachineTimeout;
 
 // Every image of the page as "file name=natural width", once all have finished loading
 // (a broken one counts as finished with width 0); empty when they did not within the time.

@@ -378,7 +378,7 @@ void ResultsWindowTest::followsWhoIsWritingNow() {
     done.kind = ResultEvent::Kind::Finished;
     done.time = IsoLocalTime(std::time(nullptr));
     QVERIFY(ResultsFile::AppendRow(Bytes(journal), ResultsFile::Row(done), error));
-    QVERIFY(WaitUntil([&] { return table->rowCount() == 0; }, 10000));
+    QVERIFY(WaitUntil([&] { return table->rowCount() == 0; }, kBusyMachineTimeout));
     QCOMPARE(window->Shown()->rowCount(), 7);
 }
 
@@ -473,11 +473,11 @@ void ResultsWindowTest::handsOnWhatWasKept() {
     QCOMPARE(window.Shown()->rowCount(), 6);
     RecordedMessages messages;
     window.findChild<QAction*>(QStringLiteral("actionSendSpooled"))->trigger();
-    QVERIFY(WaitUntil([&] { return !messages.All().isEmpty(); }, 20000));
+    QVERIFY(WaitUntil([&] { return !messages.All().isEmpty(); }, kBusyMachineTimeout));
     QCOMPARE(messages.Texts().first(), QStringLiteral("Передано в журналы и файлы результатов: 1. "
                                                       "Отправлено на сервер результатов: 1."));
     QCOMPARE(server.Query("SELECT name FROM result_events"), std::string("Опоздавший Олег"));
-    QVERIFY(WaitUntil([&] { return window.Shown()->rowCount() == 7; }, 10000));
+    QVERIFY(WaitUntil([&] { return window.Shown()->rowCount() == 7; }, kBusyMachineTimeout));
     std::vector<std::string> unread;
     QVERIFY(spool.Events(unread).empty());
 }

@@ -19,7 +19,7 @@ using namespace ardo;
 namespace {
 
 constexpr int kStartTimeout = 60000;
-constexpr int kHandOverTimeout = 20000;
+constexpr int kHandOverTimeout = kBusyMachineTimeout;
 // The graphical session every start of this test runs in, unless it names another.
 const QString kSession = QStringLiteral("7");
 

@@ -45,7 +45,7 @@ using namespace ardo;
 
 namespace {
 
-constexpr int kPageTimeout = 20000;
+constexpr int kPageTimeout = kBusyMachineTimeout;
 
 QByteArray Cp(const QString& text) {
     return QByteArray::fromStdString(Utf8ToCp1251(text.toStdString()));

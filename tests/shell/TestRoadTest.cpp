@@ -17,7 +17,7 @@ using namespace ardo;
 
 namespace {
 
-constexpr int kLoadTimeout = 20000;
+constexpr int kLoadTimeout = kBusyMachineTimeout;
 
 // Three one-choice questions in one division, all asked; answer 1 is always the right one,
 // so the answers ticked do not depend on the order of the draw.

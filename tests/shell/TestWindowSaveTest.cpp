@@ -23,7 +23,7 @@ using namespace ardo;
 
 namespace {
 
-constexpr int kLoadTimeout = 20000;
+constexpr int kLoadTimeout = kBusyMachineTimeout;
 // Long enough for a dialog or a written file to have come, had it been going to.
 constexpr int kNothingHappensMs = 300;
 

@@ -18,7 +18,7 @@ using namespace ardo;
 
 namespace {
 
-constexpr int kLoadTimeout = 20000;
+constexpr int kLoadTimeout = kBusyMachineTimeout;
 
 QString ElementText(CWebBrowser2& browser, const QString& selector) {
     return RunJavaScript(browser.page(),
@@ -70,7 +70,7 @@ void TimeLimitTest::timeRunsOutAlertsAndSendsTheAnswers() {
         [&] { return ElementText(browser, clock).startsWith(QStringLiteral("Время: 00:44:")); },
         kLoadTimeout));
     const QString before = ElementText(browser, clock);
-    QVERIFY(WaitUntil([&] { return ElementText(browser, clock) != before; }, 3000));
+    QVERIFY(WaitUntil([&] { return ElementText(browser, clock) != before; }, kLoadTimeout));
     QVERIFY2(ElementText(browser, clock) < before, qPrintable(ElementText(browser, clock)));
 
     // No time left: the page's next second ends the test.

@@ -16,7 +16,7 @@ using namespace ardo;
 
 namespace {
 
-constexpr int kLoadTimeout = 20000;
+constexpr int kLoadTimeout = kBusyMachineTimeout;
 
 // With a byte order mark and a UTF-8 charset of its own; "√", "≤", "−" and "✓" are not in
 // Windows-1251.

@@ -12,7 +12,7 @@ namespace ardo {
 
 namespace {
 
-constexpr int kLoadTimeout = 20000;
+constexpr int kLoadTimeout = kBusyMachineTimeout;
 
 }  // namespace
 

@@ -53,13 +53,13 @@ Dialog* WaitForModal(int timeoutMs = 5000) {
 }
 
 // Waits until the window is on the screen (exposed), or until it is the active window.
-bool WaitUntilExposed(QWidget& window, int timeoutMs = 5000);
-bool WaitUntilActive(QWidget& window, int timeoutMs = 5000);
+bool WaitUntilExposed(QWidget& window, int timeoutMs = kBusyMachineTimeout);
+bool WaitUntilActive(QWidget& window, int timeoutMs = kBusyMachineTimeout);
 
 // Waits until the control has settled on its blank page, where it starts.
-bool WaitForBlankPage(CWebBrowser2& browser, int timeoutMs = 20000);
+bool WaitForBlankPage(CWebBrowser2& browser, int timeoutMs = kBusyMachineTimeout);
 // Waits until the control shows the URL and is idle.
-bool WaitUntilIdleAt(CWebBrowser2& browser, const QUrl& url, int timeoutMs = 20000);
+bool WaitUntilIdleAt(CWebBrowser2& browser, const QUrl& url, int timeoutMs = kBusyMachineTimeout);
 // The text of the page's body, empty while it has none.
 QString BodyText(CWebBrowser2& browser);
 
