@@ -22,6 +22,20 @@ int LineAt(std::string_view bytes, std::ptrdiff_t offset) {
     return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + offset, '\n'));
 }
 
+// The line at an offset, for offsets that come in the order of the text: each count goes on
+// from the one before, so that a bank of many questions is not counted from its start for
+// every one of them.
+int LineAfter(std::string_view bytes, std::ptrdiff_t offset, std::ptrdiff_t& counted, int& line) {
+    offset = std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(bytes.size()));
+    if (offset < counted) {
+        counted = 0;
+        line = 1;
+    }
+    line += static_cast<int>(std::count(bytes.begin() + counted, bytes.begin() + offset, '\n'));
+    counted = offset;
+    return line;
+}
+
 // The text of an element's <text> child as HTML: plain formats are escaped.
 std::string HtmlOf(const pugi::xml_node& node) {
     const std::string text = TrimmedText(node.child_value("text"));
@@ -193,8 +207,10 @@ QuizReading MoodleXmlFormat::Read(std::string_view bytes) {
     }
     std::string category;
     bool shuffleNoted = false;
+    std::ptrdiff_t counted = 0;
+    int lineCounted = 1;
     for (const pugi::xml_node& node : quiz.children("question")) {
-        const int line = LineAt(bytes, node.offset_debug());
+        const int line = LineAfter(bytes, node.offset_debug(), counted, lineCounted);
         const std::string_view type = node.attribute("type").value();
         if (type == "category") {
             category = TrimmedText(node.child("category").child_value("text"));

@@ -1,6 +1,6 @@
 // Assessment: the StartTest and Ready requests through the dispatcher for generated tests of
 // 1,000, 10,000 and 100,000 questions, all asked and all answered, and one journal record
-// appended to journals of 10 and of 100,000 records. Below 1,000 questions the fixed costs
+// appended to journals of 10, 1,000, 10,000 and 100,000 records. Below 1,000 questions the fixed costs
 // of a request (opening the test, writing the page file) hide how the cost grows.
 //
 // BM_ScoreMixedTypes scores a submission of every question type in turn (one choice,
@@ -281,6 +281,11 @@ void BM_AppendJournalRecord(benchmark::State& state) {
     fs::remove(journalPath);
 }
 
-BENCHMARK(BM_AppendJournalRecord)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendJournalRecord)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Results: reading a results file of 100,000 rows back and computing the summary and the
 // item analysis of every test in it, against a raw read of the same file's bytes; and one
-// row appended to results files of 10 and of 100,000 rows.
+// row appended to results files of 10, 1,000, 10,000 and 100,000 rows.
 //
 // Targets: BM_ReadAndAnalyse within 3 times BM_RawRead; BM_AppendRow/100000 within 1.2
 // times BM_AppendRow/10. BM_RawRead opens the file, reads it whole in one sized read(2) into
@@ -126,7 +126,7 @@ void BM_AppendRow(benchmark::State& state) {
         if (!ResultsFile::AppendRow(path, row, error)) state.SkipWithError(error.c_str());
     }
 }
-BENCHMARK(BM_AppendRow)->Arg(10)->Arg(kRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendRow)->Arg(10)->Arg(1000)->Arg(10000)->Arg(kRows)->Unit(benchmark::kMicrosecond);
 
 // The push: spooled events handed to a private PostgreSQL server, against psql's \copy of
 // the same rows into the same tables (the server's own bulk load, with the start of psql).

@@ -82,6 +82,11 @@ public:
     // Cyrillic, "Ё" after "Е".
     static bool TitleLess(std::string_view a, std::string_view b);
 
+    // Threads that read a large scan's files, and the size from which they are used (also
+    // what the benchmark's raw read of the same files uses).
+    static constexpr unsigned kMaxReaders = 4;
+    static constexpr std::size_t kParallelMinimum = 64;
+
 private:
     using FileId = std::pair<unsigned long long, unsigned long long>;  // device, inode
 
@@ -91,10 +96,6 @@ private:
         std::string title;
         FileIdentity file;
     };
-    // Threads that read a large scan's files, and the size from which they are used.
-    static constexpr unsigned kMaxReaders = 4;
-    static constexpr std::size_t kParallelMinimum = 64;
-
     // Appends the candidate files of the folder and its subfolders in the order the scan
     // takes them: the folder's *.q files, its *.tst files, then each subfolder.
     void CollectTests(const std::string& folder, std::set<FileId>& visited,
