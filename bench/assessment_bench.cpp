@@ -1,7 +1,8 @@
 // Assessment: the StartTest and Ready requests through the dispatcher for generated tests of
 // 1,000, 10,000 and 100,000 questions, all asked and all answered, and one journal record
-// appended to journals of 10, 1,000, 10,000 and 100,000 records. Below 1,000 questions the fixed costs
-// of a request (opening the test, writing the page file) hide how the cost grows.
+// appended to journals of 10, 1,000, 10,000 and 100,000 records. Below 1,000 questions the
+// fixed costs of a request (opening the test, writing the page file) hide how the cost
+// grows.
 //
 // BM_ScoreMixedTypes scores a submission of every question type in turn (one choice,
 // several choices, a typed text with a wildcard answer, a number with a tolerance, an
