@@ -1,7 +1,9 @@
 #include "authoring/GiftFormat.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "assessment/TypedAnswer.h"
 #include "authoring/ImportText.h"
 #include "text/HtmlText.h"
 #include "text/NumberText.h"
@@ -122,6 +124,72 @@ std::string Excerpt(std::string_view text) {
     return "«" + cut + "»";
 }
 
+// One answer of a numerical item: "3.5", "3.5:0.05" (within 0.05 of it) or "3..4" (the
+// range, as its midpoint within half its width). A decimal comma is read too.
+std::optional<QuizAnswer> NumericAnswer(std::string_view spec) {
+    QuizAnswer answer;
+    const std::size_t range = spec.find("..");
+    if (range != std::string_view::npos) {
+        const std::optional<double> from = ReadTypedNumber(spec.substr(0, range));
+        const std::optional<double> to = ReadTypedNumber(spec.substr(range + 2));
+        if (!from || !to) return std::nullopt;
+        answer.text = WriteSignificant((*from + *to) / 2, 12);
+        answer.tolerance = std::abs(*to - *from) / 2;
+        return answer;
+    }
+    const std::size_t colon = spec.find(':');
+    const std::optional<double> value = ReadTypedNumber(spec.substr(0, colon));
+    if (!value) return std::nullopt;
+    answer.text = WriteSignificant(*value, 12);
+    if (colon != std::string_view::npos) {
+        const std::optional<double> tolerance = ReadTypedNumber(spec.substr(colon + 1));
+        if (!tolerance) return std::nullopt;
+        answer.tolerance = std::abs(*tolerance);
+    }
+    return answer;
+}
+
+// The answers of a numerical item, what follows its "#": one number, or several each after
+// "=" (with a weight "%50%") or "~", each with its feedback after "#". False with the
+// piece that is no number.
+bool ReadNumericAnswers(std::string_view spec, bool plain, QuizQuestion& q, std::string& bad) {
+    q.kind = QuizQuestion::Kind::Numerical;
+    const std::string whole = TrimmedText(spec);
+    const std::string listed =
+        whole.starts_with('=') || whole.starts_with('~') ? whole : "=" + whole;
+    std::size_t i = 0;
+    while (i < listed.size()) {
+        std::size_t next = i + 1;
+        while (next < listed.size() && listed[next] != '=' && listed[next] != '~') {
+            if (listed[next] == '\\') ++next;
+            ++next;
+        }
+        next = std::min(next, listed.size());
+        std::string_view piece = std::string_view(listed).substr(i + 1, next - i - 1);
+        double fraction = listed[i] == '=' ? 100 : 0;
+        if (piece.starts_with('%')) {
+            const std::size_t end = piece.find('%', 1);
+            if (end == std::string_view::npos) break;
+            fraction = ReadDecimal(piece.substr(1, end - 1)).value_or(0);
+            piece.remove_prefix(end + 1);
+        }
+        const std::size_t feedback = FindUnescaped(piece, '#');
+        std::optional<QuizAnswer> answer = NumericAnswer(Unescaped(piece.substr(0, feedback)));
+        if (!answer) {
+            bad = Excerpt(Unescaped(piece.substr(0, feedback)));
+            return false;
+        }
+        answer->fraction = fraction;
+        if (feedback != std::string_view::npos) {
+            answer->feedback = PartAsHtml(piece.substr(feedback + 1), plain);
+        }
+        q.answers.push_back(std::move(*answer));
+        i = next;
+    }
+    if (q.answers.empty()) bad = "«»";
+    return !q.answers.empty();
+}
+
 // Reads the item into the question; false with a fault noted when it is malformed, true
 // with the question unset when it is of a kind that is left out (noted).
 bool ReadItem(const Item& item, std::optional<QuizQuestion>& question, QuizReading& reading) {
@@ -175,7 +243,13 @@ bool ReadItem(const Item& item, std::optional<QuizQuestion>& question, QuizReadi
         return true;
     }
     if (inner.front() == '#') {
-        reading.notes.push_back({item.line, "числовой вопрос пропущен"});
+        std::string bad;
+        if (!ReadNumericAnswers(std::string_view(inner).substr(1), plain, q, bad)) {
+            return fault("число " + bad +
+                         " числового вопроса не прочитано: пишите 3.5, 3.5:0.1 (с допуском) или "
+                         "3..4 (промежуток)");
+        }
+        question = std::move(q);
         return true;
     }
     const std::size_t wordEnd = FindUnescaped(inner, '#');
@@ -208,6 +282,7 @@ bool ReadItem(const Item& item, std::optional<QuizQuestion>& question, QuizReadi
     // even inside a feedback.
     int rightMarks = 0;
     int otherMarks = 0;
+    int pairs = 0;  // answers written "left -> right"
     std::size_t i = 0;
     bool afterFeedback = false;  // the answer before this one has a feedback on its line
     std::vector<std::string> ambiguous;
@@ -221,10 +296,7 @@ bool ReadItem(const Item& item, std::optional<QuizQuestion>& question, QuizReadi
         }
         next = std::min(next, inner.size());
         std::string_view answer = std::string_view(inner).substr(i + 1, next - i - 1);
-        if (answer.find("->") != std::string_view::npos) {
-            reading.notes.push_back({item.line, "вопрос на соответствие пропущен"});
-            return true;
-        }
+        const std::size_t arrow = answer.find("->");
         if (marker == '=' && afterFeedback &&
             (i == 0 || (inner[i - 1] != ' ' && inner[i - 1] != '\t') || rightMarks > 0)) {
             ambiguous.push_back(Excerpt(Unescaped(answer.substr(0, FindUnescaped(answer, '#')))));
@@ -236,7 +308,8 @@ bool ReadItem(const Item& item, std::optional<QuizQuestion>& question, QuizReadi
             fraction = ReadDecimal(answer.substr(1, end - 1)).value_or(0);
             answer.remove_prefix(end + 1);
         }
-        const std::size_t feedback = FindUnescaped(answer, '#');
+        const std::size_t feedback =
+            FindUnescaped(answer, '#', arrow == std::string_view::npos ? 0 : arrow);
         std::string answerFeedback;
         if (feedback != std::string_view::npos) {
             answerFeedback = PartAsHtml(answer.substr(feedback + 1), plain);
@@ -244,20 +317,45 @@ bool ReadItem(const Item& item, std::optional<QuizQuestion>& question, QuizReadi
         // A feedback that runs on to the next answer's marker on its own line.
         afterFeedback = feedback != std::string_view::npos &&
                         answer.substr(feedback).find('\n') == std::string_view::npos;
-        q.answers.push_back(
-            {PartAsHtml(answer.substr(0, feedback), plain), fraction, std::move(answerFeedback)});
+        if (arrow != std::string_view::npos) {
+            // A pair: its left side (none for a right side that only adds to the list) and
+            // its right side.
+            const std::string_view right =
+                answer.substr(arrow + 2, std::min(feedback, answer.size()) - arrow - 2);
+            q.answers.push_back({PartAsHtml(answer.substr(0, arrow), plain), 0,
+                                 std::move(answerFeedback), 0, PartAsHtml(right, plain)});
+            q.answers.back().fraction = q.answers.back().text.empty() ? 0 : 100;
+            ++pairs;
+        } else {
+            q.answers.push_back({PartAsHtml(answer.substr(0, feedback), plain), fraction,
+                                 std::move(answerFeedback)});
+        }
         (marker == '=' ? rightMarks : otherMarks) += 1;
         i = next;
+    }
+    if (pairs > 0) {
+        if (pairs != static_cast<int>(q.answers.size()) || otherMarks > 0) {
+            return fault("в вопросе на соответствие каждый ответ — пара «=слева -> справа»");
+        }
+        if (std::none_of(q.answers.begin(), q.answers.end(),
+                         [](const QuizAnswer& a) { return !a.text.empty(); })) {
+            return fault("в вопросе на соответствие нет ни одной пары с левой частью");
+        }
+        q.kind = QuizQuestion::Kind::Matching;
+        question = std::move(q);
+        return true;
+    }
+    if (otherMarks == 0) {
+        // Only "=" answers: a short answer, each an accepted answer with its weight.
+        q.kind = QuizQuestion::Kind::ShortAnswer;
+        question = std::move(q);
+        return true;
     }
     for (const std::string& piece : ambiguous) {
         reading.notes.push_back({item.line, "«=» после отзыва начинает новый верный ответ " +
                                                 piece +
                                                 ", так читает и Moodle; если «=» — часть отзыва, "
                                                 "напишите «\\=»"});
-    }
-    if (otherMarks == 0) {
-        reading.notes.push_back({item.line, "вопрос с кратким ответом пропущен"});
-        return true;
     }
     if (rightMarks > 1) {
         reading.notes.push_back({item.line,
@@ -275,6 +373,18 @@ bool ReadItem(const Item& item, std::optional<QuizQuestion>& question, QuizReadi
 
 std::string WeightText(double fraction) {
     return WriteSignificant(fraction, 5);
+}
+
+// What starts an answer: "=" for a right one, "~" for a wrong one, with its weight where it
+// has one. The typed answers and the pairs all stand after "=", a weight telling apart the
+// answers worth less; a pair is always whole.
+std::string AnswerMarker(QuizQuestion::Kind kind, double fraction) {
+    if (kind == QuizQuestion::Kind::Matching) return "=";
+    const bool listed =
+        kind == QuizQuestion::Kind::ShortAnswer || kind == QuizQuestion::Kind::Numerical;
+    if (listed) return fraction == 100 ? "=" : "=%" + WeightText(fraction) + "%";
+    if (kind == QuizQuestion::Kind::Single && fraction == 100) return "=";
+    return fraction != 0 ? "~%" + WeightText(fraction) + "%" : "~";
 }
 
 }  // namespace
@@ -343,28 +453,36 @@ std::string GiftFormat::Write(const Quiz& quiz, std::vector<QuizNote>& notes) {
     for (const QuizCategory& category : quiz.categories) {
         if (!category.name.empty()) out += "$CATEGORY: " + category.name + "\n\n";
         for (const QuizQuestion& question : category.questions) {
+            if (question.kind == QuizQuestion::Kind::Ordering) {
+                notes.push_back({question.line,
+                                 "вопрос на порядок в GIFT не переносится: в этом формате нет "
+                                 "такого типа; он есть в Moodle XML"});
+                continue;
+            }
             if (!question.name.empty()) out += "::" + Escaped(question.name) + "::";
             out += "[html]" + withoutPictures(question.text, question.line);
             if (question.kind == QuizQuestion::Kind::Description) {
                 out += "\n\n";
                 continue;
             }
-            out += " {\n";
+            const bool numerical = question.kind == QuizQuestion::Kind::Numerical;
+            out += numerical ? " {#\n" : " {\n";
             for (const QuizAnswer& answer : question.answers) {
-                const bool right =
-                    question.kind == QuizQuestion::Kind::Single && answer.fraction == 100;
-                if (right) {
-                    out += "\t=";
-                } else if (answer.fraction != 0) {
-                    out += "\t~%" + WeightText(answer.fraction) + "%";
+                out += "\t" + AnswerMarker(question.kind, answer.fraction);
+                if (numerical) {
+                    out += Escaped(answer.text);
+                    if (answer.tolerance != 0) out += ":" + WriteSignificant(answer.tolerance, 12);
                 } else {
-                    out += "\t~";
+                    std::string text = withoutPictures(answer.text, question.line);
+                    // A text that starts with "%" would be read as a weight; its "#" escaped,
+                    // as a feedback would start there.
+                    if (text.starts_with('%')) text.replace(0, 1, "&\\#37;");
+                    out += text;
+                    if (question.kind == QuizQuestion::Kind::Matching) {
+                        out += (text.empty() ? "-> " : " -> ") +
+                               withoutPictures(answer.match, question.line);
+                    }
                 }
-                std::string text = withoutPictures(answer.text, question.line);
-                // A text that starts with "%" would be read as a weight; its "#" escaped, as
-                // a feedback would start there.
-                if (text.starts_with('%')) text.replace(0, 1, "&\\#37;");
-                out += text;
                 if (!answer.feedback.empty()) {
                     out += " #" + withoutPictures(answer.feedback, question.line);
                 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "assessment/TypedAnswer.h"
 #include "authoring/ImportText.h"
 #include "authoring/QuizMarkup.h"
 #include "text/Base64Text.h"
@@ -149,6 +150,66 @@ void AddText(pugi::xml_node parent, const char* name, const std::string& text,
     AddFiles(node, text, pictures);
 }
 
+const char* TypeName(QuizQuestion::Kind kind) {
+    switch (kind) {
+        case QuizQuestion::Kind::Description:
+            return "description";
+        case QuizQuestion::Kind::ShortAnswer:
+            return "shortanswer";
+        case QuizQuestion::Kind::Numerical:
+            return "numerical";
+        case QuizQuestion::Kind::Matching:
+            return "matching";
+        case QuizQuestion::Kind::Ordering:
+            return "ordering";
+        case QuizQuestion::Kind::Single:
+        case QuizQuestion::Kind::Multiple:
+            break;
+    }
+    return "multichoice";
+}
+
+// The answers of a short answer, numerical, matching or ordering question as Moodle
+// writes them: a matching question's pairs as subquestions (a distractor without text), an
+// ordering question's items in their right order, each graded in its own place.
+void AddKindAnswers(pugi::xml_node item, const QuizQuestion& question,
+                    const std::vector<QuizPicture>& pictures) {
+    if (question.kind == QuizQuestion::Kind::Matching) {
+        item.append_child("shuffleanswers").text() = "true";
+        for (const QuizAnswer& answer : question.answers) {
+            pugi::xml_node pair = item.append_child("subquestion");
+            pair.append_attribute("format") = "html";
+            pair.append_child("text").text() = answer.text.c_str();
+            AddFiles(pair, answer.text, pictures);
+            pair.append_child("answer").append_child("text").text() = answer.match.c_str();
+        }
+        return;
+    }
+    if (question.kind == QuizQuestion::Kind::ShortAnswer) {
+        item.append_child("usecase").text() = "0";
+    }
+    if (question.kind == QuizQuestion::Kind::Ordering) {
+        item.append_child("layouttype").text() = "VERTICAL";
+        item.append_child("selecttype").text() = "ALL";
+        item.append_child("gradingtype").text() = "ABSOLUTE_POSITION";
+    }
+    int place = 0;
+    for (const QuizAnswer& answer : question.answers) {
+        pugi::xml_node node = item.append_child("answer");
+        const double fraction =
+            question.kind == QuizQuestion::Kind::Ordering ? ++place : answer.fraction;
+        node.append_attribute("fraction") = FractionText(fraction).c_str();
+        node.append_attribute("format") =
+            question.kind == QuizQuestion::Kind::Ordering ? "html" : "moodle_auto_format";
+        node.append_child("text").text() = answer.text.c_str();
+        AddFiles(node, answer.text, pictures);
+        if (question.kind == QuizQuestion::Kind::Numerical) {
+            node.append_child("tolerance").text() = WriteSignificant(answer.tolerance, 12).c_str();
+        }
+        AddText(node, "feedback", answer.feedback, pictures, "html");
+    }
+}
+
 }  // namespace
 
 using Pictured = std::function<std::string(const pugi::xml_node&)>;
@@ -191,6 +252,64 @@ void ReadAnswers(const pugi::xml_node& node, QuizQuestion& question, const Pictu
     }
 }
 
+// The answers of a short answer, numerical, matching or ordering question.
+void ReadKindAnswers(const pugi::xml_node& node, QuizQuestion& question, const Pictured& pictured,
+                     QuizReading& reading) {
+    const std::string_view type = node.attribute("type").value();
+    if (type == "matching") {
+        question.kind = QuizQuestion::Kind::Matching;
+        for (const pugi::xml_node& pair : node.children("subquestion")) {
+            // A subquestion without text only adds its answer to the list.
+            QuizAnswer answer;
+            answer.text = pictured(pair);
+            answer.match = TrimmedText(pair.child("answer").child_value("text"));
+            answer.fraction = answer.text.empty() ? 0 : 100;
+            question.answers.push_back(std::move(answer));
+        }
+        return;
+    }
+    question.kind = type == "shortanswer" ? QuizQuestion::Kind::ShortAnswer
+                    : type == "numerical" ? QuizQuestion::Kind::Numerical
+                                          : QuizQuestion::Kind::Ordering;
+    for (const pugi::xml_node& node : node.children("answer")) {
+        QuizAnswer answer;
+        answer.text = pictured(node);
+        answer.fraction = question.kind == QuizQuestion::Kind::Ordering
+                              ? 100
+                              : ReadDecimal(node.attribute("fraction").value()).value_or(0);
+        answer.feedback = pictured(node.child("feedback"));
+        if (question.kind == QuizQuestion::Kind::Numerical) {
+            const std::optional<double> value = ReadTypedNumber(answer.text);
+            if (!value) {
+                reading.notes.push_back({question.line, "ответ «" + answer.text +
+                                                            "» числового вопроса — не число и "
+                                                            "пропущен"});
+                continue;
+            }
+            answer.text = WriteSignificant(*value, 12);
+            answer.tolerance = std::abs(ReadDecimal(node.child_value("tolerance")).value_or(0));
+        }
+        question.answers.push_back(std::move(answer));
+    }
+    if (question.kind == QuizQuestion::Kind::ShortAnswer && IsTrue(node.child_value("usecase"))) {
+        reading.notes.push_back({question.line,
+                                 "в файле регистр букв ответа различается (usecase); в тесте "
+                                 "ответ сравнивается без учёта регистра"});
+    }
+    if (question.kind == QuizQuestion::Kind::Numerical && node.child("units").child("unit")) {
+        reading.notes.push_back({question.line,
+                                 "единицы измерения числового ответа (units) не "
+                                 "переносятся: ученик вводит одно число"});
+    }
+    const std::string grading = TrimmedText(node.child_value("gradingtype"));
+    if (question.kind == QuizQuestion::Kind::Ordering && !grading.empty() &&
+        grading != "ABSOLUTE_POSITION") {
+        reading.notes.push_back({question.line, "оценка порядка «" + grading +
+                                                    "» не переносится: в тесте балл даёт каждый "
+                                                    "ответ на своём месте"});
+    }
+}
+
 QuizReading MoodleXmlFormat::Read(std::string_view bytes) {
     QuizReading reading;
     pugi::xml_document document;
@@ -216,7 +335,9 @@ QuizReading MoodleXmlFormat::Read(std::string_view bytes) {
             category = TrimmedText(node.child("category").child_value("text"));
             continue;
         }
-        if (type != "multichoice" && type != "truefalse" && type != "description") {
+        const bool ownKind = type == "shortanswer" || type == "numerical" || type == "matching" ||
+                             type == "ordering";
+        if (type != "multichoice" && type != "truefalse" && type != "description" && !ownKind) {
             reading.notes.push_back({line, "вопрос типа «" + std::string(type) + "» пропущен"});
             continue;
         }
@@ -233,12 +354,18 @@ QuizReading MoodleXmlFormat::Read(std::string_view bytes) {
         if (type == "description") {
             question.kind = QuizQuestion::Kind::Description;
         } else {
-            ReadAnswers(node, question, pictured, reading);
+            if (ownKind) {
+                ReadKindAnswers(node, question, pictured, reading);
+                const std::string grade = TrimmedText(node.child_value("defaultgrade"));
+                if (!grade.empty()) question.mark = ReadDecimal(grade).value_or(0);
+            } else {
+                ReadAnswers(node, question, pictured, reading);
+            }
             if (question.answers.empty()) {
                 reading.faults.push_back({line, "у вопроса нет ни одного элемента <answer>"});
                 continue;
             }
-            if (IsTrue(node.child_value("shuffleanswers")) && !shuffleNoted) {
+            if (!ownKind && IsTrue(node.child_value("shuffleanswers")) && !shuffleNoted) {
                 shuffleNoted = true;
                 reading.notes.push_back({line,
                                          "в файле ответы перемешиваются (shuffleanswers); в "
@@ -272,7 +399,7 @@ std::string MoodleXmlFormat::Write(const Quiz& quiz) {
             const bool description = question.kind == QuizQuestion::Kind::Description;
             const int number = description ? ++descriptions : ++questions;
             pugi::xml_node item = root.append_child("question");
-            item.append_attribute("type") = description ? "description" : "multichoice";
+            item.append_attribute("type") = TypeName(question.kind);
             AddText(item, "name",
                     !question.name.empty() ? question.name
                     : description          ? "Описание " + std::to_string(number)
@@ -282,6 +409,11 @@ std::string MoodleXmlFormat::Write(const Quiz& quiz) {
             item.append_child("defaultgrade").text() =
                 description ? "0" : FractionText(question.mark).c_str();
             if (description) continue;
+            if (question.kind != QuizQuestion::Kind::Single &&
+                question.kind != QuizQuestion::Kind::Multiple) {
+                AddKindAnswers(item, question, pictures);
+                continue;
+            }
             item.append_child("single").text() =
                 question.kind == QuizQuestion::Kind::Single ? "true" : "false";
             item.append_child("shuffleanswers").text() = "0";

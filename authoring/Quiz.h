@@ -15,15 +15,22 @@ namespace ardo {
 inline constexpr std::string_view kPictureReference = "@@PLUGINFILE@@/";
 
 struct QuizAnswer {
+    // A choice or an accepted answer; a number of a numerical question ("3.5"); the left
+    // side of a matching pair, empty for a distractor that only adds its right side; an
+    // item of an ordering question, the items in their right order.
     std::string text;
     double fraction = 0;  // percent of the question's grade: 100 right, below 0 a cost
     std::string feedback;
+    double tolerance = 0;    // numerical: how far from the number an answer may lie
+    std::string match = {};  // matching: the right side of the pair
 };
 
 struct QuizQuestion {
     // A description asks nothing: its text stands before the questions after it, as the
-    // shared text and figure of a division.
-    enum class Kind { Single, Multiple, Description };
+    // shared text and figure of a division. A short answer is typed and compared with the
+    // answers' texts, a numerical one with their numbers; a matching question pairs each
+    // left side with its right one, an ordering question puts its items in order.
+    enum class Kind { Single, Multiple, Description, ShortAnswer, Numerical, Matching, Ordering };
 
     Kind kind = Kind::Single;
     std::string name;

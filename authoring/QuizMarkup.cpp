@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "assessment/QuestionType.h"
+#include "assessment/TypedAnswer.h"
 #include "authoring/ImportText.h"
 #include "authoring/TextLocator.h"
 #include "documents/Ascii.h"
@@ -184,16 +185,52 @@ struct MarkupContext {
     }
 };
 
+// The type attribute of a question of the kind, or nothing for a one-choice question.
+std::string_view TypeAttribute(QuizQuestion::Kind kind) {
+    switch (kind) {
+        case QuizQuestion::Kind::Multiple:
+            return " type=\"checkbox\"";
+        case QuizQuestion::Kind::ShortAnswer:
+            return " type=\"text\"";
+        case QuizQuestion::Kind::Numerical:
+            return " type=\"number\"";
+        case QuizQuestion::Kind::Matching:
+            return " type=\"match\"";
+        case QuizQuestion::Kind::Ordering:
+            return " type=\"order\"";
+        case QuizQuestion::Kind::Single:
+        case QuizQuestion::Kind::Description:
+            break;
+    }
+    return {};
+}
+
+// The ANSWER tag of an answer with its score: a number's tolerance, a pair's right side
+// (as a value the scanner reads whole), a distractor without a score of its own.
+std::string AnswerTag(const QuizQuestion& question, const QuizAnswer& answer, int score,
+                      const MarkupContext& context) {
+    const bool distractor = question.kind == QuizQuestion::Kind::Matching && answer.text.empty();
+    std::string out = "<answer";
+    if (!distractor) out += " score=\"" + std::to_string(score) + "\"";
+    if (question.kind == QuizQuestion::Kind::Numerical && answer.tolerance != 0) {
+        out += " tolerance=\"" + WriteSignificant(answer.tolerance, 12) + "\"";
+    }
+    if (question.kind == QuizQuestion::Kind::Matching) {
+        bool dropped = false;
+        out += " match=\"" + FeedbackValue(answer.match, dropped) + "\"";
+    }
+    return out + context.Feedback(question, answer.feedback) + ">";
+}
+
 std::string QuestionMarkup(const QuizQuestion& question, const std::vector<int>& scores,
                            const MarkupContext& context) {
     std::string out = "<question";
-    if (question.kind == QuizQuestion::Kind::Multiple) out += " type=\"checkbox\"";
+    out += TypeAttribute(question.kind);
     if (!question.name.empty()) out += " name=\"" + HtmlEscape(question.name) + "\"";
     out += context.Feedback(question, question.feedback);
     out += ">" + context.Text(question.text) + "\n";
     for (std::size_t i = 0; i < question.answers.size(); ++i) {
-        out += "<answer score=\"" + std::to_string(scores[i]) + "\"" +
-               context.Feedback(question, question.answers[i].feedback) + ">" +
+        out += AnswerTag(question, question.answers[i], scores[i], context) +
                context.Text(question.answers[i].text) + "\n";
     }
     return out;
@@ -235,6 +272,24 @@ std::optional<std::vector<int>> ScoresForMarkup(const QuizQuestion& question,
     if (best <= 0) {
         notes.push_back({question.line, "вопрос пропущен: у него нет верного ответа"});
         return std::nullopt;
+    }
+    switch (question.kind) {
+        case QuizQuestion::Kind::Ordering:
+            if (answers.size() < 2) {
+                notes.push_back({question.line,
+                                 "вопрос на порядок пропущен: в нём меньше двух "
+                                 "ответов"});
+                return std::nullopt;
+            }
+            return MarkedScores(question, best, notes);
+        case QuizQuestion::Kind::ShortAnswer:
+        case QuizQuestion::Kind::Numerical:
+        case QuizQuestion::Kind::Matching:
+            return MarkedScores(question, best, notes);
+        case QuizQuestion::Kind::Single:
+        case QuizQuestion::Kind::Multiple:
+        case QuizQuestion::Kind::Description:
+            break;
     }
     if (question.kind == QuizQuestion::Kind::Single) {
         const auto bestCount =
@@ -441,6 +496,52 @@ private:
     QuizReading& m_reading;
 };
 
+QuizQuestion::Kind QuizKindOf(AnswerKind kind) {
+    switch (kind) {
+        case AnswerKind::Choices:
+            return QuizQuestion::Kind::Multiple;
+        case AnswerKind::Text:
+            return QuizQuestion::Kind::ShortAnswer;
+        case AnswerKind::Number:
+            return QuizQuestion::Kind::Numerical;
+        case AnswerKind::Order:
+            return QuizQuestion::Kind::Ordering;
+        case AnswerKind::Match:
+            return QuizQuestion::Kind::Matching;
+        case AnswerKind::OneChoice:
+            break;
+    }
+    return QuizQuestion::Kind::Single;
+}
+
+// What the answer's tag at a adds for the question's kind to the answer last read: a
+// number written with a point and its tolerance, a pair's right side.
+void ReadKindAttributes(const TestSource& source, int a, QuizQuestion& question,
+                        QuizReading& reading) {
+    QuizAnswer& answer = question.answers.back();
+    if (question.kind == QuizQuestion::Kind::Numerical) {
+        const int start = source.TagEnd(a);
+        const std::optional<double> value =
+            ReadTypedNumber(PlainTextFromHtml(source.Slice(start, TextEnd(source, start, true))));
+        if (value) {
+            answer.text = WriteSignificant(*value, 12);
+        } else {
+            reading.notes.push_back(
+                {question.line, "ответ «" + answer.text + "» числового вопроса — не число"});
+        }
+        answer.tolerance =
+            std::abs(ReadTypedNumber(source.AttributeValue(a, "tolerance")).value_or(0));
+    } else if (question.kind == QuizQuestion::Kind::Matching) {
+        std::string match = Cp1251ToDisplayUtf8(source.AttributeValue(a, "match"));
+        // A blank the markup writes as a reference, so that the scanner reads no word of the
+        // value as an attribute's name.
+        for (std::size_t at; (at = match.find("&#32;")) != std::string::npos;) {
+            match.replace(at, 5, " ");
+        }
+        answer.match = TrimmedText(match);
+    }
+}
+
 }  // namespace
 
 double QuizMarkup::NearestGrade(double fraction) {
@@ -569,8 +670,7 @@ QuizReading QuizMarkup::ReadTest(const TestSource& source, const std::string& te
             ++eligible;
             QuizQuestion question;
             question.line = locator.Locate(p).line;
-            question.kind = IsCheckboxQuestion(source, p) ? QuizQuestion::Kind::Multiple
-                                                          : QuizQuestion::Kind::Single;
+            question.kind = QuizKindOf(QuestionKind(source, p));
             question.name = Cp1251ToDisplayUtf8(source.AttributeValue(p, "name"));
             question.feedback = feedbackOf(p);
             const int textStart = source.TagEnd(p);
@@ -589,6 +689,7 @@ QuizReading QuizMarkup::ReadTest(const TestSource& source, const std::string& te
                                                      TextEnd(source, answerStart, true), dropped),
                                       question.line),
                      0, feedbackOf(a)});
+                ReadKindAttributes(source, a, question, reading);
             }
             if (dropped) {
                 reading.notes.push_back({question.line,

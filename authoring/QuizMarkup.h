@@ -21,7 +21,11 @@ public:
     // with wrong ones negative; all multiplied by the question's mark (rounded, noted). A
     // question the markup cannot score as written (no right answer, every answer right) is
     // left out and noted. Feedback becomes the feedback attribute of QUESTION and ANSWER,
-    // as plain text; the pictures are referred to as picturesFolder/name.
+    // as plain text; the pictures are referred to as picturesFolder/name. Short answers,
+    // numerical, matching and ordering questions become questions of type text, number
+    // (an answer's tolerance its attribute), match (the right side its match attribute, a
+    // distractor an answer without text) and order, scored as a one-choice question is
+    // (typed) or each pair and item as a right answer (match, order).
     static std::string WriteTest(const Quiz& quiz, std::string_view title,
                                  std::string_view journalName, std::string_view picturesFolder,
                                  std::vector<QuizNote>& notes);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -20,9 +21,31 @@
 namespace ardo {
 namespace {
 
+std::string KindLetter(QuizQuestion::Kind kind) {
+    switch (kind) {
+        case QuizQuestion::Kind::Single:
+            return "S ";
+        case QuizQuestion::Kind::Multiple:
+            return "M ";
+        case QuizQuestion::Kind::Description:
+            return "D ";
+        case QuizQuestion::Kind::ShortAnswer:
+            return "T ";
+        case QuizQuestion::Kind::Numerical:
+            return "N ";
+        case QuizQuestion::Kind::Matching:
+            return "P ";
+        case QuizQuestion::Kind::Ordering:
+            return "O ";
+    }
+    return "? ";
+}
+
 // A reading in one line per question: "S name: text | 100 a #feedback | 0 b #### feedback",
-// "D text" for a description, "[mark 2]" for a mark other than 1, categories as "# name",
-// notes as "note N: text", malformed items as "fault N: text", the error as "error N: text".
+// the letter telling the kind (S one choice, M several, T short answer, N numerical with
+// "±tolerance", P matching with "left -> right", O ordering), "D text" for a description, "[mark
+// 2]" for a mark other than 1, categories as "# name", notes as "note N: text", malformed items as
+// "fault N: text", the error as "error N: text".
 std::string Describe(const QuizReading& reading) {
     std::string out;
     if (reading.error) {
@@ -31,9 +54,7 @@ std::string Describe(const QuizReading& reading) {
     for (const QuizCategory& category : reading.quiz.categories) {
         if (!category.name.empty()) out += "# " + category.name + "\n";
         for (const QuizQuestion& q : category.questions) {
-            out += q.kind == QuizQuestion::Kind::Single     ? "S "
-                   : q.kind == QuizQuestion::Kind::Multiple ? "M "
-                                                            : "D ";
+            out += KindLetter(q.kind);
             if (q.mark != 1) out += "[mark " + std::to_string(q.mark).substr(0, 4) + "] ";
             if (!q.name.empty()) out += q.name + ": ";
             out += q.text;
@@ -41,6 +62,8 @@ std::string Describe(const QuizReading& reading) {
                 char fraction[16];
                 std::snprintf(fraction, sizeof fraction, "%g", a.fraction);
                 out += std::string(" | ") + fraction + " " + a.text;
+                if (a.tolerance != 0) out += " ±" + std::to_string(a.tolerance).substr(0, 6);
+                if (q.kind == QuizQuestion::Kind::Matching) out += " -> " + a.match;
                 if (!a.feedback.empty()) out += " #" + a.feedback;
             }
             if (!q.feedback.empty()) out += " #### " + q.feedback;
@@ -106,13 +129,11 @@ TEST(QuizFormatsTest, GiftFixtures) {
         {"plain text is escaped, HTML kept",
          "[plain]2 < 3 {=да ~нет}\n\n[html]<b>Жирный</b> {=да ~нет}",
          "S 2 &lt; 3 | 100 да | 0 нет\nS <b>Жирный</b> | 100 да | 0 нет\n"},
-        {"kinds left out, by line",
+        {"kinds of their own, an essay left out, by line",
          "Описание без ответов\n\nQ {=a -> 1 =b -> 2}\n\nЧисло? {#3:1}\n\nКратко {=да}\n\nЭссе "
          "{}\n\nR {=a ~b}",
-         "D Описание без ответов\nS R | 100 a | 0 b\nnote 3: вопрос на "
-         "соответствие "
-         "пропущен\nnote 5: числовой вопрос пропущен\nnote 7: вопрос с кратким ответом "
-         "пропущен\nnote 9: вопрос-эссе пропущен\n"},
+         "D Описание без ответов\nP Q | 100 a -> 1 | 100 b -> 2\nN Число? | 100 3 ±1.0000\n"
+         "T Кратко | 100 да\nS R | 100 a | 0 b\nnote 9: вопрос-эссе пропущен\n"},
         {"unclosed answers", "Q {=a ~b}\n\n// c\nR {=a\n~b\n",
          "S Q | 100 a | 0 b\nfault 4: блок ответов «{» не закрыт знаком «}»\n"},
         {"no right answer", "Q {=a ~b}\n\nR {~a ~b}",
@@ -203,7 +224,7 @@ TEST(QuizFormatsTest, MoodleXmlFixtures) {
               "S Сила: <p>Единица силы?</p> | 100 ньютон | 0 джоуль\n"
               "M Векторы: a &lt; b | 50 скорость | 50 сила | -100 масса\n"
               "S Т: Вода кипит при 100 °C | 100 Верно | 0 Неверно\n"
-              "note 11: вопрос типа «shortanswer» пропущен\n");
+              "fault 11: у вопроса нет ни одного элемента <answer>\n");
     EXPECT_EQ(Describe(MoodleXmlFormat::Read("<quiz>\n<question type=\"multichoice\">\n</quiz>")),
               "error 3: файл не читается как XML: Start-end tags mismatch");
     EXPECT_EQ(Describe(MoodleXmlFormat::Read("<?xml version=\"1.0\"?><questions/>")),
@@ -336,6 +357,64 @@ TEST(QuizFormatsTest, RoundTripsKeepEveryItemItsTextAndRightAnswers) {
     xml.erase(xml.find("  <question type=\"shortanswer\">"),
               xml.find("  <question type=\"multichoice\">\n    <name><text>Векторы") -
                   xml.find("  <question type=\"shortanswer\">"));
+    ExpectRoundTrip<MoodleXmlFormat>(xml);
+}
+
+std::string Fixture(const std::string& name) {
+    std::ifstream file(std::string(ARDO_FIXTURES) + "/exchange/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+TEST(QuizFormatsTest, TypedNumberedPairedAndOrderedQuestionsAreKept) {
+    // Kept: 8 of the 10 items of the GIFT file (with its description), the essay noted
+    // and the malformed number named.
+    EXPECT_EQ(Describe(GiftFormat::Read(Fixture("new-types.gift"))),
+              "# $course$/top/География\n"
+              "T Столица: Столица Франции? | 100 Париж | 50 Paris #почти\n"
+              "D Перед вопросами о реках: карта в атласе, с. 12.\n"
+              "T Река _____ впадает в Каспийское море. | 100 Волга | 50 Итиль\n"
+              "N Пи: Число π с точностью до сотых? | 100 3.14 ±0.0050\n"
+              "N Сколько будет 7/2? | 100 3.5\n"
+              "N В каком десятилетии распался СССР? Назовите любой его год: | 100 1995 ±5.0000\n"
+              "N Петербург: В каком году основан Петербург? | 100 1703 #Верно | 50 1703 ±5.0000 "
+              "#Почти\n"
+              "P Столицы: Сопоставьте страну и столицу. | 100 Италия -> Рим | 100 Испания -> "
+              "Мадрид | 100 Франция -> Париж | 0  -> Берлин\n"
+              "note 30: вопрос-эссе пропущен\n"
+              "fault 32: число «три» числового вопроса не прочитано: пишите 3.5, 3.5:0.1 (с "
+              "допуском) или 3..4 (промежуток)\n");
+    // Kept: 5 of the 7 questions of the XML file, the essay and the cloze named; a matching
+    // question's pairs are drawn in a new order at each sitting anyway, so their shuffling
+    // is no loss.
+    EXPECT_EQ(Describe(MoodleXmlFormat::Read(Fixture("new-types.xml"))),
+              "# $course$/top/Природа\n"
+              "D Планеты земной группы.\n"
+              "T [mark 2.00] Столица: Столица Франции? | 100 Париж #Верно | 100 Pari*\n"
+              "N Скорость: Скорость звука в воздухе, м/с? | 100 340 ±10.000 | 50 340 ±40.000\n"
+              "P Животные: Кто где живёт? | 100 Кит -> океан | 100 Верблюд -> пустыня | 0  -> "
+              "ледник\n"
+              "O Планеты: Расставьте планеты от Солнца. | 100 Меркурий | 100 Венера | 100 Земля\n"
+              "note 10: в файле регистр букв ответа различается (usecase); в тесте ответ "
+              "сравнивается без учёта регистра\n"
+              "note 19: единицы измерения числового ответа (units) не переносятся: ученик вводит "
+              "одно число\n"
+              "note 44: вопрос типа «essay» пропущен\n"
+              "note 48: вопрос типа «multianswer» пропущен\n");
+}
+
+TEST(QuizFormatsTest, RoundTripsOfTheTypedNumberedPairedAndOrderedQuestions) {
+    std::string gift = Fixture("new-types.gift");
+    gift.erase(gift.find("Опишите своё лето."));
+    ExpectRoundTrip<GiftFormat>(gift);
+    std::string xml = Fixture("new-types.xml");
+    xml.erase(xml.find("  <question type=\"essay\">"),
+              xml.find("</quiz>") - xml.find("  <question type=\"essay\">"));
+    // A description comes back under a name of the writer's own.
+    xml.erase(xml.find("  <question type=\"description\">"),
+              xml.find("  <question type=\"shortanswer\">") -
+                  xml.find("  <question type=\"description\">"));
     ExpectRoundTrip<MoodleXmlFormat>(xml);
 }
 

@@ -42,11 +42,11 @@ TEST(ExchangeCommandsTest, ImportedTestPassesTheCheckerAndNamesWhatItLeftOut) {
     const std::string gift =
         folder.Write("bank.gift",
                      "$CATEGORY: $course$/top/Дроби\n\nПоловина? {=1/2 ~1/3}\n\n"
-                     "Сопоставьте {=a -> 1 =b -> 2}\n\nЧетверть? {=1/4 ~1/5}\n");
+                     "Опишите дробь. {}\n\nЧетверть? {=1/4 ~1/5}\n");
     const std::string test = folder.File("дроби.q");
     const ToolRun imported = RunTool({"import", gift, test});
     EXPECT_EQ(imported.status, 0) << imported.err;
-    EXPECT_EQ(imported.err, gift + ":5: предупреждение: вопрос на соответствие пропущен\n");
+    EXPECT_EQ(imported.err, gift + ":5: предупреждение: вопрос-эссе пропущен\n");
     EXPECT_EQ(RunTool({"title", test}).out, "Дроби\n");
     const ToolRun checked = RunTool({"check", test});
     EXPECT_EQ(checked.status, 0) << checked.out;
@@ -55,6 +55,31 @@ TEST(ExchangeCommandsTest, ImportedTestPassesTheCheckerAndNamesWhatItLeftOut) {
     EXPECT_EQ(RunTool({"import", aiken, folder.File("a.q")}).status, 0);
     EXPECT_EQ(RunTool({"title", folder.File("a.q")}).out, "bank\n");
     EXPECT_EQ(RunTool({"check", folder.File("a.q")}).status, 0);
+}
+
+TEST(ExchangeCommandsTest, TypedNumberedPairedAndOrderedQuestionsGoInAndOutInBothFormats) {
+    TempFolder folder;
+    for (const char* fixture : {"exchange/new-types.gift", "exchange/new-types.xml"}) {
+        const std::string bank = CopyFixture(folder, fixture);
+        const std::string test = folder.File("типы.q");
+        const ToolRun imported = RunTool({"import", bank, test});
+        EXPECT_NE(imported.err.find("пропущен"), std::string::npos) << imported.err;
+        const ToolRun checked = RunTool({"check", test});
+        EXPECT_EQ(checked.status, 0) << fixture << "\n" << checked.out;
+        const std::string markup = ReadBytes(test);
+        for (const char* type : {"type=\"text\"", "type=\"number\"", "type=\"match\""}) {
+            EXPECT_NE(markup.find(type), std::string::npos) << fixture << " " << type;
+        }
+        for (const char* format : {"gift", "moodle-xml"}) {
+            const std::string out = folder.File(std::string("out.") + format);
+            const ToolRun exported = RunTool({"export", "--format", format, test, out});
+            EXPECT_EQ(exported.status, 0) << exported.err;
+            const std::string written = ReadBytes(out);
+            EXPECT_NE(written.find(std::string(format) == "gift" ? "{#" : "type=\"numerical\""),
+                      std::string::npos)
+                << written;
+        }
+    }
 }
 
 TEST(ExchangeCommandsTest, MoodleXmlPicturesMarksAndFeedbackArriveAndPassTheChecker) {
