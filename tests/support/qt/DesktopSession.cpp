@@ -8,7 +8,9 @@ namespace ardo {
 
 namespace {
 
-constexpr int kStartTimeout = 10000;
+// The X server and the window manager come up in well under a second on a quiet machine;
+// a busy one that others share takes many times longer.
+constexpr int kStartTimeout = 60000;
 
 void Stop(std::unique_ptr<QProcess>& process) {
     if (!process) return;
@@ -67,7 +69,10 @@ bool DesktopSession::Start() {
         if (!managed) QThread::msleep(10);
     }
     if (!managed) {
-        m_why = QStringLiteral("openbox did not come up");
+        m_why = m_windowManager->state() == QProcess::NotRunning
+                    ? QStringLiteral("openbox ended with %1 before it came up")
+                          .arg(m_windowManager->exitCode())
+                    : QStringLiteral("openbox runs but did not come up on %1").arg(m_display);
         return false;
     }
     return true;

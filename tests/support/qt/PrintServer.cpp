@@ -48,8 +48,8 @@ bool PrintServer::RunTool(const QString& tool, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(tool, arguments);
-    if (process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit &&
-        process.exitCode() == 0) {
+    if (process.waitForFinished(kBusyMachineTimeout) &&
+        process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
         return true;
     }
     m_why = tool + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAll());
@@ -109,7 +109,7 @@ bool PrintServer::Start(const QString& printerName) {
                      m_folder.filePath(QStringLiteral("etc/cupsd.conf")), QStringLiteral("-s"),
                      m_folder.filePath(QStringLiteral("etc/cups-files.conf"))});
     if (!m_daemon->waitForStarted() ||
-        !WaitUntil([&] { return QFileInfo::exists(socket); }, 20000)) {
+        !WaitUntil([&] { return QFileInfo::exists(socket); }, kBusyMachineTimeout)) {
         m_why = QStringLiteral("cupsd did not come up");
         return false;
     }
