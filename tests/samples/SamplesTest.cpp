@@ -23,6 +23,8 @@
 #include "assessment/ResultPageWriter.h"
 #include "assessment/ResultRecorder.h"
 #include "assessment/TestPageWriter.h"
+#include "assessment/TypedAnswer.h"
+#include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
 #include "tests/samples/support/SampleModel.h"
 #include "tests/support/ScoreQuery.h"
@@ -69,6 +71,8 @@ const Sample kSamples[] = {
     {"geometry-8.q", TestFileFormat::Plain, "Геометрия, 8 класс. Теорема Пифагора", 5, 8, nullptr},
     {"history-russia.q", TestFileFormat::Encoded,
      "История России с древнейших времён до конца XVII века", 4, 8, "history-russia-journal.htm"},
+    {"solar-system-4.q", TestFileFormat::Plain, "Окружающий мир, 4 класс. Солнечная система", 8, 8,
+     nullptr},
     {"biology-6-v1.tst", TestFileFormat::Legacy, "Биология, 6 класс. Строение клетки", 5, 9,
      "log.htm"},
 };
@@ -127,6 +131,16 @@ protected:
     std::string Query(const std::string& action) const {
         return "action=" + action + "&file=" + testing::PercentEncode(m_path) +
                "&name=" + testing::PercentEncode(kName);
+    }
+
+    std::size_t ChoiceQuestions() const {
+        std::size_t count = 0;
+        for (const auto& division : ReadTestModel(m_source).divisions) {
+            for (const auto* question : division.Eligible()) {
+                count += question->Typed() || question->Placed() ? 0 : 1;
+            }
+        }
+        return count;
     }
 
     std::string TestPage() {
@@ -196,12 +210,41 @@ TEST_P(SampleTest, QuestionListOfEveryTypeListsEveryQuestion) {
         EXPECT_EQ(Count(page, kCutOff), 0u);
         EXPECT_EQ(Count(page, "<TABLE border=\"0\" width=\"100%\""),
                   static_cast<std::size_t>(GetParam().listed));
-        // Types 2 and 4 tick the right answers: at least one in every question.
+        // Types 2 and 4 tick the right answers: at least one in every choice question.
         if (type == 2 || type == 4) {
-            EXPECT_GE(Count(page, "checked"), static_cast<std::size_t>(GetParam().listed));
+            EXPECT_GE(Count(page, "checked"), ChoiceQuestions());
         }
         ExpectFilesBesideTest(page);
     }
+}
+
+// The fields of a full-score answer to a question that is typed (its best answer's text),
+// ordered (each slot's answer in its own place) or paired (each slot's pair), for the page
+// question k; the slots are the page's, in the order it drew.
+std::string RightTypedOrPlaced(const std::string& page, const std::string& k,
+                               const testing::QuestionModel& question) {
+    const int number = std::stoi(k);
+    if (question.Typed()) {
+        const auto best = std::max_element(question.scores.begin(), question.scores.end());
+        std::string text = question.texts[static_cast<std::size_t>(best - question.scores.begin())];
+        text = std::regex_replace(text, std::regex("^\\s+|\\s+$"), "");
+        return TypedFieldName(number) + "=" + testing::PercentEncode(text) + "&";
+    }
+    std::string query;
+    for (int s = 1;; ++s) {
+        const std::string field = "name=\"" + SlotFieldName(number, s) + "\" value=\"";
+        const auto at = page.find(field);
+        if (at == std::string::npos) break;
+        const std::string token = page.substr(at + field.size(), 16);
+        for (std::size_t a = 0; a < question.texts.size(); ++a) {
+            if (AnswerToken(question.texts[a]) != token) continue;
+            query += question.type == "order"
+                         ? PlaceFieldName(number, s) + "=" + std::to_string(a + 1) + "&"
+                         : PairFieldName(number, s) + "=" + AnswerToken(question.matches[a]) + "&";
+            break;
+        }
+    }
+    return query;
 }
 
 // Sends back the page's hidden fields and, for every question on it, either its right
@@ -216,6 +259,10 @@ std::string Answers(const std::string& page, const TestModel& model, bool right)
         if (!right || !std::regex_match(name, number)) continue;
         const testing::QuestionModel* question = model.ByOrdinal(std::stoi(value));
         if (question == nullptr) continue;
+        if (question->Typed() || question->Placed()) {
+            query += RightTypedOrPlaced(page, name, *question);
+            continue;
+        }
         for (const int a : question->RightAnswers()) {
             query += question->checkbox ? "Q" + name + "A" + std::to_string(a) + "=1&"
                                         : "Q" + name + "=" + std::to_string(a) + "&";
@@ -286,7 +333,7 @@ TEST_P(SampleTest, OneChoiceQuestionsHaveOneBestAnswer) {
                 // wins: a wrong answer at 0 leaves the full score to whoever ticks it too.
                 EXPECT_TRUE(std::any_of(question.scores.begin(), question.scores.end(),
                                         [](int s) { return s < 0; }));
-            } else {
+            } else if (!question.Typed() && !question.Placed()) {
                 EXPECT_GE(question.scores.size(), 2u);
                 EXPECT_EQ(std::count(question.scores.begin(), question.scores.end(), maximum), 1);
             }

@@ -26,13 +26,24 @@ std::string Lower(std::string text) {
 
 QuestionModel ReadQuestion(const TestSource& source, int q) {
     QuestionModel question;
-    question.checkbox = Lower(source.AttributeValue(q, "type")) == "checkbox";
+    question.type = Lower(source.AttributeValue(q, "type"));
+    question.checkbox = question.type == "checkbox";
     question.skip = source.FindAttribute(q, "skip");
-    for (int p = source.NextTagStart(q); p != -1; p = source.NextTagStart(p)) {
+    int previous = -1;  // the answer whose text runs up to the next tag of the question
+    int p = source.NextTagStart(q);
+    const auto endText = [&](int at) {
+        if (previous != -1) question.texts.emplace_back(source.Slice(source.TagEnd(previous), at));
+    };
+    for (; p != -1; p = source.NextTagStart(p)) {
         const int kind = source.TagKind(p);
         if (kind == kDivision || kind == kDivisionEnd || kind == kQuestion) break;
-        if (kind == kAnswer) question.scores.push_back(source.AttributeInt(p, "score"));
+        if (kind != kAnswer) continue;
+        endText(p);
+        previous = p;
+        question.scores.push_back(source.AttributeInt(p, "score"));
+        question.matches.push_back(source.AttributeValue(p, "match"));
     }
+    endText(p);
     return question;
 }
 
@@ -64,7 +75,18 @@ MarkModel ReadMark(const TestSource& source, int p, int end) {
 
 }  // namespace
 
+bool QuestionModel::Paired(std::size_t a) const {
+    return texts[a].find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
 int QuestionModel::Maximum() const {
+    if (type == "order" || type == "match") {
+        int sum = 0;
+        for (std::size_t a = 0; a < scores.size(); ++a) {
+            if (type == "order" || Paired(a)) sum += scores[a];
+        }
+        return sum;
+    }
     if (checkbox) {
         int sum = 0;
         for (const int s : scores) sum += std::max(s, 0);
@@ -74,6 +96,7 @@ int QuestionModel::Maximum() const {
 }
 
 int QuestionModel::Minimum() const {
+    if (Typed() || Placed()) return 0;
     if (checkbox) {
         int sum = 0;
         for (const int s : scores) sum += std::min(s, 0);

@@ -12,12 +12,21 @@ namespace ardo::testing {
 // give every possible total a mark) without running a page generator.
 struct QuestionModel {
     bool checkbox = false;
+    std::string type;  // the type attribute in small letters: "text", "number", "order"…
     bool skip = false;
-    int ordinal = 0;          // place among the questions that take part; 0 when skipped
-    std::vector<int> scores;  // of its answers, in file order
+    int ordinal = 0;                   // place among the questions that take part; 0 when skipped
+    std::vector<int> scores;           // of its answers, in file order
+    std::vector<std::string> texts;    // of its answers as the test has them, up to the next tag
+    std::vector<std::string> matches;  // of its answers' match attributes
+
+    // Whether the pupil types, orders or pairs rather than ticks.
+    bool Typed() const { return type == "text" || type == "number"; }
+    bool Placed() const { return type == "order" || type == "match"; }
+    // Whether the match question's answer at index a is one the pupil pairs.
+    bool Paired(std::size_t a) const;
 
     // Most points the question can give, and fewest (nothing ticked, or every answer with a
-    // negative score ticked).
+    // negative score ticked; nothing typed, placed or paired).
     int Maximum() const;
     int Minimum() const;
     // The 1-based numbers of the answers a full-score attempt ticks: the best one of a
