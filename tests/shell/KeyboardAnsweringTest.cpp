@@ -21,7 +21,7 @@ using namespace ardo;
 
 namespace {
 
-constexpr int kLoadTimeout = 20000;
+constexpr int kLoadTimeout = kBusyMachineTimeout;
 
 // UTF-8, as a teacher on Linux writes it; "√" is not in Windows-1251.
 const char kTest[] =
@@ -67,7 +67,7 @@ bool TabTo(CWebBrowser2& browser, QWidget* keys, const QString& name,
     for (int press = 0; press < 12 && !there(); ++press) {
         const QString before = ActiveName(browser);
         QTest::keyClick(keys, Qt::Key_Tab);
-        WaitUntil([&] { return there() || ActiveName(browser) != before; }, 5000);
+        WaitUntil([&] { return there() || ActiveName(browser) != before; }, kBusyMachineTimeout);
     }
     return there();
 }
@@ -102,7 +102,7 @@ void KeyboardAnsweringTest::allFourTypesAnsweredByKeyboard() {
     QVERIFY(window.StartTest(testPath, Utf8ToCp1251("Петров")));
     QWidget* keys = browser.focusProxy() != nullptr ? browser.focusProxy() : &browser;
     keys->setFocus();
-    QVERIFY(WaitUntil([&] { return keys->hasFocus(); }, 5000));
+    QVERIFY(WaitUntil([&] { return keys->hasFocus(); }, kBusyMachineTimeout));
 
     // Tab reaches the typed line first; the text and the number are typed key by key.
     QVERIFY(TabTo(browser, keys, QStringLiteral("Q1T")));
@@ -141,7 +141,7 @@ void KeyboardAnsweringTest::allFourTypesAnsweredByKeyboard() {
                                      QStringLiteral("document.activeElement.selectedIndex"))
                            .toInt() == steps;
             },
-            5000));
+            kBusyMachineTimeout));
     }
     SaveScreenshot(window.Dialog(), QStringLiteral("keyboard-answers.png"));
 
