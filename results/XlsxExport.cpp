@@ -3,9 +3,11 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <unordered_map>
 
+#include "platform/ErrorText.h"
 #include "text/Cp1251.h"
 
 namespace ardo {
@@ -210,6 +212,26 @@ std::string XlsxExport::SheetName(const std::string& title, std::vector<std::str
     return candidate;
 }
 
+std::string XlsxExport::CloseProblem(int result, int systemError) {
+    // The library's own texts are English: the errors a teacher can act on are named here.
+    const std::string why = systemError != 0 ? ": " + ErrorText(systemError) : std::string();
+    switch (result) {
+        case LXW_ERROR_CREATING_XLSX_FILE:
+            return "файл не создаётся" + why;
+        case LXW_ERROR_CREATING_TMPFILE:
+        case LXW_ERROR_READING_TMPFILE:
+            return "не записывается временный файл" + why;
+        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+            return "не хватает памяти";
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case LXW_ERROR_ZIP_FILE_ADD:
+        case LXW_ERROR_ZIP_CLOSE:
+            return "не дописывается файл книги" + why;
+        default:
+            return "внутренняя ошибка библиотеки libxlsxwriter, код " + std::to_string(result);
+    }
+}
+
 bool XlsxExport::Write(const std::string& path, const std::vector<ResultEvent>& events,
                        std::string& error) {
     return WriteEach(
@@ -255,9 +277,10 @@ bool XlsxExport::WriteEach(const std::string& path, const EachResult& results, s
         const auto sheet = sheetOf.find(test.key);
         if (sheet != sheetOf.end()) WriteItemAnalysis(sheets[sheet->second], test, formats);
     }
+    errno = 0;
     const lxw_error result = workbook_close(book);
     if (result != LXW_NO_ERROR) {
-        error = "книга не записывается: " + path + " (" + lxw_strerror(result) + ")";
+        error = "книга не записывается: " + path + " (" + CloseProblem(result, errno) + ")";
         return false;
     }
     return true;

@@ -21,6 +21,9 @@ public:
     // The same from results handed over twice: once for the figures, which come first, then
     // for the rows, which are written as they come, so that a long file is not held whole.
     static bool WriteEach(const std::string& path, const EachResult& results, std::string& error);
+    // Why the workbook was not written, in Russian: the library's result of closing it
+    // and the system's error number at that moment (0 for none).
+    static std::string CloseProblem(int result, int systemError);
     // A sheet name the format accepts: no []:*?/\, at most 31 characters, none taken yet.
     static std::string SheetName(const std::string& title, std::vector<std::string>& taken);
 };

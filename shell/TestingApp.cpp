@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -19,6 +20,7 @@
 #include "platform/ProgramFolders.h"
 #include "platform/Settings.h"
 #include "shell/authoring/EncryptionDialog.h"
+#include "shell/common/FileDialog.h"
 #include "shell/common/MessageBox.h"
 #include "shell/common/ProgramFile.h"
 #include "shell/common/TeacherAccess.h"
@@ -34,6 +36,18 @@ namespace {
 
 ProgramFolders ThisProgram() {
     return ProgramFolders(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+}
+
+// The file dialogs for tests and results open in the first of the test folders that is
+// there; the program's current folder is its data folder, which is no place for a file.
+void SetDialogsTestFolder(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        const QString path = QFile::decodeName(QByteArray::fromStdString(folder));
+        if (QFileInfo(path).isDir()) {
+            FileDialog::SetTestFolder(path);
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -150,6 +164,9 @@ int TestingApp::RunOption(Option option) {
 void TestingApp::RunEncryptionDialog() {
     const Settings settings = Settings::Load(std::cerr);
     if (!TeacherAccess(settings.teachersGroup).Admits(QStringLiteral("Шифрование файлов"))) return;
+    std::vector<std::string> folders = settings.testFolders;
+    if (settings.listOwnFolder) folders.push_back(UserTestFolder().Path());
+    SetDialogsTestFolder(folders);
     EncryptionDialog dialog;
     dialog.exec();
 }
@@ -183,7 +200,9 @@ int TestingApp::RunNormalStart() {
     splash->ShowCentred();
     auto startDialog = std::make_unique<StartDialog>(m_strModulePath, testPath, splash.get());
     const Settings settings = Settings::Load(std::cerr);
-    startDialog->SetTestFolders(TestFolders(settings));
+    const std::vector<std::string> folders = TestFolders(settings);
+    SetDialogsTestFolder(folders);
+    startDialog->SetTestFolders(folders);
     startDialog->SetTeacherAccess(TeacherAccess(settings.teachersGroup));
     startDialog->SetKeyboardAnswering(settings.pagesKeyboard);
     auto receiver = std::make_unique<ReceiverWindow>();

@@ -85,8 +85,8 @@ EncryptionDialog::EncryptionDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void EncryptionDialog::ChooseSource() {
-    const QString chosen =
-        FileDialog::GetOpenFileName(this, FileDialog::TestFileFilter(), QStringLiteral("q"));
+    const QString chosen = FileDialog::GetOpenFileName(
+        this, FileDialog::TestFileFilter(), QStringLiteral("q"), FileDialog::Place::Tests);
     if (chosen.isEmpty()) return;
     m_sourcePath = ToPath(chosen);
     EncryptionTool tool;
@@ -100,7 +100,8 @@ void EncryptionDialog::ChooseSource() {
 
 void EncryptionDialog::ChooseResult() {
     const QString chosen =
-        FileDialog::GetSaveFileName(this, FileDialog::TestFileFilter(), QStringLiteral("q"));
+        FileDialog::GetSaveFileName(this, FileDialog::TestFileFilter(), QStringLiteral("q"), {},
+                                    FileDialog::Browsing::Full, FileDialog::Place::Tests);
     if (chosen.isEmpty()) return;
     m_resultPath = ToPath(chosen);
     ShowPaths();

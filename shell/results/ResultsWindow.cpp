@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -42,6 +44,7 @@
 #include "results/ServerUpload.h"
 #include "results/XlsxExport.h"
 #include "shell/common/FileDialog.h"
+#include "shell/common/FileProblem.h"
 #include "shell/common/MessageBox.h"
 #include "shell/results/ResultDetailsDialog.h"
 #include "shell/results/ResultsCharts.h"
@@ -552,7 +555,8 @@ void ResultsWindow::hideEvent(QHideEvent* event) {
 
 void ResultsWindow::OpenFile() {
     const QString path = FileDialog::GetOpenFileName(
-        this, QStringLiteral("Файлы результатов (*.csv);;Все файлы (*)"), QStringLiteral("csv"));
+        this, QStringLiteral("Файлы результатов (*.csv);;Все файлы (*)"), QStringLiteral("csv"),
+        FileDialog::Place::Tests);
     if (path.isEmpty()) return;
     ResultsSource source;
     source.kind = ResultsSource::Kind::File;
@@ -605,8 +609,9 @@ bool ResultsWindow::WriteXlsx(const QString& path, QString& error) const {
 }
 
 void ResultsWindow::ExportXlsx() {
-    const QString path = FileDialog::GetSaveFileName(this, QStringLiteral("Книга Excel (*.xlsx)"),
-                                                     QStringLiteral("xlsx"));
+    const QString path =
+        FileDialog::GetSaveFileName(this, QStringLiteral("Книга Excel (*.xlsx)"),
+                                    QStringLiteral("xlsx"), QStringLiteral("Результаты.xlsx"));
     QString error;
     if (!path.isEmpty() && !WriteXlsx(path, error)) {
         MessageBox::ShowPlain(QStringLiteral("Не удалось сохранить %1: %2").arg(path, error), this);
@@ -614,8 +619,9 @@ void ResultsWindow::ExportXlsx() {
 }
 
 void ResultsWindow::ExportCsv() {
-    const QString path = FileDialog::GetSaveFileName(this, QStringLiteral("Таблица CSV (*.csv)"),
-                                                     QStringLiteral("csv"));
+    const QString path =
+        FileDialog::GetSaveFileName(this, QStringLiteral("Таблица CSV (*.csv)"),
+                                    QStringLiteral("csv"), QStringLiteral("Результаты.csv"));
     QString error;
     if (!path.isEmpty() && !WriteCsv(path, error)) {
         MessageBox::ShowPlain(QStringLiteral("Не удалось сохранить %1: %2").arg(path, error), this);
@@ -690,23 +696,32 @@ bool ResultsWindow::WriteSummaryPng(const QString& path) const {
 
 void ResultsWindow::PrintSummary() {
     QPrinter printer(QPrinter::HighResolution);
+    // Printed to a file, the summary goes to the documents folder unless the user names
+    // another: a bare name would land in the program's folder.
+    printer.setOutputFileName(QDir(FileDialog::FolderOf(FileDialog::Place::Documents))
+                                  .filePath(QStringLiteral("Сводка.pdf")));
+    if (!QPrinterInfo::availablePrinters().isEmpty()) printer.setOutputFileName(QString());
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted) PrintReport(printer);
 }
 
 void ResultsWindow::SaveSummaryPdf() {
-    const QString path = FileDialog::GetSaveFileName(this, QStringLiteral("Документ PDF (*.pdf)"),
-                                                     QStringLiteral("pdf"));
+    const QString path =
+        FileDialog::GetSaveFileName(this, QStringLiteral("Документ PDF (*.pdf)"),
+                                    QStringLiteral("pdf"), QStringLiteral("Сводка.pdf"));
     if (!path.isEmpty() && !WriteSummaryPdf(path)) {
-        MessageBox::ShowPlain(QStringLiteral("Не удалось сохранить %1.").arg(path), this);
+        MessageBox::ShowPlain(
+            QStringLiteral("Не удалось сохранить %1: %2").arg(path, FileProblem::Of(path)), this);
     }
 }
 
 void ResultsWindow::SaveSummaryPng() {
-    const QString path = FileDialog::GetSaveFileName(this, QStringLiteral("Рисунок PNG (*.png)"),
-                                                     QStringLiteral("png"));
+    const QString path =
+        FileDialog::GetSaveFileName(this, QStringLiteral("Рисунок PNG (*.png)"),
+                                    QStringLiteral("png"), QStringLiteral("Сводка.png"));
     if (!path.isEmpty() && !WriteSummaryPng(path)) {
-        MessageBox::ShowPlain(QStringLiteral("Не удалось сохранить %1.").arg(path), this);
+        MessageBox::ShowPlain(
+            QStringLiteral("Не удалось сохранить %1: %2").arg(path, FileProblem::Of(path)), this);
     }
 }
 

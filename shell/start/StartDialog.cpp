@@ -455,8 +455,8 @@ void StartDialog::CheckTest() {
 
 void StartDialog::OpenTest() {
     if (IsExamMode()) return;
-    const QString path =
-        FileDialog::GetOpenFileName(this, FileDialog::TestFileFilter(), QStringLiteral("q"));
+    const QString path = FileDialog::GetOpenFileName(this, FileDialog::TestFileFilter(),
+                                                     QStringLiteral("q"), FileDialog::Place::Tests);
     if (path.isEmpty()) return;
     SelectOrAddTest(QFile::encodeName(path).toStdString(), true);
 }

@@ -5,7 +5,6 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -93,25 +92,23 @@ void CWebBrowser2::ExecWB(int command) {
 }
 
 void CWebBrowser2::Print() {
-    m_pagePrinter->Print(SuggestedFile(QStringLiteral(".pdf")));
+    m_pagePrinter->Print(QDir(FileDialog::FolderOf(FileDialog::Place::Documents))
+                             .filePath(SuggestedName(QStringLiteral(".pdf"))));
 }
 
 void CWebBrowser2::SaveAs() {
     const QString path = FileDialog::GetSaveFileName(
         this, QStringLiteral("Веб-страница (*.htm *.html);;Все файлы (*)"), QStringLiteral("htm"),
-        SuggestedFile(QStringLiteral(".htm")), FileDialog::Browsing::NoChanges);
+        SuggestedName(QStringLiteral(".htm")), FileDialog::Browsing::NoChanges);
     if (path.isEmpty() || (m_targetCheck && !m_targetCheck(path, kSaveAs))) return;
     m_page->save(path, QWebEngineDownloadRequest::SingleHtmlSaveFormat);
 }
 
-QString CWebBrowser2::SuggestedFile(const QString& suffix) const {
-    // The page's own name ("физика.q" of "физика.q.htm"), in the user's documents folder
-    // rather than wherever an earlier dialog was left.
+QString CWebBrowser2::SuggestedName(const QString& suffix) const {
+    // The page's own name ("физика.q" of "физика.q.htm").
     QString name = QFileInfo(url().fileName()).completeBaseName();
     if (name.isEmpty()) name = QStringLiteral("page");
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
-    return QDir(folder).filePath(name + suffix);
+    return name + suffix;
 }
 
 bool CWebBrowser2::LoadFromResource(int id) {

@@ -84,8 +84,8 @@ private:
     void OnLoadFinished(bool ok);
     void Print();
     void SaveAs();
-    // A file named after the shown page, with the suffix, in the user's documents folder.
-    QString SuggestedFile(const QString& suffix) const;
+    // A file name after the shown page's, with the suffix.
+    QString SuggestedName(const QString& suffix) const;
 
     BrowserPage* m_page = nullptr;
     BeforeNavigate2Handler m_beforeNavigate2;

@@ -110,9 +110,16 @@ TEST(XlsxExportTest, SheetNamesAreValidAndDistinct) {
 }
 
 TEST(XlsxExportTest, AFolderThatCannotTakeTheBookIsAnError) {
+    const std::string path = "/nonexistent-folder/x.xlsx";
     std::string error;
-    EXPECT_FALSE(XlsxExport::Write("/nonexistent-folder/x.xlsx", {}, error));
-    EXPECT_NE(error.find("/nonexistent-folder/x.xlsx"), std::string::npos) << error;
+    EXPECT_FALSE(XlsxExport::Write(path, {}, error));
+    ASSERT_NE(error.find(path), std::string::npos) << error;
+    // The reason in Russian: none of the library's English ("Usually a permissions error").
+    EXPECT_NE(error.find("файл не создаётся: нет такого файла или папки"), std::string::npos)
+        << error;
+    std::string reason = error;
+    reason.erase(reason.find(path), path.size());
+    EXPECT_FALSE(std::regex_search(reason, std::regex("[A-Za-z]{3,}"))) << error;
 }
 
 }  // namespace
