@@ -185,6 +185,25 @@ int TestCatalogue::ScanForTests(const std::string& folder, int count) {
     return AddScannedTests(tests, count);
 }
 
+int TestCatalogue::AddNewTests(const std::string& folder) {
+    std::set<FileId> visited;
+    std::vector<std::string> candidates;
+    CollectTests(AbsoluteFolder(folder), visited, candidates);
+    // A listed file keeps its entry under its path even when an editor has saved it anew
+    // as another file (a new inode) under the same name.
+    const std::set<std::string> listedPaths(m_paths.begin(), m_paths.end());
+    std::vector<std::string> unlisted;
+    for (std::string& path : candidates) {
+        struct stat info {};
+        if (listedPaths.count(path) != 0 || ::stat(path.c_str(), &info) != 0 ||
+            m_listedFiles.count({info.st_dev, info.st_ino}) != 0) {
+            continue;
+        }
+        unlisted.push_back(std::move(path));
+    }
+    return unlisted.empty() ? 0 : AddScannedTests(unlisted, 0);
+}
+
 int TestCatalogue::ScanFolders(const std::vector<std::string>& folders,
                                std::vector<std::string>& unavailable) {
     std::set<FileId> visited;

@@ -52,6 +52,10 @@ public:
     // Whether the folder exists and can be listed.
     static bool IsAvailableFolder(const std::string& folder);
 
+    // Adds the tests of the folder and its subfolders that are not listed yet (saved there
+    // since the scan), reading no file that is listed already; returns how many were added.
+    int AddNewTests(const std::string& folder);
+
     // Adds an entry with the title, its leading white space removed; returns its position.
     int AddTest(std::string_view title, const std::string& path);
     // The position of the entry whose file is the same file as path, or -1. Two paths name

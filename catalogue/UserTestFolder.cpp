@@ -72,7 +72,9 @@ UserTestFolder::UserTestFolder() {
 UserTestFolder::UserTestFolder(std::string folder, std::string markerPath)
     : m_folder(std::move(folder)), m_markerPath(std::move(markerPath)) {}
 
-bool UserTestFolder::Prepare(const std::string& samplesFolder, std::ostream& errors) const {
+bool UserTestFolder::Prepare(const std::string& samplesFolder, std::ostream& errors,
+                             bool* copiedNow) const {
+    if (copiedNow) *copiedNow = false;
     std::error_code error;
     fs::create_directories(m_folder, error);
     if (!fs::is_directory(m_folder, error)) {
@@ -81,6 +83,7 @@ bool UserTestFolder::Prepare(const std::string& samplesFolder, std::ostream& err
     }
     if (fs::exists(m_markerPath, error)) return true;
     if (!CopySamples(samplesFolder, errors)) return true;
+    if (copiedNow) *copiedNow = true;
 
     fs::create_directories(fs::path(m_markerPath).parent_path(), error);
     std::ofstream marker(m_markerPath, std::ios::binary);

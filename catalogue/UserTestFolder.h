@@ -26,7 +26,10 @@ public:
     // files and subfolders into it, leaving every existing file as it is. Problems are
     // named on errors; the marker is written only after a whole copy, so a copy cut short
     // is taken up again at the next start. False when the folder is still missing.
-    bool Prepare(const std::string& samplesFolder, std::ostream& errors) const;
+    // copiedNow, when given, tells whether this call copied the samples (the user's first
+    // start), so that the program can say where they went.
+    bool Prepare(const std::string& samplesFolder, std::ostream& errors,
+                 bool* copiedNow = nullptr) const;
 
     // The documents folder the desktop names (XDG_DOCUMENTS_DIR in
     // $XDG_CONFIG_HOME/user-dirs.dirs), or empty when it names none or names the home

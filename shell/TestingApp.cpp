@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 #include <algorithm>
@@ -210,6 +211,12 @@ int TestingApp::RunNormalStart() {
                              m_examOption || settings.examRecordFocus);
     receiver->m_pStartDialog = startDialog.get();
     receiver->Listen(SingleInstance::ReceiverName());
+    // Once the dialog is up, so that the message stands in front of the list it explains.
+    if (!m_firstStartNotice.isEmpty() && !startDialog->IsExamMode()) {
+        QTimer::singleShot(0, startDialog.get(), [this, dialog = startDialog.get()] {
+            MessageBox::ShowPlain(m_firstStartNotice, dialog);
+        });
+    }
 
     startDialog->Run();
 
@@ -218,6 +225,14 @@ int TestingApp::RunNormalStart() {
     startDialog.reset();
     splash.reset();
     return 0;
+}
+
+QString TestingApp::SamplesNotice(const std::string& folder) {
+    return QStringLiteral(
+               "Образцы тестов скопированы в вашу папку тестов:\n%1\n\n"
+               "Там их можно проходить и менять; туда же кладите свои тесты — окно выбора "
+               "теста покажет их сразу.")
+        .arg(QFile::decodeName(QByteArray::fromStdString(folder)));
 }
 
 std::vector<std::string> TestingApp::TestFolders(const Settings& settings) {
@@ -231,7 +246,9 @@ std::vector<std::string> TestingApp::TestFolders(const Settings& settings) {
     }
     // The installed samples are read-only: the user takes copies of them.
     const UserTestFolder own;
-    own.Prepare(program.DataFolder() + "/samples", std::cerr);
+    bool copiedNow = false;
+    own.Prepare(program.DataFolder() + "/samples", std::cerr, &copiedNow);
+    if (copiedNow) m_firstStartNotice = SamplesNotice(own.Path());
     folders.push_back(own.Path());
     return folders;
 }

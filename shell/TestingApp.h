@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,14 +54,20 @@ public:
     // "--exam" was given: exam mode whatever the settings say.
     bool m_examOption = false;
 
+    // What the first start tells the user: where the sample tests were copied.
+    static QString SamplesNotice(const std::string& folder);
+
 private:
     int RunOption(Option option);
     void RunEncryptionDialog();
     // The normal start: single instance, windows, the start dialog as the main loop.
     int RunNormalStart();
     // The folders the start dialog lists: those of the settings file, and the user's own
-    // unless the settings leave it out.
-    static std::vector<std::string> TestFolders(const Settings& settings);
+    // unless the settings leave it out. The first start copies the samples into the
+    // user's own and keeps the notice that says so.
+    std::vector<std::string> TestFolders(const Settings& settings);
+
+    QString m_firstStartNotice;
 };
 
 }  // namespace ardo

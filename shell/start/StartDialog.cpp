@@ -43,6 +43,7 @@
 #include "shell/results/ResultsWindow.h"
 #include "shell/start/AboutDialog.h"
 #include "shell/start/SplashDialog.h"
+#include "shell/start/TestFolderWatch.h"
 #include "shell/testwindow/CWebBrowser2.h"
 
 namespace ardo {
@@ -269,6 +270,10 @@ void StartDialog::Initialise() {
     if (count > 0) m_testsBox->setCurrentIndex(0);
 
     LoadNames();
+    // A test saved into a test folder from now on is listed without a restart.
+    m_folderWatch = new TestFolderWatch(this);
+    m_folderWatch->Watch(m_testFolders);
+    connect(m_folderWatch, &TestFolderWatch::FolderChanged, this, &StartDialog::AddNewTests);
     if (m_splash) m_splash->hide();
     // Once the dialog is up, so that the message stands in front of the list it explains.
     if (!unavailable.empty()) {
@@ -337,6 +342,15 @@ void StartDialog::RebuildTestBox() {
     model->appendColumn(rows);
     m_testsBox->setModel(model);  // selects the first row, as adding to an empty box does
     m_testsBox->setToolTip(m_testsBox->currentData(Qt::ToolTipRole).toString());
+}
+
+void StartDialog::AddNewTests(const QString& folder) {
+    const QVariant selected = m_testsBox->currentData(Qt::UserRole);
+    if (m_catalogue.AddNewTests(QFile::encodeName(folder).toStdString()) == 0) return;
+    RebuildTestBox();
+    const int kept = selected.isValid() ? m_testsBox->findData(selected, Qt::UserRole) : -1;
+    if (kept >= 0) m_testsBox->setCurrentIndex(kept);
+    ReportState();
 }
 
 void StartDialog::InsertTestEntry(int position) {

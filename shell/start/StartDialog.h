@@ -19,6 +19,7 @@ namespace ardo {
 
 class HelpWindow;
 class ResultsWindow;
+class TestFolderWatch;
 class SplashDialog;
 
 // The program's main window: the test catalogue listed by title, a box for the
@@ -110,6 +111,8 @@ private:
 
     // Shows or hides what an exam's dialog does not offer.
     void ApplyExamMode();
+    // Lists the tests saved into the folder since it was read, the selection kept.
+    void AddNewTests(const QString& folder);
 
     std::unique_ptr<BrowserDialog> m_browserDialog;
     TeacherAccess m_teachers;
@@ -124,6 +127,7 @@ private:
     SplashDialog* m_splash = nullptr;
     std::unique_ptr<HelpWindow> m_helpWindow;
     std::unique_ptr<ResultsWindow> m_resultsWindow;
+    TestFolderWatch* m_folderWatch = nullptr;
     std::vector<std::string> m_receivedPaths;  // handed over during the initialisation
     bool m_initialised = false;
 

@@ -39,8 +39,10 @@ protected:
 TEST_F(UserTestFolderTest, FirstStartCopiesTheSamplesOnce) {
     const UserTestFolder folder = Folder();
     std::ostringstream errors;
-    ASSERT_TRUE(folder.Prepare((m_root / "samples").string(), errors));
+    bool copiedNow = false;
+    ASSERT_TRUE(folder.Prepare((m_root / "samples").string(), errors, &copiedNow));
     EXPECT_EQ(errors.str(), "");
+    EXPECT_TRUE(copiedNow);  // the program says where they went
     const fs::path own = folder.Path();
     EXPECT_EQ(Read(own / "physics.q"), "physics");
     EXPECT_EQ(Read(own / "images/button.png"), "png");
@@ -52,7 +54,8 @@ TEST_F(UserTestFolderTest, FirstStartCopiesTheSamplesOnce) {
     fs::remove(own / "images/button.png");
     Write(own / "physics.q", "the teacher's version");
     Write(m_root / "samples/chemistry.q", "new in the upgrade");
-    ASSERT_TRUE(folder.Prepare((m_root / "samples").string(), errors));
+    ASSERT_TRUE(folder.Prepare((m_root / "samples").string(), errors, &copiedNow));
+    EXPECT_FALSE(copiedNow);
     EXPECT_EQ(Read(own / "physics.q"), "the teacher's version");
     EXPECT_FALSE(fs::exists(own / "images/button.png"));
     EXPECT_FALSE(fs::exists(own / "chemistry.q"));

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -98,6 +99,7 @@ class KioskTest : public QObject {
 private slots:
     void initTestCase();
     void examInsideTheKiosk();
+    void anExamsStartDialogKeepsToTheMiddleOfTheKiosk();
 
 private:
     QTemporaryDir m_folder;
@@ -207,6 +209,29 @@ void KioskTest::examInsideTheKiosk() {
     const QUrl listPage = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("secret.q.htm")));
     QVERIFY(WaitUntil([&] { return browser.url() == listPage && !browser.Busy(); }, kPageTimeout));
     QVERIFY(browserWindow.State().shown);
+}
+
+void KioskTest::anExamsStartDialogKeepsToTheMiddleOfTheKiosk() {
+    // As "ardo --exam" starts it in the kiosk session: the kiosk gives the dialog the
+    // whole screen, and its controls keep to the middle rather than the top left corner.
+    StartDialog dialog(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+                       {});
+    dialog.SetExamMode(true, true);
+    dialog.Initialise();
+    dialog.show();
+    QVERIFY(WaitUntilExposed(dialog));
+    QWidget* client = dialog.findChild<QWidget*>(QStringLiteral("client"));
+    QVERIFY(client);
+    const QSize screen = dialog.screen()->size();
+    QVERIFY(WaitUntil([&] { return dialog.size() == screen; }, kSettleTimeout));
+    const QPoint middle = client->mapTo(&dialog, client->rect().center());
+    QVERIFY2((middle - QPoint(screen.width() / 2, screen.height() / 2)).manhattanLength() < 40,
+             qPrintable(QStringLiteral("%1,%2 of %3x%4")
+                            .arg(middle.x())
+                            .arg(middle.y())
+                            .arg(screen.width())
+                            .arg(screen.height())));
+    QVERIFY(TakeScreen(QStringLiteral("kiosk-4-exam-start-dialog.png")));
 }
 
 ARDO_SHELL_TEST_MAIN(KioskTest)
