@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTimer>
 #include <QTranslator>
 
 #include <algorithm>
@@ -211,12 +210,7 @@ int TestingApp::RunNormalStart() {
                              m_examOption || settings.examRecordFocus);
     receiver->m_pStartDialog = startDialog.get();
     receiver->Listen(SingleInstance::ReceiverName());
-    // Once the dialog is up, so that the message stands in front of the list it explains.
-    if (!m_firstStartNotice.isEmpty() && !startDialog->IsExamMode()) {
-        QTimer::singleShot(0, startDialog.get(), [this, dialog = startDialog.get()] {
-            MessageBox::ShowPlain(m_firstStartNotice, dialog);
-        });
-    }
+    if (!startDialog->IsExamMode()) startDialog->SetFirstStartNotice(m_firstStartNotice);
 
     startDialog->Run();
 

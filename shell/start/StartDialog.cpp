@@ -279,6 +279,9 @@ void StartDialog::Initialise() {
     if (!unavailable.empty()) {
         QTimer::singleShot(0, this, [this, unavailable] { ReportUnavailableFolders(unavailable); });
     }
+    if (!m_firstStartNotice.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { MessageBox::ShowPlain(m_firstStartNotice, this); });
+    }
     if (m_commandLine.size() > 3) SelectOrAddTest(m_commandLine, false);
 
     m_initialised = true;
@@ -296,9 +299,17 @@ int StartDialog::Run() {
     // while a test page is out in it.
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-    show();
+    ShowMainWindow();
     loop.exec(QEventLoop::DialogExec);
     return result();
+}
+
+void StartDialog::ShowMainWindow() {
+    if (IsExamMode()) {
+        showMaximized();
+    } else {
+        show();
+    }
 }
 
 void StartDialog::LoadLogo() {

@@ -47,6 +47,9 @@ public:
     // Initialise, then the dialog runs as the main window until the user leaves the
     // program; no other window is blocked meanwhile.
     int Run();
+    // Shows the dialog as the program's main window: maximised in an exam, so that a kiosk's
+    // screen shows its controls in the middle from the first frame on.
+    void ShowMainWindow();
 
     // Selects the catalogue entry of the file, adding it first when it is not listed.
     // An unreadable file is listed as "Не удалось открыть файл" when keepUnreadable is
@@ -67,6 +70,8 @@ public:
     // Test pages whose choice inputs the keyboard reaches, from the settings.
     void SetKeyboardAnswering(bool keyboard);
     bool IsExamMode() const { return m_examFullScreen || m_examRecordFocus; }
+    // A message shown once the dialog is up the first time (where the samples went).
+    void SetFirstStartNotice(QString notice) { m_firstStartNotice = std::move(notice); }
     // Who opens the teacher's windows; everybody unless set.
     void SetTeacherAccess(TeacherAccess access) { m_teachers = std::move(access); }
     const TestCatalogue& Catalogue() const { return m_catalogue; }
@@ -128,6 +133,7 @@ private:
     std::unique_ptr<HelpWindow> m_helpWindow;
     std::unique_ptr<ResultsWindow> m_resultsWindow;
     TestFolderWatch* m_folderWatch = nullptr;
+    QString m_firstStartNotice;
     std::vector<std::string> m_receivedPaths;  // handed over during the initialisation
     bool m_initialised = false;
 

@@ -218,7 +218,7 @@ void KioskTest::anExamsStartDialogKeepsToTheMiddleOfTheKiosk() {
                        {});
     dialog.SetExamMode(true, true);
     dialog.Initialise();
-    dialog.show();
+    dialog.ShowMainWindow();
     QVERIFY(WaitUntilExposed(dialog));
     QWidget* client = dialog.findChild<QWidget*>(QStringLiteral("client"));
     QVERIFY(client);
@@ -231,7 +231,9 @@ void KioskTest::anExamsStartDialogKeepsToTheMiddleOfTheKiosk() {
                             .arg(middle.y())
                             .arg(screen.width())
                             .arg(screen.height())));
-    QVERIFY(TakeScreen(QStringLiteral("kiosk-4-exam-start-dialog.png")));
+    // The headless compositor shows no frame of a window after its first one (see
+    // TakeScreen): the picture is the window's own.
+    SaveScreenshot(dialog, QStringLiteral("kiosk-4-exam-start-dialog.png"));
 }
 
 ARDO_SHELL_TEST_MAIN(KioskTest)
