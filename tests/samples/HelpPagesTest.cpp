@@ -3,17 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
 
+#include "assessment/QuestionAnswers.h"
+#include "assessment/Scoring.h"
+#include "assessment/SubmittedFields.h"
+#include "assessment/TypedAnswer.h"
 #include "authoring/AikenFormat.h"
 #include "authoring/FindingReport.h"
 #include "authoring/GiftFormat.h"
 #include "authoring/QuizMarkup.h"
 #include "authoring/TestChecker.h"
+#include "documents/RequestProtocol.h"
+#include "documents/TestSource.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "text/Cp1251.h"
 
@@ -165,6 +173,88 @@ TEST(HelpPagesTest, ExamplesOfWritingOnLinuxDoWhatThePageSays) {
         EXPECT_NE(test.find("<question"), std::string::npos);
         EXPECT_EQ(FaultsOf(TestChecker().CheckFile(folder.Write("пример.q", test))), "");
     }
+}
+
+// An example question of the help in a test of its own, one division asking it.
+std::string ExampleTest(const std::string& question) {
+    return "<html><head><title>Пример</title><mark>2</mark></head><body>"
+           "<division inquire=\"1\">\n" +
+           question + "\n</division></body></html>\n";
+}
+
+// The request of a pupil who answered the example's only question: typed the text, or put
+// the answers (by their text) in these places, or chose these pairs (left side, right).
+struct ExampleAnswer {
+    std::string typed;
+    std::vector<std::pair<std::string, std::string>> placed;  // text -> place or pair
+};
+
+std::string ExampleQuery(const TestSource& source, const ExampleAnswer& answer) {
+    std::string query = "1=1";
+    if (answer.placed.empty()) {
+        return query + "&" + TypedFieldName(1) + "=" +
+               testing::PercentEncode(Utf8ToCp1251(answer.typed));
+    }
+    const int q = source.FindTag(0, "question");
+    int end = -1;
+    const std::vector<AnswerSpan> answers = QuestionAnswers(source, q, end);
+    int slot = 0;
+    for (const auto& [text, given] : answer.placed) {
+        for (const AnswerSpan& span : answers) {
+            const std::string_view own = source.Slice(span.textStart, span.stop);
+            if (own.find(Utf8ToCp1251(text)) != 0) continue;
+            ++slot;
+            query += "&" + SlotFieldName(1, slot) + "=" + AnswerToken(own);
+            const bool place = !given.empty() && std::isdigit(static_cast<unsigned char>(given[0]));
+            query +=
+                "&" + (place ? PlaceFieldName(1, slot) + "=" + given
+                             : PairFieldName(1, slot) + "=" + AnswerToken(Utf8ToCp1251(given)));
+        }
+    }
+    return query;
+}
+
+TEST(HelpPagesTest, ExamplesOfTheQuestionTypesPassTheCheckerAndScoreAsThePageSays) {
+    const std::string page = testing::ReadBytes(kHelpDir + "/writing.htm");
+    struct Case {
+        std::string id;
+        ExampleAnswer answer;
+        int score;
+    } cases[] = {
+        {"example-type-text", {"париж", {}}, 2},
+        {"example-type-text", {"Paris", {}}, 1},
+        {"example-type-text", {"Лондон", {}}, 0},
+        {"example-type-number", {"3,5", {}}, 2},
+        {"example-type-number", {"3.52", {}}, 2},
+        {"example-type-number", {"3,45", {}}, 2},
+        {"example-type-number", {"3,6", {}}, 0},
+        {"example-type-order",
+         {"", {{"Крещение", "1"}, {"Куликовская", "2"}, {"Полтавская", "3"}}},
+         3},
+        {"example-type-order",
+         {"", {{"Крещение", "2"}, {"Куликовская", "1"}, {"Полтавская", "3"}}},
+         1},
+        {"example-type-match", {"", {{"Италия", "Рим"}, {"Испания", "Мадрид"}}}, 2},
+        {"example-type-match", {"", {{"Италия", "Рим"}, {"Испания", "Лиссабон"}}}, 1},
+        {"example-type-match", {"", {{"Италия", "Мадрид"}, {"Испания", "Рим"}}}, 0},
+    };
+    std::set<std::string> checked;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id + " " + c.answer.typed);
+        const std::string question = PreText(page, c.id);
+        ASSERT_FALSE(question.empty());
+        TestSource source;
+        source.LoadMarkup(ExampleTest(question));
+        if (checked.insert(c.id).second) {
+            testing::TempFolder folder;
+            const Findings findings = TestChecker().CheckSource(source, folder.File("t.q"), true);
+            for (const Finding& f : findings) ADD_FAILURE() << FindingLine(f);
+        }
+        const ScoredResult result =
+            Scoring(source).Score(SubmittedFields(ExampleQuery(source, c.answer)));
+        EXPECT_EQ(result.achieved, c.score);
+    }
+    EXPECT_EQ(checked.size(), 4u);
 }
 
 }  // namespace
