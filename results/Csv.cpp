@@ -9,6 +9,67 @@ namespace ardo {
 
 namespace {
 
+// What the reader takes an apostrophe off before.
+constexpr std::string_view kGuardedStarts = "=+-@\t\r";
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Whether what follows a leading sign reads as an expression a spreadsheet would work out.
+bool ReadsAsExpression(std::string_view rest) {
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    if (rest.empty()) return false;
+    const char first = rest.front();
+    if (IsAsciiLetter(first) || (first >= '0' && first <= '9') ||
+        std::string_view(".,($\"'+-=@").find(first) != std::string_view::npos) {
+        return true;
+    }
+    // A function call in the spreadsheet's own language ("-СУММ(A1)"), a link to a sheet
+    // or a DDE link.
+    return rest.find_first_of("(!|") != std::string_view::npos;
+}
+
+// Whether the text is one or more apostrophes and then a character the reader takes an
+// apostrophe off before.
+bool ApostrophesBeforeGuardedStart(std::string_view text) {
+    const std::size_t start = text.find_first_not_of('\'');
+    return start != 0 && start != std::string_view::npos &&
+           kGuardedStarts.find(text[start]) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool CsvFormulaLike(std::string_view text) {
+    if (text.empty()) return false;
+    switch (text.front()) {
+        case '=':
+        case '\t':
+        case '\r':
+            return true;
+        case '+':
+        case '-':
+        case '@':
+            return ReadsAsExpression(text.substr(1));
+        default:
+            return false;
+    }
+}
+
+std::string CsvGuarded(std::string_view text) {
+    if (!CsvFormulaLike(text) && !ApostrophesBeforeGuardedStart(text)) return std::string(text);
+    std::string guarded = "'";
+    guarded += text;
+    return guarded;
+}
+
+std::string_view CsvUnguarded(std::string_view text) {
+    if (ApostrophesBeforeGuardedStart(text)) text.remove_prefix(1);
+    return text;
+}
+
+namespace {
+
 // The separator that stands most often outside quotes in the first line; lineEnded tells
 // whether the line ended within the text.
 char MostFrequentSeparator(std::string_view text, bool& lineEnded) {

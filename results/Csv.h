@@ -13,6 +13,20 @@ namespace ardo {
 // the separator, a quote or a line end; unchanged otherwise.
 std::string CsvField(std::string_view text, char separator);
 
+// Whether a spreadsheet opening the text as a cell would run it as a formula: text after
+// '=', a tab or a carriage return at the start, and '+', '-' or '@' followed by what reads
+// as an expression (a digit, a Latin letter as of a cell or a function, a bracket, a
+// quote, a sign) or holding a call, a sheet link or a DDE link anywhere. "-Иван",
+// "- Петров" and "@Маша" stay names.
+bool CsvFormulaLike(std::string_view text);
+// The text as a cell that a spreadsheet keeps as text: an apostrophe in front where it
+// would run it, or where the text starts with apostrophes before such a start, one of which
+// CsvUnguarded would take off.
+std::string CsvGuarded(std::string_view text);
+// The text without the apostrophe that CsvGuarded put in front (old files put one before
+// any text starting with '=', '+', '-', '@', a tab or a carriage return).
+std::string_view CsvUnguarded(std::string_view text);
+
 // Reads the records of a CSV text one by one, in the quoting of RFC 4180 and in what other
 // tools write: a byte order mark at the start, CRLF, LF or CR line ends, quoted fields that
 // span lines, a quote inside an unquoted field taken as it stands. Blank lines are skipped.

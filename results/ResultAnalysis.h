@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "results/ResultEvent.h"
+#include "results/ScoreStatistics.h"
 
 namespace ardo {
 
@@ -21,7 +22,13 @@ struct ResultSummary {
     double medianPercent = 0;
     // Each mark's text with how many got it, in the order the marks first appear.
     std::vector<std::pair<std::string, int>> marks;
+    TestStatistics statistics;
 };
+
+// Below this many results a question's figures say little (in a class of nine, one pupil
+// moves the share right by eleven points and the 27 % groups hold two pupils each): the
+// analysis flags nothing and says "мало результатов" instead.
+inline constexpr int kFewestResultsToFlag = 10;
 
 // One answer of a question: how many of those asked it ticked it.
 struct AnswerShare {
@@ -42,6 +49,9 @@ struct QuestionAnalysis {
     // when the weak do better.
     double discrimination = 0;
     std::vector<AnswerShare> answers;
+    ItemStatistics statistics;
+    // Whether enough results were asked it for its remarks to mean something.
+    bool enoughToFlag() const { return asked >= kFewestResultsToFlag; }
     bool nobodyRight() const { return asked > 0 && right == 0; }
     bool everybodyRight() const { return asked > 0 && right == asked; }
 };

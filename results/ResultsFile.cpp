@@ -15,17 +15,9 @@ namespace {
 constexpr char kSeparator = ';';
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Text that begins with one of these would be taken for a formula by a spreadsheet: a name
-// typed as "=HYPERLINK(...)" must stay a name. An apostrophe in front keeps it text; the
-// reader takes it off again.
-bool LooksLikeFormula(std::string_view text) {
-    return !text.empty() &&
-           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
-}
-
+// A name typed as "=HYPERLINK(...)" must stay a name when a spreadsheet opens the file.
 std::string TextCell(std::string_view text) {
-    if (LooksLikeFormula(text)) return CsvField("'" + std::string(text), kSeparator);
-    return CsvField(text, kSeparator);
+    return CsvField(CsvGuarded(text), kSeparator);
 }
 
 void AppendInt(std::string& text, int value) {

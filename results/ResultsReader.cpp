@@ -38,15 +38,6 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// The apostrophe that the writer puts before text a spreadsheet would take for a formula.
-std::string_view Unguarded(std::string_view text) {
-    if (text.size() >= 2 && text[0] == '\'' &&
-        std::string_view("=+-@\t\r").find(text[1]) != std::string_view::npos) {
-        text.remove_prefix(1);
-    }
-    return text;
-}
-
 bool ParseInt(std::string_view text, int& value) {
     text = Trimmed(text);
     if (text.empty()) {
@@ -137,11 +128,11 @@ bool ReadRow(const std::vector<std::string_view>& fields, const std::vector<int>
         return false;
     }
     row.time = Trimmed(cell(kTime));
-    row.testTitle = Unguarded(cell(kTitle));
-    row.testFile = Unguarded(cell(kFile));
-    row.name = Unguarded(cell(kName));
-    row.computer = Unguarded(cell(kComputer));
-    row.mark = Unguarded(cell(kMark));
+    row.testTitle = CsvUnguarded(cell(kTitle));
+    row.testFile = CsvUnguarded(cell(kFile));
+    row.name = CsvUnguarded(cell(kName));
+    row.computer = CsvUnguarded(cell(kComputer));
+    row.mark = CsvUnguarded(cell(kMark));
     if (!ParseInt(cell(kPoints), row.points) || !ParseInt(cell(kMaximum), row.maxPoints) ||
         !ParseDecimal(cell(kPercent), row.percent) || !ParseInt(cell(kAwayCount), row.awayCount) ||
         !ParseInt(cell(kAwaySeconds), row.awaySeconds)) {

@@ -1,5 +1,7 @@
 #include "results/TestTally.h"
 
+#include "results/ScoreStatistics.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -40,7 +42,7 @@ void TestTally::Add(double percent, std::string_view mark,
             if (static_cast<int>(count.ticks.size()) < answer) count.ticks.resize(answer);
             ++count.ticks[answer - 1];
         });
-        m_asked.push_back({slot, right});
+        m_asked.push_back({slot, right, question.points, question.maxPoints});
     }
     m_askedEnd.push_back(m_asked.size());
 }
@@ -60,10 +62,24 @@ int TestTally::SlotOf(int number) {
     return *slot;
 }
 
+std::vector<ItemScore> TestTally::Scores() const {
+    std::vector<ItemScore> scores;
+    scores.reserve(m_asked.size());
+    for (const Asked& asked : m_asked)
+        scores.push_back({asked.slot, 1.0 * asked.points, 1.0 * asked.maxPoints});
+    return scores;
+}
+
+TestStatistics TestTally::Statistics() const {
+    const std::vector<ItemScore> scores = Scores();
+    return ScoreStatistics(m_percents, m_askedEnd, scores, m_questions.size()).Test();
+}
+
 ResultSummary TestTally::Summary() const {
     ResultSummary summary;
     summary.count = static_cast<int>(m_percents.size());
     summary.marks = m_marks;
+    summary.statistics = Statistics();
     if (m_percents.empty()) return summary;
     double sum = 0;
     for (const double percent : m_percents) sum += percent;
@@ -114,6 +130,9 @@ std::vector<QuestionAnalysis> TestTally::Questions(const std::map<int, int>* ans
     std::sort(byNumber.begin(), byNumber.end(), [this](std::size_t a, std::size_t b) {
         return m_questions[a].number < m_questions[b].number;
     });
+    const std::vector<ItemScore> scores = Scores();
+    const std::vector<ItemStatistics> statistics =
+        ScoreStatistics(m_percents, m_askedEnd, scores, m_questions.size()).Items();
     std::vector<QuestionAnalysis> questions;
     questions.reserve(m_questions.size());
     for (const std::size_t slot : byNumber) {
@@ -123,6 +142,7 @@ std::vector<QuestionAnalysis> TestTally::Questions(const std::map<int, int>* ans
         question.asked = count.asked;
         question.right = count.right;
         question.difficulty = Share(count.right, count.asked);
+        question.statistics = statistics[slot];
         if (groupSize > 0) {
             question.discrimination = Share(upper[slot].second, upper[slot].first) -
                                       Share(lower[slot].second, lower[slot].first);

@@ -19,6 +19,7 @@ class TestTally {
 public:
     void Add(double percent, std::string_view mark, const std::vector<QuestionOutcome>& questions);
 
+    // The summary, its statistics among it.
     ResultSummary Summary() const;
     // Every question asked, by number; answerCounts, when given, holds the number of
     // answers of each question, so that an answer nobody ticked is seen even when it is the
@@ -45,6 +46,8 @@ private:
     struct Asked {
         int slot = 0;  // the question's place in m_questions
         bool right = false;
+        int points = 0;
+        int maxPoints = 0;
     };
     struct QuestionCount {
         int number = 0;
@@ -55,6 +58,9 @@ private:
     // Where asked and right of each question are counted over a part of the class.
     using GroupCounts = std::vector<std::pair<int, int>>;
 
+    // What each question gave each result, as the statistics take it.
+    std::vector<ItemScore> Scores() const;
+    TestStatistics Statistics() const;
     // The place of the question of that number in m_questions, made on its first sight.
     int SlotOf(int number);
     // The counts of the results ranked first to last (by their place in m_percents).

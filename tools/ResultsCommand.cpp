@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "assessment/Journal.h"
@@ -59,12 +60,45 @@ std::string Fraction(double value) {
     return WriteFixed(value, 2);
 }
 
+// A figure of the statistics, or a dash where it is not defined.
+std::string Figure(const std::optional<double>& value) {
+    return value ? Decimal(*value) : "—";
+}
+
+std::string Json(const std::optional<double>& value) {
+    return value ? WriteSignificant(*value, 10) : "null";
+}
+
+void PrintRemarks(const QuestionAnalysis& question, std::ostream& out) {
+    if (!question.enoughToFlag()) {
+        out << " — мало результатов";
+        return;
+    }
+    if (question.nobodyRight()) out << " — никто не ответил верно";
+    if (question.everybodyRight()) out << " — все ответили верно";
+    if (question.statistics.discriminationIndex && *question.statistics.discriminationIndex < 0) {
+        out << " — слабые отвечают лучше сильных";
+    }
+    for (const AnswerShare& answer : question.answers) {
+        if (answer.nobodyTicked()) out << " — ответ " << answer.answer << " не выбрал никто";
+    }
+}
+
 void PrintSummaryText(const std::vector<TestAnalysis>& tests, std::ostream& out) {
     for (const TestAnalysis& test : tests) {
         out << "Тест: " << test.testTitle << " (" << test.testFile << ")\n";
         out << "  прошли: " << test.summary.count << ", средний процент "
             << Decimal(test.summary.meanPercent) << ", медиана "
             << Decimal(test.summary.medianPercent) << '\n';
+        const TestStatistics& statistics = test.summary.statistics;
+        out << "  стандартное отклонение " << Figure(statistics.standardDeviation);
+        if (statistics.sameQuestions) {
+            out << ", альфа Кронбаха " << Figure(statistics.alpha) << ", доля ошибки "
+                << Figure(statistics.errorRatio) << ", стандартная ошибка "
+                << Figure(statistics.standardError) << '\n';
+        } else {
+            out << "; альфа Кронбаха не определена: ученикам заданы разные вопросы\n";
+        }
         out << "  оценки:";
         for (const auto& [mark, count] : test.summary.marks) {
             out << " «" << (mark.empty() ? "без оценки" : mark) << "» " << count << ';';
@@ -73,18 +107,16 @@ void PrintSummaryText(const std::vector<TestAnalysis>& tests, std::ostream& out)
         for (const QuestionAnalysis& question : test.questions) {
             out << "  вопрос " << question.number << ": задан " << question.asked << ", трудность "
                 << Fraction(question.difficulty) << ", различение "
-                << Fraction(question.discrimination) << ", ответы";
+                << Fraction(question.discrimination) << ", лёгкость "
+                << Figure(question.statistics.facility) << ", ст. откл. "
+                << Figure(question.statistics.standardDeviation) << ", индекс различения "
+                << Figure(question.statistics.discriminationIndex) << ", эффективность "
+                << Figure(question.statistics.discriminativeEfficiency) << ", ответы";
             for (const AnswerShare& answer : question.answers) {
                 out << ' ' << answer.answer << ':' << static_cast<int>(answer.share * 100 + 0.5)
                     << '%';
             }
-            if (question.nobodyRight()) out << " — никто не ответил верно";
-            if (question.everybodyRight()) out << " — все ответили верно";
-            for (const AnswerShare& answer : question.answers) {
-                if (answer.nobodyTicked()) {
-                    out << " — ответ " << answer.answer << " не выбрал никто";
-                }
-            }
+            PrintRemarks(question, out);
             out << '\n';
         }
     }
@@ -97,7 +129,13 @@ void PrintSummaryJson(const std::vector<TestAnalysis>& tests, std::ostream& out)
         out << (t ? ", " : "") << "{\"title\": " << JsonString(test.testTitle)
             << ", \"file\": " << JsonString(test.testFile) << ", \"count\": " << test.summary.count
             << ", \"meanPercent\": " << test.summary.meanPercent
-            << ", \"medianPercent\": " << test.summary.medianPercent << ", \"marks\": [";
+            << ", \"medianPercent\": " << test.summary.medianPercent
+            << ", \"standardDeviation\": " << Json(test.summary.statistics.standardDeviation)
+            << ", \"sameQuestions\": " << (test.summary.statistics.sameQuestions ? "true" : "false")
+            << ", \"alpha\": " << Json(test.summary.statistics.alpha)
+            << ", \"errorRatio\": " << Json(test.summary.statistics.errorRatio)
+            << ", \"standardError\": " << Json(test.summary.statistics.standardError)
+            << ", \"marks\": [";
         for (std::size_t m = 0; m < test.summary.marks.size(); ++m) {
             out << (m ? ", " : "") << "{\"mark\": " << JsonString(test.summary.marks[m].first)
                 << ", \"count\": " << test.summary.marks[m].second << "}";
@@ -108,6 +146,12 @@ void PrintSummaryJson(const std::vector<TestAnalysis>& tests, std::ostream& out)
             out << (q ? ", " : "") << "{\"number\": " << question.number
                 << ", \"asked\": " << question.asked << ", \"difficulty\": " << question.difficulty
                 << ", \"discrimination\": " << question.discrimination
+                << ", \"facility\": " << Json(question.statistics.facility)
+                << ", \"standardDeviation\": " << Json(question.statistics.standardDeviation)
+                << ", \"discriminationIndex\": " << Json(question.statistics.discriminationIndex)
+                << ", \"discriminativeEfficiency\": "
+                << Json(question.statistics.discriminativeEfficiency)
+                << ", \"enoughToFlag\": " << (question.enoughToFlag() ? "true" : "false")
                 << ", \"nobodyRight\": " << (question.nobodyRight() ? "true" : "false")
                 << ", \"everybodyRight\": " << (question.everybodyRight() ? "true" : "false")
                 << ", \"answers\": [";

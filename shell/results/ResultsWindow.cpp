@@ -75,17 +75,47 @@ QString Escaped(const std::string& utf8) {
     return Text(utf8).toHtmlEscaped();
 }
 
-// The remarks of a question of the item analysis, empty when nothing stands out.
+// The remarks of a question of the item analysis, empty when nothing stands out or when
+// too few results were asked it for anything to stand out.
 QStringList Remarks(const QuestionAnalysis& question) {
     QStringList remarks;
+    if (!question.enoughToFlag()) return remarks;
     if (question.nobodyRight()) remarks << QStringLiteral("никто не ответил верно");
     if (question.everybodyRight()) remarks << QStringLiteral("все ответили верно");
+    if (question.statistics.discriminationIndex && *question.statistics.discriminationIndex < 0) {
+        remarks << QStringLiteral("слабые отвечают лучше сильных");
+    }
     for (const AnswerShare& answer : question.answers) {
         if (answer.nobodyTicked()) {
             remarks << QStringLiteral("ответ %1 никто не выбрал").arg(answer.answer);
         }
     }
     return remarks;
+}
+
+QString RemarkText(const QuestionAnalysis& question) {
+    if (!question.enoughToFlag()) return QStringLiteral("мало результатов");
+    return Remarks(question).join(QStringLiteral("; "));
+}
+
+// A figure of the statistics to one decimal, or a dash where it is not defined.
+QString Figure(const std::optional<double>& value) {
+    return value ? QLocale(QLocale::Russian).toString(*value, 'f', 1) : QStringLiteral("—");
+}
+
+// The statistics of the test as a whole, for the summary.
+QString TestFigures(const TestStatistics& test) {
+    QString text =
+        QStringLiteral("Стандартное отклонение: <b>%1</b>").arg(Figure(test.standardDeviation));
+    if (!test.sameQuestions) {
+        return text + QStringLiteral(
+                          "; α Кронбаха, доля ошибки и стандартная ошибка не "
+                          "определены: ученикам заданы разные вопросы");
+    }
+    return text + QStringLiteral(
+                      "; α Кронбаха: <b>%1</b>; доля ошибки: <b>%2</b>; "
+                      "стандартная ошибка: <b>%3</b>")
+                      .arg(Figure(test.alpha), Figure(test.errorRatio), Figure(test.standardError));
 }
 
 QString AnswerShares(const QuestionAnalysis& question) {
@@ -253,9 +283,20 @@ QWidget* ResultsWindow::CreateSummaryPage() {
 QWidget* ResultsWindow::CreateAnalysisPage() {
     m_analysis = new QTreeWidget;
     m_analysis->setObjectName(QStringLiteral("itemAnalysis"));
-    m_analysis->setHeaderLabels({QStringLiteral("Вопрос"), QStringLiteral("Задан"),
-                                 QStringLiteral("Верно (трудность)"), QStringLiteral("Различение"),
-                                 QStringLiteral("Доли ответов"), QStringLiteral("Замечание")});
+    m_analysis->setHeaderLabels(
+        {QStringLiteral("Вопрос"), QStringLiteral("Задан"), QStringLiteral("Верно (трудность)"),
+         QStringLiteral("Лёгкость, %"), QStringLiteral("Ст. откл., %"),
+         QStringLiteral("Индекс различения, %"), QStringLiteral("Эффективность, %"),
+         QStringLiteral("Различение 27 %"), QStringLiteral("Доли ответов"),
+         QStringLiteral("Замечание")});
+    m_analysis->headerItem()->setToolTip(
+        3, QStringLiteral("Средняя доля баллов за вопрос у тех, кому он задан"));
+    m_analysis->headerItem()->setToolTip(
+        5, QStringLiteral("Корреляция баллов за вопрос с результатом по остальным вопросам"));
+    m_analysis->headerItem()->setToolTip(
+        6, QStringLiteral("Индекс различения против наибольшего возможного при этих баллах"));
+    m_analysis->headerItem()->setToolTip(
+        7, QStringLiteral("Доля верных в верхних 27 % класса минус доля в нижних 27 %"));
     m_analysis->setAlternatingRowColors(true);
     m_analysis->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(m_analysis, &QTreeWidget::itemDoubleClicked, this, &ResultsWindow::UnlockAnalysis);
@@ -455,6 +496,11 @@ void ResultsWindow::UpdateSummary() {
             marks << QStringLiteral("%1 — %2").arg(Escaped(mark)).arg(count);
         }
         text += QStringLiteral("<br>Оценки: ") + marks.join(QStringLiteral(", "));
+        // The figures of the whole test mean something only for one test.
+        const std::vector<TestAnalysis> tests = ResultAnalysis::AnalyseTests(shown);
+        if (tests.size() == 1) {
+            text += QStringLiteral("<br>") + TestFigures(tests[0].summary.statistics);
+        }
     }
     m_summaryText->setText(text);
 
@@ -500,9 +546,13 @@ void ResultsWindow::UpdateAnalysis() {
             item->setText(0, QString::number(question.number));
             item->setText(1, QString::number(question.asked));
             item->setText(2, Share(question.difficulty));
-            item->setText(3, QLocale(QLocale::Russian).toString(question.discrimination, 'f', 2));
-            item->setText(4, AnswerShares(question));
-            item->setText(5, remarks.join(QStringLiteral("; ")));
+            item->setText(3, Figure(question.statistics.facility));
+            item->setText(4, Figure(question.statistics.standardDeviation));
+            item->setText(5, Figure(question.statistics.discriminationIndex));
+            item->setText(6, Figure(question.statistics.discriminativeEfficiency));
+            item->setText(7, QLocale(QLocale::Russian).toString(question.discrimination, 'f', 2));
+            item->setText(8, AnswerShares(question));
+            item->setText(9, RemarkText(question));
             if (known != m_questions.end() && question.number >= 1 &&
                 question.number <= static_cast<int>(known->second.size())) {
                 item->setToolTip(0, Text(known->second[question.number - 1].text));
@@ -649,19 +699,20 @@ QString ResultsWindow::ReportHtml() const {
         }
         html += QStringLiteral(
             "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>Вопрос</th>"
-            "<th>Задан</th><th>Верно</th><th>Различение</th><th>Доли ответов</th>"
-            "<th>Замечание</th></tr>");
+            "<th>Задан</th><th>Верно</th><th>Лёгкость</th><th>Индекс различения</th>"
+            "<th>Различение 27 %</th><th>Доли ответов</th><th>Замечание</th></tr>");
         for (const QuestionAnalysis& question : test.questions) {
             const QStringList remarks = Remarks(question);
             html += QStringLiteral(
                         "<tr%1><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td>"
-                        "<td>%7</td></tr>")
+                        "<td>%7</td><td>%8</td><td>%9</td></tr>")
                         .arg(remarks.isEmpty() ? QString() : QStringLiteral(" bgcolor=\"#fff0c0\""))
                         .arg(question.number)
                         .arg(question.asked)
-                        .arg(Share(question.difficulty))
-                        .arg(QLocale(QLocale::Russian).toString(question.discrimination, 'f', 2))
-                        .arg(AnswerShares(question), remarks.join(QStringLiteral("; ")));
+                        .arg(Share(question.difficulty), Figure(question.statistics.facility),
+                             Figure(question.statistics.discriminationIndex),
+                             QLocale(QLocale::Russian).toString(question.discrimination, 'f', 2),
+                             AnswerShares(question), RemarkText(question));
         }
         html += QStringLiteral("</table>");
     }

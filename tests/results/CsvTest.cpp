@@ -108,5 +108,51 @@ TEST(CsvTest, ReadsATextInPiecesAsItReadsItWhole) {
     }
 }
 
+// Only what a spreadsheet would run is guarded; an ordinary name starting with a hyphen
+// or an at sign is left as it is, and every guarded text reads back as it was.
+TEST(CsvTest, GuardsOnlyWhatASpreadsheetWouldRun) {
+    const struct {
+        std::string text;
+        bool guarded;
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\";\"y\")", true},
+        {"=Париж", true},
+        {"=", true},
+        {"+1+1", true},
+        {"-2+3+cmd|' /C calc'!A0", true},
+        {"+7 912 000-00-00", true},
+        {"-A1", true},
+        {"-sum(A1:A3)", true},
+        {"@SUM(A1)", true},
+        {"- (1)", true},
+        {"-СУММ(A1)", true},
+        {"-Лист1!A1", true},
+        {"\tИван", true},
+        {"\rИван", true},
+        {"-Иван", false},
+        {"- Петров", false},
+        {"-Анна-Мария", false},
+        {"@Маша", false},
+        {"+Ёлка", false},
+        {"-", false},
+        {"Иванов-Петров", false},
+        {"", false},
+        {"'-Иван", true},  // its own apostrophe would be taken off on reading
+        {"'=x", true},
+        {"''-x", true},
+        {"'Иван", false},
+    };
+    for (const auto& c : cases) {
+        const std::string guarded = CsvGuarded(c.text);
+        EXPECT_EQ(guarded != c.text, c.guarded) << c.text;
+        if (c.guarded) {
+            EXPECT_EQ(guarded, "'" + c.text);
+        }
+        EXPECT_EQ(CsvUnguarded(guarded), c.text) << c.text;
+    }
+    // A file an older writer guarded before any sign still reads back without its apostrophe.
+    EXPECT_EQ(CsvUnguarded("'-Иван"), "-Иван");
+}
+
 }  // namespace
 }  // namespace ardo

@@ -48,6 +48,10 @@ TEST(ResultsFileTest, ARowReadsBackAsTheEventItWasMadeFrom) {
         << row;
     // A name that a spreadsheet would run as a formula is kept as text.
     EXPECT_NE(row.find(";\"'=HYPERLINK(\"\"x\"\")\";"), std::string::npos) << row;
+    // An ordinary name starting with a hyphen is no formula and gets no apostrophe.
+    ResultEvent hyphened = event;
+    hyphened.name = "-Иван";
+    EXPECT_NE(ResultsFile::Row(hyphened).find(";-Иван;"), std::string::npos);
 
     ResultsReader::Report report;
     ResultsReader::ReadText("\xEF\xBB\xBF" + ResultsFile::HeaderRow() + row, "f", report);

@@ -330,23 +330,47 @@ void ResultsWindowTest::drawsPrintsAndSavesTheSummary() {
 }
 
 void ResultsWindowTest::marksWhatStandsOutInTheItemAnalysis() {
+    {
+        // Five results are too few for a remark: none is flagged.
+        const auto few = OpenWindow();
+        QVERIFY(few);
+        few->TestFilter()->setCurrentIndex(few->TestFilter()->findText(QStringLiteral("Дроби")));
+        QTreeWidgetItem* test = few->Analysis()->topLevelItem(0);
+        QCOMPARE(test->childCount(), 3);
+        for (int q = 0; q < 3; ++q) {
+            QCOMPARE(test->child(q)->text(9), QStringLiteral("мало результатов"));
+            QVERIFY(test->child(q)->background(0).style() == Qt::NoBrush);
+        }
+    }
+    // The same five pupils again, from another computer's results file: ten results with
+    // the same shares.
+    std::vector<ResultEvent> again = m_fractions;
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        again[i].id = "00000000-0000-4000-8000-00000000030" + std::to_string(i);
+    }
+    WriteFile(m_tests + QStringLiteral("/room-2/fractions.csv"), Rows(again));
+
     const auto window = OpenWindow();
     QVERIFY(window);
     window->TestFilter()->setCurrentIndex(window->TestFilter()->findText(QStringLiteral("Дроби")));
     QTreeWidget* analysis = window->Analysis();
     QCOMPARE(analysis->topLevelItemCount(), 1);
     QTreeWidgetItem* test = analysis->topLevelItem(0);
-    QCOMPARE(test->text(0), QStringLiteral("Дроби — результатов: 5"));
+    QCOMPARE(test->text(0), QStringLiteral("Дроби — результатов: 10"));
     QCOMPARE(test->childCount(), 3);
     // The first question's third answer is known from the test file only.
     QCOMPARE(test->child(0)->text(0), QStringLiteral("⚠ 1"));
     QCOMPARE(test->child(0)->text(2), QStringLiteral("60,0 %"));
-    QCOMPARE(test->child(0)->text(5), QStringLiteral("ответ 3 никто не выбрал"));
+    QCOMPARE(test->child(0)->text(3), QStringLiteral("60,0"));  // the facility index
+    QCOMPARE(test->child(0)->text(9), QStringLiteral("ответ 3 никто не выбрал"));
     QCOMPARE(test->child(0)->toolTip(0), QStringLiteral("Сколько будет 1/2 + 1/4?"));
-    QCOMPARE(test->child(1)->text(5),
+    QCOMPARE(test->child(1)->text(9),
              QStringLiteral("все ответили верно; ответ 2 никто не выбрал"));
+    // Everybody right: no spread, so no correlation either.
+    QCOMPARE(test->child(1)->text(4), QStringLiteral("0,0"));
+    QCOMPARE(test->child(1)->text(5), QStringLiteral("—"));
     QCOMPARE(test->child(2)->text(0), QStringLiteral("3"));
-    QCOMPARE(test->child(2)->text(4), QStringLiteral("1: 80,0 %, 2: 60,0 %, 3: 20,0 %"));
+    QCOMPARE(test->child(2)->text(8), QStringLiteral("1: 80,0 %, 2: 60,0 %, 3: 20,0 %"));
     QVERIFY(test->child(2)->background(0).style() == Qt::NoBrush);
     QVERIFY(test->child(0)->background(0).style() != Qt::NoBrush);
     window->Tabs()->setCurrentWidget(analysis);

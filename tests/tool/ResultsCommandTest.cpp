@@ -195,8 +195,10 @@ TEST_F(ResultsCommandTest, SummaryKnowsTheAnswersNobodyTickedFromTheTest) {
     const ToolRun run = RunTool({"results", "summary", results});
     ASSERT_EQ(run.status, 0) << run.err;
     // Each question has two answers; only the first was ever ticked.
-    EXPECT_NE(run.out.find("вопрос 1: задан 1, трудность 1.00, различение 0.00, ответы 1:100% "
-                           "2:0% — все ответили верно — ответ 2 не выбрал никто"),
+    // One result is too few for a remark, and for the figures that need a spread.
+    EXPECT_NE(run.out.find("вопрос 1: задан 1, трудность 1.00, различение 0.00, лёгкость 100.0, "
+                           "ст. откл. —, индекс различения —, эффективность —, ответы 1:100% "
+                           "2:0% — мало результатов\n"),
               std::string::npos)
         << run.out;
 }
