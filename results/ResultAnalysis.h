@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "results/AnswerTally.h"
 #include "results/ResultEvent.h"
 #include "results/ScoreStatistics.h"
 
@@ -48,7 +49,11 @@ struct QuestionAnalysis {
     // the lower 27 %: near 1 when the question tells the strong from the weak, below 0
     // when the weak do better.
     double discrimination = 0;
-    std::vector<AnswerShare> answers;
+    std::vector<AnswerShare> answers;  // ticked answers
+    // A text or number question: the answers typed, the wrong ones first.
+    std::vector<TypedAnswerCount> typedAnswers;
+    // An order or a match question: the share right of each answer.
+    std::vector<PlacedShare> placedShares;
     ItemStatistics statistics;
     // Whether enough results were asked it for its remarks to mean something.
     bool enoughToFlag() const { return asked >= kFewestResultsToFlag; }

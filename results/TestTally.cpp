@@ -37,6 +37,7 @@ void TestTally::Add(double percent, std::string_view mark,
         const bool right = question.points >= question.maxPoints;
         ++count.asked;
         if (right) ++count.right;
+        count.others.Add(question.answers, right);
         ForEachTicked(question.answers, [&count](int answer) {
             if (answer > kMostAnswers) return;
             if (static_cast<int>(count.ticks.size()) < answer) count.ticks.resize(answer);
@@ -58,7 +59,7 @@ int TestTally::SlotOf(int number) {
     } else {
         slot = &m_slotOfOtherNumber.try_emplace(number, next).first->second;
     }
-    if (*slot == next) m_questions.push_back({number, 0, 0, {}});
+    if (*slot == next) m_questions.push_back({number, 0, 0, {}, {}});
     return *slot;
 }
 
@@ -143,6 +144,8 @@ std::vector<QuestionAnalysis> TestTally::Questions(const std::map<int, int>* ans
         question.right = count.right;
         question.difficulty = Share(count.right, count.asked);
         question.statistics = statistics[slot];
+        question.typedAnswers = count.others.TypedAnswers();
+        question.placedShares = count.others.PlacedShares();
         if (groupSize > 0) {
             question.discrimination = Share(upper[slot].second, upper[slot].first) -
                                       Share(lower[slot].second, lower[slot].first);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "results/AnswerCell.h"
+#include "results/AnswerTally.h"
 #include "results/IntText.h"
 #include "results/ResultAnalysis.h"
 
@@ -54,6 +55,7 @@ private:
         int asked = 0;
         int right = 0;
         std::vector<int> ticks;  // [answer number - 1] -> how many ticked it
+        AnswerTally others;      // the answers of the types that tick nothing
     };
     // Where asked and right of each question are counted over a part of the class.
     using GroupCounts = std::vector<std::pair<int, int>>;

@@ -116,6 +116,14 @@ void PrintSummaryText(const std::vector<TestAnalysis>& tests, std::ostream& out)
                 out << ' ' << answer.answer << ':' << static_cast<int>(answer.share * 100 + 0.5)
                     << '%';
             }
+            for (const TypedAnswerCount& typed : question.typedAnswers) {
+                out << (typed.right ? " верно «" : " неверно «") << typed.text << "» "
+                    << typed.count;
+            }
+            for (const PlacedShare& placed : question.placedShares) {
+                out << ' ' << placed.answer << ": верно "
+                    << static_cast<int>(placed.share * 100 + 0.5) << '%';
+            }
             PrintRemarks(question, out);
             out << '\n';
         }

@@ -123,6 +123,17 @@ QString AnswerShares(const QuestionAnalysis& question) {
     for (const AnswerShare& answer : question.answers) {
         shares << QStringLiteral("%1: %2").arg(answer.answer).arg(Share(answer.share));
     }
+    // A text or number question: what was typed, the wrong first.
+    for (const TypedAnswerCount& typed : question.typedAnswers) {
+        shares << QStringLiteral("%1«%2» — %3")
+                      .arg(typed.right ? QStringLiteral("✓ ") : QStringLiteral("✗ "),
+                           typed.text.empty() ? QStringLiteral("(пусто)") : Text(typed.text))
+                      .arg(typed.count);
+    }
+    // An order or a match question: the share right of each answer.
+    for (const PlacedShare& placed : question.placedShares) {
+        shares << QStringLiteral("%1: верно %2").arg(placed.answer).arg(Share(placed.share));
+    }
     return shares.join(QStringLiteral(", "));
 }
 

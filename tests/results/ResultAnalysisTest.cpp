@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "results/AnswerCell.h"
 #include "results/ResultAnalysis.h"
 
 namespace ardo {
@@ -110,6 +113,49 @@ TEST(ResultAnalysisTest, TickedAnswersReadLikeTheCellsTheyComeFrom) {
     EXPECT_EQ(ResultAnalysis::TickedAnswers(" 2 , 4 "), (std::vector<int>{2, 4}));
     EXPECT_EQ(ResultAnalysis::TickedAnswers(""), std::vector<int>());
     EXPECT_EQ(ResultAnalysis::TickedAnswers("x,0,-1,5"), (std::vector<int>{5}));
+}
+
+// A text question's typed answers with how many typed each, the wrong first; an order's
+// and a match's share right per answer, from the cells alone.
+TEST(ResultAnalysisTest, TypedOrderedAndMatchedAnswersFromTheirCells) {
+    const std::string paris = AnswerCell::Typed("Париж");
+    const std::string lyon = AnswerCell::Typed("Лион");
+    const std::string percent = AnswerCell::Typed("50%]");  // escaped in its cell
+    std::vector<ResultEvent> events = {
+        Result("G", "", {{1, 1, 1, paris}, {2, 3, 3, ">1+,2+,3+"}, {3, 1, 2, "~2+,1,0"}}),
+        Result("G", "", {{1, 1, 1, paris}, {2, 1, 3, ">2,1,3+"}, {3, 2, 2, "~2+,3+,0"}}),
+        Result("G", "", {{1, 0, 1, lyon}, {2, 0, 3, ">0,0,0"}, {3, 0, 2, "~0,0,0"}}),
+        Result("G", "", {{1, 0, 1, percent}, {2, 1, 3, ">1+,3,2"}}),
+        Result("G", "", {{1, 0, 1, lyon}}),
+        Result("G", "", {{1, 0, 1, AnswerCell::Typed("")}}),
+    };
+    const auto tests = ResultAnalysis::AnalyseTests(events);
+    ASSERT_EQ(tests.size(), 1u);
+    const auto& questions = tests[0].questions;
+    ASSERT_EQ(questions.size(), 3u);
+
+    std::vector<std::tuple<std::string, int, bool>> typed;
+    for (const TypedAnswerCount& answer : questions[0].typedAnswers) {
+        typed.emplace_back(answer.text, answer.count, answer.right);
+    }
+    EXPECT_EQ(typed,
+              (std::vector<std::tuple<std::string, int, bool>>{
+                  {"Лион", 2, false}, {"", 1, false}, {"50%]", 1, false}, {"Париж", 2, true}}));
+    EXPECT_TRUE(questions[0].answers.empty());  // nothing ticked
+    EXPECT_TRUE(questions[0].placedShares.empty());
+
+    std::vector<std::pair<int, int>> order;
+    for (const PlacedShare& share : questions[1].placedShares) {
+        order.emplace_back(share.asked, share.right);
+        EXPECT_DOUBLE_EQ(share.share, static_cast<double>(share.right) / share.asked);
+    }
+    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{4, 2}, {4, 1}, {4, 2}}));
+    std::vector<int> matched;
+    for (const PlacedShare& share : questions[2].placedShares) matched.push_back(share.right);
+    EXPECT_EQ(matched, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(questions[2].placedShares[0].answer, 1);
+    EXPECT_EQ(questions[2].placedShares[2].asked, 3);
+    EXPECT_TRUE(questions[2].typedAnswers.empty());
 }
 
 }  // namespace
