@@ -12,12 +12,12 @@ int ParseAtoi(std::string_view text) {
         negative = text[i] == '-';
         ++i;
     }
-    // Accumulate as a negative number, whose range is the larger one, and stop growing once
-    // the limit is passed.
+    // Accumulate as a negative number, whose range is the larger one; once the limit is
+    // passed no further digit changes the result.
     constexpr long long kLimit = static_cast<long long>(INT_MAX) + 1;
     long long value = 0;
-    while (i < text.size() && IsAsciiDigit(static_cast<unsigned char>(text[i]))) {
-        if (value < kLimit) value = value * 10 + (text[i] - '0');
+    while (i < text.size() && IsAsciiDigit(static_cast<unsigned char>(text[i])) && value < kLimit) {
+        value = value * 10 + (text[i] - '0');
         ++i;
     }
     if (negative) return value >= kLimit ? INT_MIN : static_cast<int>(-value);

@@ -267,6 +267,7 @@ void TestSource::Close() {
     m_encoded = 0;
     m_passwordBlock.fill('\0');
     m_status = kStatusClosed.data();
+    ForgetScans();
 }
 
 void TestSource::LoadMarkup(std::string_view markup) {
@@ -310,6 +311,7 @@ void TestSource::HoldText(std::string text) {
     text += "\r\n";
     m_text = std::move(text);
     m_lastIndex = static_cast<std::int32_t>(m_text.size()) - 1;
+    ForgetScans();
 }
 
 void TestSource::ReadPlain(std::string bytes) {
@@ -391,20 +393,50 @@ unsigned char TestSource::At(int p) const {
     return static_cast<unsigned char>(m_text[static_cast<std::size_t>(p)]);
 }
 
-int TestSource::NextTagStart(int p) const {
-    if (p >= m_lastIndex) return -1;
-    for (int i = p < -1 ? 0 : p + 1; i <= m_lastIndex && HasText(); ++i) {
-        if (At(i) == '<') return i;
+template <typename Wanted>
+int TestSource::ScanFor(ScanMemo& memo, int from, Wanted isWanted) const {
+    const int end = m_lastIndex + 1;
+    if (from < 0) from = 0;
+    if (from >= end || !HasText()) return end;
+    if (memo.from >= 0 && memo.from <= from && from <= memo.found) return memo.found;
+    int i = from;
+    while (i < end && !isWanted(static_cast<unsigned char>(m_text[static_cast<std::size_t>(i)]))) {
+        if (++i == memo.from) {
+            i = memo.found;  // the last search went on from here
+            break;
+        }
     }
-    return -1;
+    memo = {from, i};
+    return i;
+}
+
+void TestSource::ForgetScans() const {
+    m_tagStartMemo = {};
+    m_tagEndMemo = {};
+    m_nameStartMemos = {};
+    m_quoteMemo = {};
+    m_blankMemo = {};
+    m_tagMemos = {};
+    m_attributeMemos = {};
+}
+
+int TestSource::NextTagStart(int p) const {
+    if (p >= m_lastIndex || !HasText()) return -1;
+    const int found =
+        ScanFor(m_tagStartMemo, p < -1 ? 0 : p + 1, [](unsigned char c) { return c == '<'; });
+    return found > m_lastIndex ? -1 : found;
+}
+
+int TestSource::NameStart(int from, bool bang) const {
+    return ScanFor(m_nameStartMemos[bang ? 1 : 0], from, [bang](unsigned char c) {
+        return IsAsciiLetter(c) || c == '/' || (bang && c == '!');
+    });
 }
 
 int TestSource::TagKind(int p) const {
     if (At(p) != '<') return -2;
-    int q = p + 1;
-    while (!(IsAsciiLetter(At(q)) || At(q) == '/' || At(q) == '!')) {
-        if (++q > m_lastIndex) return -1;
-    }
+    const int q = NameStart(p + 1, true);
+    if (q > m_lastIndex) return -1;
     for (std::size_t index = 0; index < kTagNames.size(); ++index) {
         const std::string_view name = kTagNames[index];
         std::size_t k = 0;
@@ -418,10 +450,8 @@ int TestSource::TagKind(int p) const {
 
 int TestSource::TagEnd(int p) const {
     if (p < 0 || p > m_lastIndex || !HasText()) return -1;
-    for (int i = p; i <= m_lastIndex; ++i) {
-        if (At(i) == '>') return i + 1;
-    }
-    return -1;
+    const int found = ScanFor(m_tagEndMemo, p, [](unsigned char c) { return c == '>'; });
+    return found > m_lastIndex ? -1 : found + 1;
 }
 
 bool TestSource::NameAt(int q, std::string_view name) const {
@@ -437,54 +467,101 @@ bool TestSource::NameAt(int q, std::string_view name) const {
            (IsAsciiSpace(after) || after == '>');
 }
 
+bool TestSource::TagNamedAt(int c, std::string_view name) const {
+    const int q = NameStart(c + 1, false);
+    return q <= m_lastIndex && NameAt(q, name);
+}
+
+int TestSource::SearchTag(int start, std::string_view name) const {
+    TagMemo* memo = nullptr;
+    for (TagMemo& held : m_tagMemos) {
+        if (held.from >= 0 && held.name == name) memo = &held;
+    }
+    if (memo == nullptr) {
+        memo = &m_tagMemos[m_nextTagMemo++ % m_tagMemos.size()];
+        *memo = {std::string(name), -1, -1};
+    }
+    // The candidates are start and every "<" after it. Those that a search from memo->from
+    // passed over are no such tag; and when a candidate is not, neither is any "<" before
+    // the name it was compared with, since they all lead to that same name.
+    int found = -1;
+    for (int c = start;;) {
+        if (memo->from >= 0 && memo->from <= c && (memo->found == -1 || c <= memo->found)) {
+            found = TagNamedAt(c, name) ? c : memo->found;
+            if (c == start) return found;
+            break;
+        }
+        const int q = NameStart(c + 1, false);
+        if (q > m_lastIndex) break;
+        if (NameAt(q, name)) {
+            found = c;
+            break;
+        }
+        c = NextTagStart(q - 1);
+        if (c == -1) break;
+    }
+    memo->from = start;
+    memo->found = found;
+    return found;
+}
+
 int TestSource::FindTag(int start, std::string_view name) const {
-    while (start >= 0 && start <= m_lastIndex && HasText()) {
-        int q = start + 1;
-        while (q <= m_lastIndex && !(IsAsciiLetter(At(q)) || At(q) == '/')) ++q;
-        if (q <= m_lastIndex && NameAt(q, name)) return start;
-        start = NextTagStart(start);
+    if (start < 0 || start > m_lastIndex || !HasText()) return -1;
+    return SearchTag(start, name);
+}
+
+bool TestSource::AttributeNameAt(int q, std::string_view name) const {
+    if (!IsAsciiSpace(At(q - 1)) || IsAsciiSpace(At(q))) return false;
+    for (std::size_t k = 0; k < name.size(); ++k) {
+        if (At(q + static_cast<int>(k)) != static_cast<unsigned char>(name[k])) return false;
+    }
+    const unsigned char after = At(q + static_cast<int>(name.size()));
+    return after == ' ' || after == '=' || after == '>';
+}
+
+int TestSource::SearchAttribute(int from, int limit, std::string_view name) const {
+    for (int q = from + 1; q < limit; ++q) {
+        if (AttributeNameAt(q, name)) return q;
     }
     return -1;
 }
 
+int TestSource::FindAttributeIn(int p, int e, std::string_view name) const {
+    AttributeMemo* memo = nullptr;
+    for (AttributeMemo& held : m_attributeMemos) {
+        if (held.from >= 0 && held.name == name) memo = &held;
+    }
+    if (memo != nullptr && memo->from <= p && p < memo->upto) {
+        // Nothing of the name begins between p and upto.
+        if (memo->found) return memo->upto < e ? memo->upto : -1;
+        if (e <= memo->upto) return -1;
+        const int found = SearchAttribute(memo->upto - 1, e, name);
+        memo->upto = found != -1 ? found : e;
+        memo->found = found != -1;
+        return found;
+    }
+    if (memo == nullptr) {
+        memo = &m_attributeMemos[m_nextAttributeMemo++ % m_attributeMemos.size()];
+        memo->name = std::string(name);
+    }
+    const int found = SearchAttribute(p, e, name);
+    memo->from = p;
+    memo->upto = found != -1 ? found : e;
+    memo->found = found != -1;
+    return found;
+}
+
+// The attributes of a tag are its words after white space, up to its ">"; the first word
+// is the tag's name.
 bool TestSource::FindAttribute(int p, std::string_view name, int* out) const {
     if (At(p) != '<') return false;
     const int e = TagEnd(p);
-    int q = p;
-    while (e != -1) {
-        while (!IsAsciiSpace(At(q))) {
-            if (++q > e) break;
-        }
-        if (q > e) break;
-        while (IsAsciiSpace(At(q))) {
-            if (++q > e) break;
-        }
-        if (q > e) break;
-        std::size_t k = 0;
-        bool reachedEnd = false;
-        while (k < name.size()) {
-            const int position = q + static_cast<int>(k);
-            if (position >= e) {
-                reachedEnd = true;
-                break;
-            }
-            if (At(position) != static_cast<unsigned char>(name[k])) break;
-            ++k;
-        }
-        if (reachedEnd) break;
-        if (k == name.size()) {
-            const unsigned char after = At(q + static_cast<int>(k));
-            if (after == ' ' || after == '=' || after == '>') {
-                if (out != nullptr) *out = q;
-                return true;
-            }
-        }
-    }
-    if (out != nullptr) *out = 0;
-    return false;
+    const int found = e == -1 ? -1 : FindAttributeIn(p, e, name);
+    if (out != nullptr) *out = found == -1 ? 0 : found;
+    return found != -1;
 }
 
-std::string TestSource::AttributeValue(int p, std::string_view name) const {
+std::string_view TestSource::AttributeText(int p, std::string_view name) const {
     const int end = TagEnd(p);
     int position = 0;
     if (end == -1 || !FindAttribute(p, name, &position)) return {};
@@ -494,18 +571,21 @@ std::string TestSource::AttributeValue(int p, std::string_view name) const {
     ++q;
     const bool quoted = At(q) == '"';
     if (quoted) ++q;
+    // The value runs to its closing quote, or to a blank without quotes, within the tag.
     const int closing = end - 1;  // the tag's ">"
-    std::string value;
-    for (; q < closing; ++q) {
-        const unsigned char c = At(q);
-        if (quoted ? c == '"' : c == ' ') return value;
-        value += static_cast<char>(c);
-    }
-    return {};
+    if (q >= closing) return {};
+    const int stop = quoted ? ScanFor(m_quoteMemo, q, [](unsigned char c) { return c == '"'; })
+                            : ScanFor(m_blankMemo, q, [](unsigned char c) { return c == ' '; });
+    if (stop >= closing) return {};
+    return Slice(q, stop);
+}
+
+std::string TestSource::AttributeValue(int p, std::string_view name) const {
+    return std::string(AttributeText(p, name));
 }
 
 int TestSource::AttributeInt(int p, std::string_view name) const {
-    const std::string value = AttributeValue(p, name);
+    const std::string_view value = AttributeText(p, name);
     return value.empty() ? 0 : ParseAtoi(value);
 }
 

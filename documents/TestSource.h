@@ -49,7 +49,11 @@ enum TagIndex : int {
 // scanning operations and let it go. The file is never kept open between operations.
 //
 // Positions are signed 32-bit byte indexes; -1 means no position. No scanning operation
-// looks past LastIndex() or changes the text.
+// looks past LastIndex() or changes the text. Each scanning operation remembers where its
+// last search ended, so a search over a stretch that an earlier one crossed takes no time:
+// the scans a page generator makes stay linear in the text's size however the tags of a
+// file nest, while every result stays what the plain search gives. For that memory a
+// TestSource is used by one thread at a time.
 // A file as the file system knows it, whichever path leads to it.
 struct FileIdentity {
     unsigned long long device = 0;
@@ -123,8 +127,11 @@ public:
     int TagKind(int p) const;
     int TagEnd(int p) const;
     int FindTag(int start, std::string_view name) const;
+    // The name is a word of letters and digits.
     bool FindAttribute(int p, std::string_view name, int* out = nullptr) const;
     std::string AttributeValue(int p, std::string_view name) const;
+    // The same value as a view into the text, valid while the text is held.
+    std::string_view AttributeText(int p, std::string_view name) const;
     int AttributeInt(int p, std::string_view name) const;
     std::string TestTitle() const;
     static int MatchKeyword(std::string_view s, const char* skipSet,
@@ -150,6 +157,48 @@ private:
     // True when the text at q holds name (ASCII case ignored) followed by white space or ">".
     bool NameAt(int q, std::string_view name) const;
 
+    // Where one kind of search last ended: none of what it looks for lies in [from, found),
+    // and found is the first such position (LastIndex() + 1 for none).
+    struct ScanMemo {
+        int from = -1;
+        int found = -1;
+    };
+    // The first position at or after from, up to LastIndex(), whose byte passes isWanted;
+    // LastIndex() + 1 when there is none.
+    template <typename Wanted>
+    int ScanFor(ScanMemo& memo, int from, Wanted isWanted) const;
+    // The first letter or "/" at or after from, and "!" too with bang: where a tag's name
+    // begins, after the blanks and stray "<" that FindTag and TagKind pass over.
+    int NameStart(int from, bool bang) const;
+    // Whether FindTag's candidate at c is a tag of that name.
+    bool TagNamedAt(int c, std::string_view name) const;
+    // The first candidate of FindTag from start on that is a tag of that name, or -1.
+    int SearchTag(int start, std::string_view name) const;
+    // Whether an attribute of that name begins at q: a word after white space, followed by
+    // a blank, "=" or ">".
+    bool AttributeNameAt(int q, std::string_view name) const;
+    // The first such q after from and before limit, or -1.
+    int SearchAttribute(int from, int limit, std::string_view name) const;
+    // The first attribute of that name after p and before the tag's end e, or -1.
+    int FindAttributeIn(int p, int e, std::string_view name) const;
+    void ForgetScans() const;
+
+    // FindTag's last results by tag name: the first tag of the name from `from` on.
+    struct TagMemo {
+        std::string name;
+        int from = -1;
+        int found = -1;
+    };
+    // FindAttribute's by attribute name: no attribute of the name begins after from and
+    // before upto, and one begins at upto when found is set.
+    struct AttributeMemo {
+        std::string name;
+        int from = -1;
+        int upto = -1;
+        bool found = false;
+    };
+    static constexpr std::size_t kNameMemos = 8;
+
     std::string m_text;        // markup, CR, LF; a NUL follows through std::string's terminator
     std::string m_storedText;  // a UTF-8 test's markup as stored, CR, LF; else empty
     std::vector<TextShift> m_shifts;
@@ -159,6 +208,16 @@ private:
     std::int32_t m_encoded = 0;
     FileIdentity m_openedFile;
     std::int32_t m_lastIndex = 0;
+
+    mutable ScanMemo m_tagStartMemo;                   // "<"
+    mutable ScanMemo m_tagEndMemo;                     // ">"
+    mutable std::array<ScanMemo, 2> m_nameStartMemos;  // without and with "!"
+    mutable ScanMemo m_quoteMemo;                      // a quoted value's end
+    mutable ScanMemo m_blankMemo;                      // an unquoted value's end
+    mutable std::array<TagMemo, kNameMemos> m_tagMemos;
+    mutable std::array<AttributeMemo, kNameMemos> m_attributeMemos;
+    mutable std::size_t m_nextTagMemo = 0;
+    mutable std::size_t m_nextAttributeMemo = 0;
 };
 
 }  // namespace ardo
