@@ -10,7 +10,8 @@
 //
 // Targets: per_question of the 100,000-question runs within 1.1 times that of the
 // 1,000-question runs, for BM_ScoreMixedTypes too; BM_AppendJournalRecord/100000 within
-// 1.5 times BM_AppendJournalRecord/10.
+// 1.5 times BM_AppendJournalRecord/10; the three requests on a 1 MB file made to be slow to
+// scan ("<ANSWER" and a million "<") within 1.2 times those on an ordinary 1 MB test.
 
 #include <benchmark/benchmark.h>
 
@@ -234,6 +235,37 @@ BENCHMARK(BM_ScoreMixedTypes)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmar
 // file; the real time also holds waits for the disk, which vary with the machine's load.
 BENCHMARK(BM_StartTest)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Ready)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A megabyte of "<ANSWER" and "<": every "<" was once a search to the end of the text.
+std::string HostileTest() {
+    constexpr std::size_t kSize = 1 << 20;
+    return "<html><head><title>Hostile</title></head><body><ANSWER" + std::string(kSize - 54, '<');
+}
+
+// StartTest, Ready and GetList for a test of about a megabyte.
+void BM_MegabyteTest(benchmark::State& state, bool hostile) {
+    ardo::Clock::SetFixedTime(kFixedTime);
+    constexpr int kOrdinaryQuestions = 9000;  // some 1.02 MB
+    const std::string testPath =
+        hostile ? Scratch().File("hostile.q") : TestPath(kOrdinaryQuestions);
+    if (hostile && !fs::exists(testPath)) WriteBytes(testPath, HostileTest());
+    const std::string ready = hostile ? "file=" + testPath + "&name=Bench&action=Ready"
+                                      : ReadyQuery(testPath, kOrdinaryQuestions);
+    SilentHost host;
+    ardo::ActionDispatcher dispatcher(host, "/usr/bin/ardo");
+    for (auto _ : state) {
+        Request(dispatcher, "action=StartTest&file=" + testPath + "&name=Bench");
+        host.m_bTestRunning = true;
+        host.m_strPagePath = testPath + ".htm";
+        Request(dispatcher, ready);
+        Request(dispatcher, "action=GetList&file=" + testPath);
+    }
+    state.counters["per_file"] = benchmark::Counter(
+        1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK_CAPTURE(BM_MegabyteTest, Ordinary, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MegabyteTest, Hostile, true)->Unit(benchmark::kMillisecond);
 
 // A journal of the given number of records, as that many Ready requests would leave it.
 std::string PreparedJournal(const std::string& record, int records) {

@@ -35,9 +35,13 @@ std::string FileNameOf(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
 }
 
+// How much of a file the catalogue reads for a title: a test's title sits in its first
+// lines, and a large file must not hold up the start dialog.
+constexpr std::size_t kTitleHeadSize = 256 * 1024;
+
 bool ReadTitleFromTest(const std::string& path, std::string& title, FileIdentity& file) {
     TestSource test;
-    if (!test.Open(path)) return false;
+    if (!test.OpenHead(path, kTitleHeadSize)) return false;
     file = test.OpenedFile();
     title = test.TestTitle();
     test.Close();

@@ -29,7 +29,8 @@ public:
         int pathIndex = -1;  // into Paths()
     };
 
-    // Reads titles by opening each file as a TestSource.
+    // Reads titles by opening the head of each file as a TestSource: a title that begins or
+    // ends past the first 256 KiB is not found there.
     TestCatalogue();
     explicit TestCatalogue(TitleReader reader);
 

@@ -61,34 +61,67 @@ void Rewind(std::istream& file) {
 
 enum class ReadResult { Read, CannotOpen, TooLarge };
 
-// Reads a regular file whole, with room for the line break that loading adds. Only a
-// regular file is read: a directory cannot be, and reading a FIFO or a device could block
-// for ever, so the file is opened without waiting and looked at before any read.
-ReadResult ReadWholeFile(const std::string& path, std::string& bytes, FileIdentity& identity) {
+// Reads a regular file whole, or its first limit bytes, with room for the line break that
+// loading adds; fileSize is the whole file's. Only a regular file is read: a directory
+// cannot be, and reading a FIFO or a device could block for ever, so the file is opened
+// without waiting and looked at before any read.
+ReadResult ReadFileStart(const std::string& path, std::uintmax_t limit, std::string& bytes,
+                         std::uintmax_t& fileSize, FileIdentity& identity) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return ReadResult::CannotOpen;
     ReadResult result = ReadResult::Read;
     struct stat info {};
     if (::fstat(fd, &info) == 0) identity = {info.st_dev, info.st_ino};
+    fileSize = static_cast<std::uintmax_t>(info.st_size);
     if (!S_ISREG(info.st_mode)) {
         result = ReadResult::CannotOpen;
-    } else if (static_cast<std::uintmax_t>(info.st_size) > kMaxTestFileSize) {
+    } else if (fileSize > kMaxTestFileSize) {
         result = ReadResult::TooLarge;
     } else {
-        const auto size = static_cast<std::size_t>(info.st_size);
+        // A head reaches at least as far as telling the form looks: 5,119 bytes and, unless
+        // the file is encoded, the 99th line break.
+        std::size_t size = static_cast<std::size_t>(std::min(fileSize, limit));
+        size = std::max(size, std::min<std::size_t>(fileSize, kMarkupProbeSize));
         bytes.reserve(size + 2);
-        bytes.resize(size);
         std::size_t got = 0;
-        while (got < size) {
-            const ssize_t n = ::read(fd, bytes.data() + got, size - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
+        int lineBreaks = 0;
+        for (;;) {
+            bytes.resize(size);
+            while (got < size) {
+                const ssize_t n = ::read(fd, bytes.data() + got, size - got);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                for (ssize_t i = 0; i < n; ++i) {
+                    const char c = bytes[got + static_cast<std::size_t>(i)];
+                    lineBreaks += c == '\r' || c == '\n';
+                }
+                got += static_cast<std::size_t>(n);
+            }
+            const bool encoded = std::string_view(bytes).starts_with(kEncodedMagic);
+            if (got < size || got >= fileSize || lineBreaks >= kLegacyLineBreakLimit || encoded)
+                break;
+            size = static_cast<std::size_t>(std::min<std::uintmax_t>(fileSize, got + 65536));
         }
         bytes.resize(got);
     }
     ::close(fd);
     return result;
+}
+
+// A text cut off at a byte count may end inside a UTF-8 character: the bytes of a
+// character left incomplete go, so that the rest is still told to be UTF-8.
+void DropCutCharacter(std::string& bytes) {
+    std::size_t start = bytes.size();
+    for (int back = 0; back < 4 && start > 0; ++back) {
+        const auto c = static_cast<unsigned char>(bytes[start - 1]);
+        if (c < 0x80) return;  // ASCII ends the text: nothing was cut
+        --start;
+        if (c >= 0xC0) {  // the lead byte: it says how long its character is
+            const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            if (bytes.size() - start < length) bytes.resize(start);
+            return;
+        }
+    }
 }
 
 std::uintmax_t StreamSize(std::istream& file) {
@@ -214,13 +247,22 @@ std::string_view TestSource::FileKey() {
 
 bool TestSource::Open(const std::string& path, int mode) {
     (void)mode;  // every caller reads; the file is never written through a TestSource
+    return OpenUpTo(path, kMaxTestFileSize);
+}
+
+bool TestSource::OpenHead(const std::string& path, std::size_t headSize) {
+    return OpenUpTo(path, headSize);
+}
+
+bool TestSource::OpenUpTo(const std::string& path, std::uintmax_t limit) {
     if (HasText()) Close();
     m_encoded = 0;
 
-    // Tests are small: read the file whole and tell its form from the bytes read.
+    // Tests are small: read the file whole (or its head) and tell its form from the bytes.
     std::string bytes;
+    std::uintmax_t fileSize = 0;
     m_openedFile = {};
-    switch (ReadWholeFile(path, bytes, m_openedFile)) {
+    switch (ReadFileStart(path, limit, bytes, fileSize, m_openedFile)) {
         case ReadResult::CannotOpen:
             m_status = kStatusCannotOpen.data();
             return false;
@@ -230,20 +272,25 @@ bool TestSource::Open(const std::string& path, int mode) {
         case ReadResult::Read:
             break;
     }
-    const TestFileFormat format = DetectFormat(bytes);
-    const bool oversizedLegacy =
-        format == TestFileFormat::Legacy && bytes.size() > kMaxLegacyFileSize;
+    const TestFileFormat format = DetectFormatOf(bytes, fileSize);
+    const bool oversizedLegacy = format == TestFileFormat::Legacy && fileSize > kMaxLegacyFileSize;
     if (format == TestFileFormat::Unknown || oversizedLegacy) {
         m_status = kStatusUnknownFormat.data();
         return false;
     }
+    // A version 1.0 data file is converted as a whole; it is small.
+    if (format == TestFileFormat::Legacy && bytes.size() < fileSize) {
+        return OpenUpTo(path, kMaxTestFileSize);
+    }
+    const bool cut = bytes.size() < fileSize;
 
     switch (format) {
         case TestFileFormat::Plain:
+            if (cut) DropCutCharacter(bytes);
             ReadPlain(std::move(bytes));
             break;
         case TestFileFormat::Encoded:
-            ReadEncoded(bytes);
+            ReadEncoded(bytes, cut);
             m_encoded = 1;
             break;
         case TestFileFormat::Legacy:
@@ -333,7 +380,7 @@ void TestSource::HoldMarkup(std::string bytes) {
     HoldText(std::move(converted.text));
 }
 
-void TestSource::ReadEncoded(const std::string& bytes) {
+void TestSource::ReadEncoded(const std::string& bytes, bool cut) {
     if (bytes.size() < kMinEncodedFileSize) return;  // DetectFormat has ruled that out
     FileCipher cipher(FileKey());
     const char* in = bytes.data() + kEncodedMagic.size();
@@ -343,6 +390,7 @@ void TestSource::ReadEncoded(const std::string& bytes) {
     body.reserve(bytes.size() + 2);  // and the line break that loading adds
     body.resize(static_cast<std::size_t>(bytes.data() + bytes.size() - in));
     cipher.Decipher(in, body.data(), body.size());
+    if (cut) DropCutCharacter(body);
     HoldMarkup(std::move(body));
 }
 

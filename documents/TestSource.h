@@ -82,6 +82,10 @@ public:
     // "does not open". A file above kMaxFileSize is not read and counts as of no known form,
     // as does a version 1.0 data file above kMaxLegacyFileSize.
     bool Open(const std::string& path, int mode = 1);
+    // Opens the file as Open does, its size and form checked alike, but holds no more than
+    // its first headSize bytes of markup (a version 1.0 data file is converted whole): enough
+    // for the title of a test, however large the file.
+    bool OpenHead(const std::string& path, std::size_t headSize);
     // Frees the text; LastIndex() becomes 0.
     void Close();
     // Holds the given markup as if a plain file with these bytes had been opened.
@@ -152,7 +156,9 @@ private:
     void ReadPlain(std::string bytes);
     // Applies the UTF-8 rule to the markup of a plain or encoded file.
     void HoldMarkup(std::string bytes);
-    void ReadEncoded(const std::string& bytes);
+    bool OpenUpTo(const std::string& path, std::uintmax_t limit);
+    // The markup of an encoded file; cut when the bytes are the file's head only.
+    void ReadEncoded(const std::string& bytes, bool cut = false);
     void ReadLegacy(std::string bytes);
     // True when the text at q holds name (ASCII case ignored) followed by white space or ">".
     bool NameAt(int q, std::string_view name) const;

@@ -151,6 +151,20 @@ TEST_F(TestCatalogueTest, LargeScanKeepsOrderAndTheSameFileRule) {
     EXPECT_EQ(paths, expected);
 }
 
+// The catalogue reads a title from the head of a file: a test of megabytes is listed by
+// the title in its first lines, and one whose title lies past its first 256 KiB is listed
+// as a test without one.
+TEST_F(TestCatalogueTest, TitlesAreReadFromTheHeadOfAFile) {
+    Write("large.q", PlainTest("Большой") + std::string(3 << 20, ' ') + "<title>Другой</title>");
+    Write("late.q", "<answer score=1>" + std::string(300 << 10, '\n') + PlainTest("Поздний"));
+    Write("hostile.q", "<ANSWER" + std::string(1 << 20, '<'));
+    TestCatalogue catalogue;
+    EXPECT_EQ(catalogue.ScanForTests(m_root.string(), 0), 3);
+    EXPECT_EQ(Titles(catalogue),
+              (std::vector<std::string>{Cp("Большой"), Cp("Имя теста не обнаружено"),
+                                        Cp("Имя теста не обнаружено")}));
+}
+
 TEST_F(TestCatalogueTest, MissingFolderGivesNothing) {
     TestCatalogue catalogue;
     EXPECT_EQ(catalogue.CountTestFiles((m_root / "none").string(), 2), 2);

@@ -144,6 +144,58 @@ TEST(TestSourceLoadingTest, OversizedLegacyFileIsRefused) {
     EXPECT_FALSE(source.HasText());
 }
 
+// The head of a file opens as the whole does, with the same checks of its size and form,
+// and holds no more than the head: a UTF-8 character cut at its end goes, so the text is
+// still read as UTF-8; an encoded file's head deciphers; a version 1.0 file is converted
+// whole; a file of another form or too large is refused just as Open refuses it.
+TEST(TestSourceLoadingTest, HeadOfAFileOpensAsTheWholeDoes) {
+    TempFolder folder;
+    const std::string title = "<title>\xD0\xA2\xD0\xB5\xD1\x81\xD1\x82</title>";  // "Тест"
+    std::string utf8 = title + "<ANSWER score=1>";
+    utf8 += Repeat("\xD0\xB6\xD0\xB6\r\n", 6000);  // "жж", two bytes a letter
+    const std::string utf8Path = folder.Write("utf8.q", utf8);
+    TestSource source;
+    ASSERT_TRUE(source.OpenHead(utf8Path, title.size() + 16 + 6 * 1000 + 1));  // half a "ж"
+    EXPECT_TRUE(source.WasUtf8());
+    EXPECT_EQ(source.TestTitle(), "Тест"_cp1251);
+    EXPECT_EQ(source.Text().size(), 4 + 15 + 16 + 4 * 1000 + 2);
+
+    TestSource whole;
+    ASSERT_TRUE(whole.Open(utf8Path));
+    std::ostringstream encoded;
+    ASSERT_EQ(whole.Save(encoded, true, "pw"), 0);
+    ASSERT_TRUE(source.OpenHead(folder.Write("encoded.q", encoded.str()), 6000));
+    EXPECT_TRUE(source.IsEncoded());
+    EXPECT_EQ(source.StoredPassword(), "pw");
+    EXPECT_EQ(source.TestTitle(), "Тест"_cp1251);
+    EXPECT_LT(source.Text().size(), whole.Text().size());
+
+    std::string legacy = "\x92\xa5\xe1\xe2\r\n";
+    for (int i = 0; i < 20; ++i) legacy += ")- filler\r\n";
+    legacy += ")* 1\r\n)?Q\r\n)! 1\r\nA\r\n";
+    legacy += Repeat(")?Q\r\n)! 1\r\nA\r\n", 2000);
+    ASSERT_TRUE(whole.Open(folder.Write("old.q", legacy)));
+    ASSERT_TRUE(source.OpenHead(folder.Write("old.q", legacy), 100));
+    EXPECT_EQ(source.Text(), whole.Text());
+
+    // Its 99th line break lies past the head, and up to it it is a version 1.0 file too
+    // large to be one: refused as Open refuses it.
+    const std::string oversized = std::string(9000, 'x') + "<ANSWER>" + Repeat(")?\r\n", 30) +
+                                  std::string(TestSource::kMaxLegacyFileSize, 'y');
+    const std::string oversizedPath = folder.Write("over.q", oversized);
+    EXPECT_FALSE(whole.Open(oversizedPath));
+    EXPECT_FALSE(source.OpenHead(oversizedPath, 6000));
+    EXPECT_EQ(source.Status(), kUnknownFormat);
+
+    const std::string huge = folder.Write("huge.q", "<ANSWER score=1>");
+    std::filesystem::resize_file(huge, 65u * 1024 * 1024);
+    EXPECT_FALSE(source.OpenHead(huge, 100));
+    EXPECT_EQ(source.Status(), kUnknownFormat);
+    EXPECT_FALSE(source.OpenHead(folder.Write("notes.txt", "hello"), 100));
+    EXPECT_FALSE(source.OpenHead(folder.Path(), 100));
+    EXPECT_EQ(source.Status(), kCannotOpen);
+}
+
 TEST(TestSourceLoadingTest, UnreadableFileFailsToOpen) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     TempFolder folder;
