@@ -25,6 +25,7 @@
 #include "assessment/UnreadableTestPage.h"
 #include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
+#include "platform/FileOpening.h"
 #include "text/Cp1251.h"
 
 namespace ardo {
@@ -76,15 +77,14 @@ private:
 };
 
 // The file one page is written into: created (or emptied) on construction, closed by
-// Close() or on destruction. Writes to a file that did not open go nowhere. A symbolic
-// link at the path is not followed: a page file sits in a folder others may write to, and
-// a link planted there must not make the page overwrite the file it points to.
+// Close() or on destruction. Writes to a file that did not open go nowhere. A page file
+// sits in a folder others may write to and shows the right answers: it is this account's
+// alone (0600), another account's page there is not written over, a symbolic link at the
+// path is not followed, and a FIFO planted there is refused rather than waited on.
 class PageFile {
 public:
     explicit PageFile(const std::string& path)
-        : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644)),
-          m_buffer(m_fd),
-          m_stream(&m_buffer) {
+        : m_fd(OpenPage(path)), m_buffer(m_fd), m_stream(&m_buffer) {
         if (m_fd < 0) m_stream.setstate(std::ios::badbit);
     }
     ~PageFile() { Close(); }
@@ -103,6 +103,13 @@ public:
     }
 
 private:
+    static int OpenPage(const std::string& path) {
+        FileRefusal why = FileRefusal::None;
+        const int fd = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0600, true, why);
+        if (fd >= 0) ::fchmod(fd, S_IRUSR | S_IWUSR);  // a page left by an older version too
+        return fd;
+    }
+
     int m_fd;
     DescriptorBuffer m_buffer;
     std::ostream m_stream;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/FileOpening.h"
 #include "platform/FilePaths.h"
 
 namespace ardo {
@@ -35,8 +36,9 @@ void DebugTrace(const std::string& path, const char* format, ...) {
     if (formatted <= 0 || path.empty()) return;
     const auto length = std::min(static_cast<std::size_t>(formatted), sizeof entry - 1);
 
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Never through a link, never into a FIFO or a device, and without waiting on one.
+    FileRefusal why = FileRefusal::None;
+    const int fd = OpenRegularFile(path, O_WRONLY | O_CREAT | O_APPEND, 0600, false, why);
     if (fd < 0) return;
     // One write per entry: with O_APPEND it lands whole at the end even when another
     // process traces at the same time.

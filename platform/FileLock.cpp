@@ -1,5 +1,7 @@
 #include "platform/FileLock.h"
 
+#include "platform/FileOpening.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,20 +62,13 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 
 bool FileLock::Open(const std::string& path, int timeoutMs) {
     Close();
-    int fd = -1;
-    do {
-        // O_NONBLOCK keeps a FIFO of that name from hanging the open; it changes nothing
-        // for a regular file, and anything else is refused below. O_NOFOLLOW refuses a
-        // symbolic link at the path, dangling or not: the file may sit in a folder others
-        // can write to, and a link planted there must not send our bytes to its target.
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
-    } while (fd == -1 && errno == EINTR);
+    // Never blocking on a FIFO of that name, never through a symbolic link: the file may sit
+    // in a folder others can write to, and a link planted there must not send our bytes
+    // to its target.
+    bool created = false;
+    const int fd = OpenRegularFile(path, O_RDWR | O_CREAT, 0666, false, m_refusal, &created);
     if (fd == -1) return false;
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return false;
-    }
+    if (created) ShareWithFolderGroup(fd, path);
 
     // Polling instead of F_SETLKW: a holder that hangs (a stalled network share) must not
     // freeze the program for good, and a timer signal would disturb the rest of it.
@@ -82,6 +77,8 @@ bool FileLock::Open(const std::string& path, int timeoutMs) {
     auto pause = std::chrono::microseconds(200);
     while (!TryLock(fd)) {
         if ((errno != EACCES && errno != EAGAIN) || Clock::now() >= deadline) {
+            m_refusal =
+                errno == EACCES || errno == EAGAIN ? FileRefusal::Busy : FileRefusal::Failed;
             ::close(fd);
             return false;
         }

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileOpening.h"
+
 namespace ardo {
 
 // A file opened for reading and writing (created when missing, never truncated) and held
@@ -20,8 +22,11 @@ public:
 
     // Opens the file and waits up to timeoutMs for the lock. False, with nothing held,
     // when the file does not open, is a symbolic link or no regular file (a folder, a FIFO,
-    // a device), or the lock is not granted in time.
+    // a device), or the lock is not granted in time; Refusal() then says which. A file it
+    // creates in a folder that its group may write is writable by that group
+    // (ShareWithFolderGroup), so that every account of a class can add its records.
     bool Open(const std::string& path, int timeoutMs = 10000);
+    FileRefusal Refusal() const { return m_refusal; }
     bool IsOpen() const { return m_fd >= 0; }
     // Releases the lock and closes the file.
     void Close();
@@ -35,6 +40,7 @@ public:
 
 private:
     int m_fd = -1;
+    FileRefusal m_refusal = FileRefusal::None;
 };
 
 }  // namespace ardo

@@ -1,6 +1,7 @@
 #include "assessment/ActionDispatcher.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -354,12 +355,20 @@ TEST_F(ActionDispatcherTest, APageFileThatCannotBeCreatedLeavesNoStalePageShown)
     const std::string pagePath = m_quiz + ".htm";
     const std::string elsewhere = m_folder.File("elsewhere.txt");
     WriteBytes(elsewhere, "keep me");
-    // What may stand where the page file belongs: a folder, and a link planted to make the
-    // page overwrite another file.
-    const std::function<void()> obstacles[] = {
+    // What may stand where the page file belongs: a folder, a link planted to make the
+    // page overwrite another file, a FIFO that would hang the request for ever, and (where
+    // the test may give a file away) another account's page, which is theirs to keep.
+    std::vector<std::function<void()>> obstacles = {
         [&] { std::filesystem::create_directory(pagePath); },
         [&] { std::filesystem::create_symlink(elsewhere, pagePath); },
+        [&] { ASSERT_EQ(::mkfifo(pagePath.c_str(), 0666), 0); },
     };
+    if (::geteuid() == 0) {
+        obstacles.push_back([&] {
+            WriteBytes(pagePath, "another pupil's page");
+            ASSERT_EQ(::chown(pagePath.c_str(), 65534, 65534), 0);
+        });
+    }
     for (const auto& place : obstacles) {
         std::filesystem::remove(pagePath);
         place();
@@ -373,6 +382,27 @@ TEST_F(ActionDispatcherTest, APageFileThatCannotBeCreatedLeavesNoStalePageShown)
         EXPECT_TRUE(m_dispatcher.State().testRunning);
     }
     EXPECT_EQ(ReadBytes(elsewhere), "keep me");
+    if (::geteuid() == 0) {
+        EXPECT_EQ(ReadBytes(pagePath), "another pupil's page");
+    }
+}
+
+// A page shows the right answers: it is readable by its own account only, an old page left
+// readable by others included.
+TEST_F(ActionDispatcherTest, PageFilesAreTheAccountsOwn) {
+    const std::string pagePath = m_quiz + ".htm";
+    for (const bool leftBefore : {false, true}) {
+        std::filesystem::remove(pagePath);
+        if (leftBefore) {
+            WriteBytes(pagePath, "old page");
+            std::filesystem::permissions(pagePath, std::filesystem::perms(0644));
+        }
+        EXPECT_TRUE(Request(For("StartTest", m_quiz) + "&name=Ann"));
+        EXPECT_EQ(m_host.m_strPagePath, pagePath);
+        struct stat info {};
+        ASSERT_EQ(::stat(pagePath.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+    }
 }
 
 // A page that cannot lie beside its test names the test's folder as its base, so that the
@@ -501,6 +531,14 @@ TEST_F(ActionDispatcherTest, GetListAppendsFiveTraceEntries) {
     ASSERT_NE(digits, at);
     trace.replace(at, digits - at, "@");
     EXPECT_EQ(trace, expected);
+
+    // A FIFO planted as the trace file is passed over rather than waited on.
+    std::filesystem::remove(Trace());
+    ASSERT_EQ(::mkfifo(Trace().c_str(), 0666), 0);
+    Request(For("GetList", m_quiz) + "&type=1");
+    EXPECT_NE(Shown().find("<html"), std::string::npos);
+    std::filesystem::remove(Trace());
+    WriteBytes(Trace(), expected);
 
     // Other requests write no trace.
     Request(For("StartTest", m_quiz));
