@@ -32,12 +32,17 @@ constexpr std::string_view kMarkupTags[] = {
     "HTML", "/HTML", "HEAD",   "/HEAD",    "TITLE",     "/TITLE",   "MARK",   "/MARK", "RES",
     "BODY", "/BODY", "INSERT", "DIVISION", "/DIVISION", "QUESTION", "ANSWER", "LOG"};
 
-bool StartsMarkupTag(std::string_view text, std::size_t lt) {
+// Where the name of a tag whose "<" is at lt would begin: past blanks and stray "<".
+std::size_t NameStartAfter(std::string_view text, std::size_t lt) {
     std::size_t i = lt + 1;
     while (i < text.size() && !IsAsciiLetter(static_cast<unsigned char>(text[i])) &&
            text[i] != '/' && text[i] != '!') {
         ++i;
     }
+    return i;
+}
+
+bool IsMarkupTagName(std::string_view text, std::size_t i) {
     if (text.substr(i, 3) == "!--") return true;
     for (const std::string_view name : kMarkupTags) {
         if (text.size() - i < name.size()) continue;
@@ -57,12 +62,18 @@ bool StartsMarkupTag(std::string_view text, std::size_t lt) {
 
 std::string MarkupText(std::string_view text) {
     std::string out;
+    out.reserve(text.size());
+    // Every "<" of a run before one name leads to that name: it is looked for once.
+    std::size_t nameStart = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '<' && StartsMarkupTag(text, i)) {
-            out += "&lt;";
-        } else {
-            out += text[i];
+        if (text[i] == '<') {
+            if (nameStart <= i) nameStart = NameStartAfter(text, i);
+            if (IsMarkupTagName(text, nameStart)) {
+                out += "&lt;";
+                continue;
+            }
         }
+        out += text[i];
     }
     return out;
 }

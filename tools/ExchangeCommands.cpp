@@ -150,6 +150,13 @@ int RunImportCommand(const std::vector<std::string>& arguments, std::ostream& ou
         err << parsed.source << ": ошибка: в файле нет ни одного вопроса, который можно задать\n";
         return kExitFailure;
     }
+    // A test that the program would refuse to open is not written at all.
+    if (test.size() > TestSource::kMaxFileSize) {
+        err << parsed.source << ": ошибка: тест вышел бы размером " << test.size() / (1024 * 1024)
+            << " МБ, а программа открывает тесты до " << TestSource::kMaxFileSize / (1024 * 1024)
+            << " МБ; разделите банк вопросов на части\n";
+        return kExitFailure;
+    }
     if (!WritePictures(reading.quiz, result.parent_path() / picturesFolder, err) ||
         !WriteResult(parsed.result, test, err)) {
         return kExitFailure;

@@ -170,6 +170,19 @@ TEST(ExchangeCommandsTest, AikenKeepsTheGoodQuestionsAndNamesEachBadOne) {
     ExpectCheckedClean(test);
 }
 
+// A bank whose test would be larger than the program opens is refused at import, with
+// nothing written; the markup that 3 bytes of answer become is some 20.
+TEST(ExchangeCommandsTest, ImportOfABankTooLargeForATestWritesNothing) {
+    TempFolder folder;
+    std::string gift = "::Q:: A? {=a ";
+    for (int i = 0; i < 3'500'000; ++i) gift += "~b ";
+    const std::string bank = folder.Write("bank.gift", gift + "}\n");
+    const ToolRun run = RunTool({"import", bank, folder.File("t.q")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("программа открывает тесты до 64 МБ"), std::string::npos) << run.err;
+    EXPECT_FALSE(FileExists(folder.File("t.q")));
+}
+
 TEST(ExchangeCommandsTest, ImportErrorNamesItsLineAndWritesNothing) {
     TempFolder folder;
     const std::string aiken = folder.Write("bank.txt", "Q1\nA. a\n\nQ2\nA. x\n");
