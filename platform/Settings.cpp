@@ -9,14 +9,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string_view>
 
 namespace ardo {
 
 namespace {
 
 const char kSystemFile[] = "/etc/ardo/ardo.conf";
+// A settings file is a few lines; a larger file than this is none.
+constexpr std::uintmax_t kMaxFileSize = 16u * 1024 * 1024;
 
 std::string Lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -31,22 +37,71 @@ std::optional<bool> ParseBoolean(const std::string& value) {
     return std::nullopt;
 }
 
+// inih's line buffer is fixed when the library is built (200 bytes in Debian's), so a
+// longer line (a libpq connection string, a deep path) would be cut or lost. Debian's inih
+// takes the buffer's size from variables: for each file they are set, under a lock, to a
+// heap buffer that holds its longest line, and put back after.
+class LineBufferSize {
+public:
+    explicit LineBufferSize(std::size_t longestLine) : m_lock(Lock()) {
+        m_saved = {ini_use_stack, ini_allow_realloc, ini_max_line, ini_initial_alloc};
+        const int size = static_cast<int>(std::max<std::size_t>(longestLine + 3, kDefaultSize));
+        ini_use_stack = false;
+        ini_allow_realloc = false;
+        ini_max_line = size;
+        ini_initial_alloc = size;
+    }
+    ~LineBufferSize() {
+        ini_use_stack = m_saved.useStack;
+        ini_allow_realloc = m_saved.allowRealloc;
+        ini_max_line = m_saved.maxLine;
+        ini_initial_alloc = m_saved.initialAlloc;
+    }
+    LineBufferSize(const LineBufferSize&) = delete;
+    LineBufferSize& operator=(const LineBufferSize&) = delete;
+
+private:
+    static constexpr std::size_t kDefaultSize = 200;
+    struct Saved {
+        bool useStack;
+        bool allowRealloc;
+        int maxLine;
+        int initialAlloc;
+    };
+    static std::unique_lock<std::mutex> Lock() {
+        static std::mutex mutex;
+        return std::unique_lock<std::mutex>(mutex);
+    }
+
+    std::unique_lock<std::mutex> m_lock;
+    Saved m_saved{};
+};
+
+std::size_t LongestLine(std::string_view text) {
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        longest = std::max(longest, end - start + 1);
+        start = end + 1;
+    }
+    return longest;
+}
+
 // One file's reading. inih's handler is not told the line, so the reader hands inih one
-// line at a time and counts them; a line longer than inih takes is dropped whole rather
-// than cut, so a long path never arrives shortened.
+// line at a time and counts them.
 class FileReader {
 public:
     FileReader(const std::string& path, bool computers, Settings& settings, std::ostream& errors)
         : m_path(path), m_computers(computers), m_settings(settings), m_errors(errors) {}
 
-    void Read(std::FILE* file) {
-        m_file = file;
+    void Read(std::string_view text) {
+        m_text = text;
+        const LineBufferSize buffer(LongestLine(text));
         const int firstError =
             ini_parse_stream(&FileReader::ReadLine, this, &FileReader::HandleValue, this);
-        if (firstError > 0 && firstError != m_longLine)
+        if (firstError > 0)
             Report(firstError, "строка не вида «ключ = значение» или «[раздел]», пропущена");
-        if (m_readError != 0)
-            Report(m_line, std::string("чтение прервано: ") + std::strerror(m_readError));
     }
 
 private:
@@ -58,30 +113,17 @@ private:
         return 1;
     }
 
+    // The next line, whole: the buffer holds the longest line.
     char* ReadLine(char* buffer, int size) {
-        if (m_atLineStart) ++m_line;
-        errno = 0;
-        if (!std::fgets(buffer, size, m_file)) {
-            if (std::ferror(m_file)) m_readError = errno ? errno : EIO;
-            return nullptr;
-        }
-        const std::size_t length = std::strlen(buffer);
-        m_atLineStart = length > 0 && buffer[length - 1] == '\n';
-        if (!m_atLineStart && !std::feof(m_file)) {
-            SkipRestOfLine();
-            Report(m_line, "строка длиннее " + std::to_string(size - 2) + " знаков, пропущена");
-            m_longLine = m_line;
-            buffer[0] = '\n';
-            buffer[1] = '\0';
-            m_atLineStart = true;
-        }
+        if (m_next >= m_text.size() || size < 2) return nullptr;
+        ++m_line;
+        std::size_t end = m_text.find('\n', m_next);
+        end = end == std::string_view::npos ? m_text.size() : end + 1;
+        const std::size_t length = std::min(end - m_next, static_cast<std::size_t>(size - 1));
+        std::memcpy(buffer, m_text.data() + m_next, length);
+        buffer[length] = '\0';
+        m_next += length;
         return buffer;
-    }
-
-    void SkipRestOfLine() {
-        int c;
-        while ((c = std::fgetc(m_file)) != EOF && c != '\n') {
-        }
     }
 
     void Apply(const std::string& section, const std::string& key, const std::string& value) {
@@ -134,11 +176,9 @@ private:
     bool m_computers;
     Settings& m_settings;
     std::ostream& m_errors;
-    std::FILE* m_file = nullptr;
+    std::string_view m_text;
+    std::size_t m_next = 0;
     int m_line = 0;
-    bool m_atLineStart = true;
-    int m_longLine = 0;
-    int m_readError = 0;
     bool m_foldersSeen = false;
 };
 
@@ -153,13 +193,21 @@ void ReadFile(const std::string& path, bool computers, Settings& settings, std::
         errors << "ardo: " << path << ": не обычный файл, пропущен\n";
         return;
     }
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "r"),
-                                                               &std::fclose);
+    if (static_cast<std::uintmax_t>(status.st_size) > kMaxFileSize) {
+        errors << "ardo: " << path << ": файл больше 16 МБ, это не файл настроек, пропущен\n";
+        return;
+    }
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
         errors << "ardo: " << path << ": " << std::strerror(errno) << ", файл пропущен\n";
         return;
     }
-    FileReader(path, computers, settings, errors).Read(file.get());
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    if (file.bad()) {
+        errors << "ardo: " << path << ": чтение прервано, файл пропущен\n";
+        return;
+    }
+    FileReader(path, computers, settings, errors).Read(text);
 }
 
 std::string AbsoluteEnvironment(const char* name) {

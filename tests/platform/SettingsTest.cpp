@@ -128,10 +128,8 @@ TEST_F(SettingsTest, DamagedFilesAreReportedAndLoseNothingElse) {
         std::string content;
         const char* message;
     };
-    const std::string longPath = "/mnt/" + std::string(400, 'x');
     const Case cases[] = {
         {"not-ini", "[tests]\nthis line has no equals sign\nown = no\n", ":2: строка не вида"},
-        {"long-line", "[tests]\nfolder = " + longPath + "\nown = no\n", ":2: строка длиннее"},
         {"binary", std::string("[tests]\nown = no\n\0\xff\xfe garbage", 28), ""},
         {"empty", "", ""},
     };
@@ -144,12 +142,30 @@ TEST_F(SettingsTest, DamagedFilesAreReportedAndLoseNothingElse) {
         } else {
             EXPECT_FALSE(settings.listOwnFolder) << c.name;
         }
-        // A path too long to read is dropped, never used shortened.
         EXPECT_THAT(settings.testFolders, IsEmpty()) << c.name;
         if (*c.message) {
             EXPECT_THAT(errors.str(), HasSubstr(file + c.message)) << c.name;
         }
     }
+}
+
+// A line is read whole however long it is: a libpq connection string with its options, a
+// deep path; the lines after it are read as before, and the file after it too.
+TEST_F(SettingsTest, LinesOfAnyLengthAreReadWhole) {
+    const std::string server = "host=teacher-pc dbname=ardo user=ardo options='" +
+                               std::string(100000, 'o') + "' application_name=ardo";
+    const std::string path = "/mnt/" + std::string(400, 'x');
+    const auto file =
+        Write("long.conf", "[results]\nserver = " + server + "\n[tests]\nfolder = " + path +
+                               "\nown = no\n\n[exam]\nfullscreen = yes");
+    const auto later = Write("later.conf", "[exam]\nrecord-focus = yes\n");
+    const Settings settings = Settings::LoadFrom({file, later}, m_errors);
+    EXPECT_EQ(settings.resultsServer, server);
+    EXPECT_THAT(settings.testFolders, ElementsAre(path));
+    EXPECT_FALSE(settings.listOwnFolder);
+    EXPECT_TRUE(settings.examFullscreen);
+    EXPECT_TRUE(settings.examRecordFocus);
+    EXPECT_EQ(m_errors.str(), "");
 }
 
 TEST_F(SettingsTest, AFolderInPlaceOfTheFileIsReported) {
