@@ -255,8 +255,8 @@ void BM_MegabyteTest(benchmark::State& state, bool hostile) {
     ardo::ActionDispatcher dispatcher(host, "/usr/bin/ardo");
     for (auto _ : state) {
         Request(dispatcher, "action=StartTest&file=" + testPath + "&name=Bench");
-        host.m_bTestRunning = true;
-        host.m_strPagePath = testPath + ".htm";
+        dispatcher.State().testRunning = true;
+        dispatcher.State().pagePath = ardo::PageFilePath(testPath);
         Request(dispatcher, ready);
         Request(dispatcher, "action=GetList&file=" + testPath);
     }

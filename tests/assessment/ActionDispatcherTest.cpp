@@ -398,7 +398,7 @@ TEST_F(ActionDispatcherTest, PageFilesAreTheAccountsOwn) {
             std::filesystem::permissions(pagePath, std::filesystem::perms(0644));
         }
         EXPECT_TRUE(Request(For("StartTest", m_quiz) + "&name=Ann"));
-        EXPECT_EQ(m_host.m_strPagePath, pagePath);
+        EXPECT_EQ(m_dispatcher.State().pagePath, pagePath);
         struct stat info {};
         ASSERT_EQ(::stat(pagePath.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0600u);
