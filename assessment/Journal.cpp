@@ -1,5 +1,6 @@
 #include "assessment/Journal.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <sstream>
 
@@ -48,6 +49,21 @@ constexpr std::string_view kRecordEnd = "<hr></body></html>";
 constexpr std::string_view kStatisticsMaximum =
     "<TABLE><TR><TD>Максимально возможное число баллов<TD>"_cp1251;
 constexpr std::string_view kStatisticsAchieved = "<TR><TD>Набрано баллов<TD>"_cp1251;
+
+// A score of the statistics table: a whole number that an int holds, blanks around it
+// allowed. False, with 0, for anything else.
+bool ReadScore(std::string_view text, int& value) {
+    value = 0;
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return false;
+    text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    if (text.starts_with('+')) text.remove_prefix(1);
+    int read = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (error != std::errc() || end != text.data() + text.size()) return false;
+    value = read;
+    return true;
+}
 
 bool HoldsNearlyNothing(const FileLock& file) {
     const long long size = file.Size();
@@ -194,6 +210,7 @@ std::vector<Journal::Entry> Journal::ReadRecords(std::string_view journal) {
             journal.substr(p, next == std::string_view::npos ? std::string_view::npos : next - p);
         p = next;
         Entry entry;
+        entry.offset = static_cast<std::size_t>(record.data() - journal.data());
         entry.record = std::string(record);
         std::size_t at = 0;
         std::string statistics;
@@ -208,8 +225,12 @@ std::vector<Journal::Entry> Journal::ReadRecords(std::string_view journal) {
         std::string achieved;
         entry.scored = between(statistics, s, kStatisticsMaximum, "<TR>", maximum) &&
                        between(statistics, s, kStatisticsAchieved, "<TR>", achieved);
-        entry.maximum = std::atoi(maximum.c_str());
-        entry.achieved = std::atoi(achieved.c_str());
+        if (entry.scored) {
+            for (auto [text, figure] :
+                 {std::pair{&maximum, &entry.maximum}, std::pair{&achieved, &entry.achieved}}) {
+                if (!ReadScore(*text, *figure) && entry.badNumber.empty()) entry.badNumber = *text;
+            }
+        }
         std::string_view mark = record.substr(at + kRecordMark.size());
         if (mark.ends_with(kClosing)) mark.remove_suffix(kClosing.size());
         if (mark.ends_with("<hr>")) mark.remove_suffix(4);

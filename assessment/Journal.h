@@ -37,7 +37,11 @@ public:
         bool scored = false;  // the statistics table was there (not the zero-maximum warning)
         int maximum = 0;
         int achieved = 0;
-        std::string mark;  // the mark section: the mark's text or the warning written there
+        std::string mark;        // the mark section: the mark's text or the warning written there
+        std::size_t offset = 0;  // where the record begins in the journal
+        // A score as written that is no whole number an int holds (a hand-edited record);
+        // empty when both read. Its figure is then 0.
+        std::string badNumber;
     };
 
     // The records of a journal, in order. Text that is no record (a hand-edited part) is

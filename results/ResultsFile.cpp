@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <unordered_set>
 
 #include "platform/FileLock.h"
 #include "results/Csv.h"
@@ -162,23 +163,39 @@ bool ResultsFile::AppendRow(const std::string& path, std::string_view row, std::
 
 bool ResultsFile::AppendRowOnce(const std::string& path, std::string_view row,
                                 const std::string& id, std::string& error, bool* alreadyThere) {
+    const int written = AppendRowsOnce(path, {{id, std::string(row)}}, error);
+    if (written == 0 && alreadyThere != nullptr) *alreadyThere = true;
+    return written >= 0;
+}
+
+int ResultsFile::AppendRowsOnce(const std::string& path, const std::vector<IdentifiedRow>& rows,
+                                std::string& error) {
     FileLock file;
-    if (!OpenForAppend(path, file, error)) return false;
+    if (!OpenForAppend(path, file, error)) return -1;
     const long long size = file.Size();
-    if (size > 0) {
-        // The id is the first field of its row, so it follows a line end (or the header's).
-        const std::string text = file.ReadAt(0, static_cast<std::size_t>(size));
-        for (std::size_t at = text.find(id); at != std::string::npos; at = text.find(id, at + 1)) {
-            const bool rowStart = at > 0 && text[at - 1] == '\n';
-            const bool fieldEnd =
-                at + id.size() < text.size() && text[at + id.size()] == kSeparator;
-            if (rowStart && fieldEnd) {
-                if (alreadyThere != nullptr) *alreadyThere = true;
-                return true;
-            }
+    if (size < 0) {
+        error = "размер файла результатов не читается: " + path;
+        return -1;
+    }
+    // The id is the first field of its row, so it follows a line end (or the header's).
+    std::unordered_set<std::string> ids;
+    const std::string text = file.ReadAt(0, static_cast<std::size_t>(size));
+    for (std::size_t line = text.find('\n'); line != std::string::npos;
+         line = text.find('\n', line + 1)) {
+        const std::size_t end = text.find_first_of(";\n", line + 1);
+        if (end != std::string::npos && text[end] == kSeparator) {
+            ids.emplace(text, line + 1, end - line - 1);
         }
     }
-    return WriteRow(file, row, path, error);
+    std::string added;
+    int count = 0;
+    for (const IdentifiedRow& row : rows) {
+        if (!ids.insert(row.id).second) continue;
+        added += row.row;
+        ++count;
+    }
+    if (count > 0 && !WriteRow(file, added, path, error)) return -1;
+    return count;
 }
 
 }  // namespace ardo

@@ -44,6 +44,17 @@ public:
     // exactly once.
     static bool AppendRowOnce(const std::string& path, std::string_view row, const std::string& id,
                               std::string& error, bool* alreadyThere = nullptr);
+
+    // A row with the id of its event.
+    struct IdentifiedRow {
+        std::string id;
+        std::string row;
+    };
+    // AppendRowOnce for many rows at once: the file is read once and the new rows are
+    // written in one write, each unless a row with its id is in the file or came before it
+    // in rows. Returns the number written, or -1 (with error) when none could be.
+    static int AppendRowsOnce(const std::string& path, const std::vector<IdentifiedRow>& rows,
+                              std::string& error);
 };
 
 }  // namespace ardo

@@ -21,6 +21,7 @@
 #include "results/ResultsFile.h"
 #include "results/ResultsReader.h"
 #include "results/XlsxExport.h"
+#include "text/Cp1251.h"
 #include "text/HtmlText.h"
 #include "text/JsonText.h"
 #include "text/NumberText.h"
@@ -349,10 +350,27 @@ int RunImportJournal(const std::vector<std::string>& arguments, std::ostream& ou
     std::ostringstream bytes;
     bytes << file.rdbuf();
 
-    int added = 0;
-    int present = 0;
+    const std::string journal = std::move(bytes).str();
+    std::vector<ResultsFile::IdentifiedRow> rows;
+    int refused = 0;
+    std::size_t counted = 0;  // the journal's lines are counted on from record to record
+    int line = 1;
     std::map<std::string, int> seen;  // the same record twice is two results
-    for (const Journal::Entry& entry : Journal::ReadRecords(bytes.str())) {
+    for (const Journal::Entry& entry : Journal::ReadRecords(journal)) {
+        line += static_cast<int>(
+            std::count(journal.begin() + static_cast<std::ptrdiff_t>(counted),
+                       journal.begin() + static_cast<std::ptrdiff_t>(entry.offset), '\n'));
+        counted = entry.offset;
+        if (!entry.badNumber.empty()) {
+            // A figure that does not fit would be a wrapped, wrong result: the record is left
+            // for the teacher to mend, and named.
+            err << "ardo-tool: " << journalPath << ":" << line << ": запись "
+                << rows.size() + refused + 1 << " пропущена: баллы «"
+                << Cp1251ToUtf8(entry.badNumber)
+                << "» не целое число от -2147483648 до 2147483647\n";
+            ++refused;
+            continue;
+        }
         ResultEvent event;
         // The id comes from the record itself, so importing the journal again (or a copy of
         // it) finds its results already there.
@@ -369,18 +387,21 @@ int RunImportJournal(const std::vector<std::string>& arguments, std::ostream& ou
             event.mark = PlainTextFromHtml(entry.mark);
             if (event.mark == "Не обнаружены оценки") event.mark.clear();
         }
-        std::string error;
-        const std::string row = ResultsFile::Row(event);
-        bool alreadyThere = false;
-        if (!ResultsFile::AppendRowOnce(resultsPath, row, event.id, error, &alreadyThere)) {
-            err << "ardo-tool: " << error << '\n';
-            return kExitFailure;
-        }
-        alreadyThere ? ++present : ++added;
+        rows.push_back({event.id, ResultsFile::Row(event)});
     }
-    out << "записей журнала: " << added + present << ", добавлено: " << added
-        << ", уже были: " << present << " -> " << resultsPath << '\n';
-    return kExitSuccess;
+    // One read of the results file and one write for the whole journal.
+    std::string error;
+    const int added = ResultsFile::AppendRowsOnce(resultsPath, rows, error);
+    if (added < 0) {
+        err << "ardo-tool: " << error << '\n';
+        return kExitFailure;
+    }
+    const int present = static_cast<int>(rows.size()) - added;
+    out << "записей журнала: " << rows.size() + static_cast<std::size_t>(refused)
+        << ", добавлено: " << added << ", уже были: " << present;
+    if (refused > 0) out << ", пропущено: " << refused;
+    out << " -> " << resultsPath << '\n';
+    return refused > 0 ? kExitFailure : kExitSuccess;
 }
 
 int RunPush(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {

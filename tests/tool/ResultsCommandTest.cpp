@@ -63,6 +63,43 @@ protected:
     std::string m_test;
 };
 
+// Scores a hand-edited record holds that no int can are refused with the record's place,
+// never wrapped into other figures; the other records go in, once.
+TEST_F(ResultsCommandTest, ImportRefusesScoresThatDoNotFitAndNamesTheRecord) {
+    std::string journal =
+        ReadBytes(WriteJournal({"name=a&1=1&2=2&Q1=1&Q2=1", "name=b&1=1&2=2&Q1=1&Q2=1",
+                                "name=c&1=1&2=2&Q1=1&Q2=1", "name=d&1=1&2=2&Q1=1&Q2=1"}));
+    const std::string maximum = Utf8ToCp1251("Максимально возможное число баллов<TD>");
+    const std::string achieved = Utf8ToCp1251("<TR><TD>Набрано баллов<TD>");
+    const auto edit = [&journal](const std::string& marker, int record, const std::string& to) {
+        std::size_t at = 0;
+        for (int i = 0; i <= record; ++i) at = journal.find(marker, at) + marker.size();
+        journal.replace(at, journal.find("<TR>", at) - at, to);
+    };
+    edit(maximum, 1, "99999999999999999999");
+    edit(achieved, 2, "-2147483649");
+    journal.insert(journal.find(maximum), "\n\n");  // the records' lines are told apart
+    const std::string path = m_folder.Write("log.htm", journal);
+
+    for (int run = 0; run < 2; ++run) {
+        const ToolRun tool = RunTool({"results", "import-journal", path});
+        EXPECT_EQ(tool.status, 1);
+        EXPECT_NE(tool.err.find(":3: запись 2 пропущена: баллы «99999999999999999999» не целое"),
+                  std::string::npos)
+            << tool.err;
+        EXPECT_NE(tool.err.find(":3: запись 3 пропущена: баллы «-2147483649»"), std::string::npos)
+            << tool.err;
+        EXPECT_NE(tool.out.find(run == 0 ? "добавлено: 2, уже были: 0, пропущено: 2"
+                                         : "добавлено: 0, уже были: 2, пропущено: 2"),
+                  std::string::npos)
+            << tool.out;
+    }
+    const std::vector<ResultEvent> events = Read(m_folder.File("log.csv"));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].name, "a");
+    EXPECT_EQ(events[1].name, "d");
+}
+
 TEST_F(ResultsCommandTest, ImportsAJournalOnceAndSummarisesIt) {
     Clock::SetFixedTime(1078650300);  // 7 March 2004, 09:05 UTC
     // Two pupils, the first one twice in the same minute with the same answers, and a
