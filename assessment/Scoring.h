@@ -29,6 +29,9 @@ public:
     // that one request is scored once.
     static long long CallCount();
 
+    // The text of an answer of the question, from its tag to the next answer or the end.
+    std::string_view AnswerText(const ScoredQuestion& question, std::size_t index) const;
+
 private:
     // Scores the question at q, page question k. False when the test ends inside it: such
     // a question adds nothing.
@@ -39,8 +42,6 @@ private:
     void ScoreMatch(const SubmittedFields& fields, ScoredQuestion& question) const;
     std::vector<int> SlotsOfAnswers(const SubmittedFields& fields,
                                     const ScoredQuestion& question) const;
-    // The text of an answer of the question, from its tag to the next answer or the end.
-    std::string_view AnswerText(const ScoredQuestion& question, std::size_t index) const;
     void ChooseMark(ScoredResult& result) const;
 
     const TestSource& m_source;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "assessment/Journal.h"
+#include "assessment/Rescoring.h"
 #include "assessment/SpoolDelivery.h"
 #include "assessment/TestQuestions.h"
 #include "documents/TestSource.h"
@@ -37,6 +38,7 @@ constexpr std::string_view kUsage =
     "       ardo-tool results export --xlsx|--csv OUT [--test TITLE] [--name TEXT] "
     "[--from YYYY-MM-DD] [--to YYYY-MM-DD] FILE...\n"
     "       ardo-tool results import-journal JOURNAL [RESULTS]\n"
+    "       ardo-tool results regrade TEST FILE...\n"
     "       ardo-tool results push\n"
     "       ardo-tool results init-server";
 
@@ -417,6 +419,64 @@ int RunPush(const std::vector<std::string>& arguments, std::ostream& out, std::o
     return waiting == 0 && server == kExitSuccess ? kExitSuccess : kExitFailure;
 }
 
+// What a result gave, as the regrading shows it: "7/10 «хорошо»".
+std::string PointsAndMark(int points, int maxPoints, const std::string& mark) {
+    std::string text = std::to_string(points) + "/" + std::to_string(maxPoints);
+    if (!mark.empty()) text += " «" + mark + "»";
+    return text;
+}
+
+// Scores every recorded result of the test again, from the answers its results record
+// kept, against the test as it stands now, and shows the old and the new points and marks
+// side by side. The results files are left as they are.
+int RunRegrade(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    if (arguments.size() < 2 ||
+        std::any_of(arguments.begin(), arguments.end(),
+                    [](const std::string& a) { return a.starts_with("--"); })) {
+        return Usage(err);
+    }
+    const std::string& testFile = arguments[0];
+    TestSource source;
+    if (!source.Open(testFile)) {
+        err << "тест не открывается: " << testFile << '\n';
+        return kExitFailure;
+    }
+    if (source.IsEncoded()) {
+        err << "тест зашифрован: пересчитать его баллы можно в окне результатов после пароля: "
+            << testFile << '\n';
+        return kExitFailure;
+    }
+    const std::string testName = std::filesystem::path(testFile).filename().string();
+    const Rescoring rescoring(source);
+    int results = 0, changed = 0;
+    bool anyOpened = false;
+    for (auto file = arguments.begin() + 1; file != arguments.end(); ++file) {
+        ResultsReader::Report report;
+        anyOpened = ResultsReader::ReadFile(*file, report) || anyOpened;
+        for (const std::string& problem : report.problems) err << problem << '\n';
+        for (const ResultEvent& event : report.events) {
+            if (event.kind != ResultEvent::Kind::Finished ||
+                std::filesystem::path(event.testFile).filename().string() != testName) {
+                continue;
+            }
+            const ScoredResult now = rescoring.Score(event);
+            const std::string mark = PlainTextFromHtml(now.ShownMarkText());
+            const bool differs = now.achieved != event.points || now.maximum != event.maxPoints ||
+                                 mark != event.mark;
+            ++results;
+            if (differs) ++changed;
+            out << event.time << "  " << event.name << ": было "
+                << PointsAndMark(event.points, event.maxPoints, event.mark) << ", стало "
+                << PointsAndMark(now.achieved, now.maximum, mark)
+                << (differs ? "  — изменится" : "") << '\n';
+        }
+    }
+    if (!anyOpened) return kExitFailure;
+    out << "результатов теста: " << results << ", изменятся: " << changed
+        << "; файлы результатов не изменены\n";
+    return kExitSuccess;
+}
+
 }  // namespace
 
 int RunResultsCommand(const std::vector<std::string>& arguments, std::ostream& out,
@@ -427,6 +487,7 @@ int RunResultsCommand(const std::vector<std::string>& arguments, std::ostream& o
     if (name == "summary") return RunSummary(rest, out, err);
     if (name == "export") return RunExport(rest, out, err);
     if (name == "import-journal") return RunImportJournal(rest, out, err);
+    if (name == "regrade") return RunRegrade(rest, out, err);
     if (name == "push") return RunPush(rest, out, err);
     if (name == "init-server") return RunInitServerCommand(rest, out, err);
     return Usage(err);

@@ -240,6 +240,53 @@ TEST_F(ResultsCommandTest, SummaryKnowsTheAnswersNobodyTickedFromTheTest) {
         << run.out;
 }
 
+// The recorded answers scored again against the corrected test: the old and the new
+// points and marks side by side, the results file left as it was.
+TEST_F(ResultsCommandTest, RegradeShowsOldAndNewSideBySide) {
+    std::string rows = ResultsFile::HeaderRow();
+    const struct {
+        const char* name;
+        int points;
+        const char* mark;
+        std::vector<QuestionOutcome> questions;
+    } pupils[] = {
+        {"Анна", 2, "хорошо", {{1, 1, 1, "1"}, {2, 1, 1, "1"}}},
+        {"Олег", 1, "плохо", {{1, 1, 1, "1"}, {2, 0, 1, "2"}}},
+    };
+    for (const auto& pupil : pupils) {
+        ResultEvent event;
+        event.id = NewEventId();
+        event.time = "2026-12-24T10:00:00+00:00";
+        event.kind = ResultEvent::Kind::Finished;
+        event.testTitle = "Дроби & доли";
+        event.testFile = "/other/computer/fractions.q";  // reached by another path
+        event.name = pupil.name;
+        event.points = pupil.points;
+        event.maxPoints = 2;
+        event.mark = pupil.mark;
+        event.questions = pupil.questions;
+        rows += ResultsFile::Row(event);
+    }
+    const std::string results = m_folder.Write("log.csv", rows);
+    // The teacher finds that 1/4 is also 4 in the second answer's sense and gives it a point.
+    std::string corrected = kTest;
+    corrected.replace(corrected.find("score=\"0\">4"), 11, "score=\"1\">4");
+    m_folder.Write("fractions.q", Utf8ToCp1251(corrected));
+
+    const ToolRun run = RunTool({"results", "regrade", m_test, results});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Анна: было 2/2 «хорошо», стало 2/2 «хорошо»\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Олег: было 1/2 «плохо», стало 2/2 «хорошо»  — изменится\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("результатов теста: 2, изменятся: 1"), std::string::npos) << run.out;
+    EXPECT_EQ(ReadBytes(results), rows);
+
+    EXPECT_EQ(RunTool({"results", "regrade", m_test}).status, 2);
+    EXPECT_EQ(RunTool({"results", "regrade", m_folder.File("nothing.q"), results}).status, 1);
+}
+
 TEST_F(ResultsCommandTest, WrongCommandLinesAreUsageErrors) {
     for (const std::vector<std::string>& arguments :
          std::vector<std::vector<std::string>>{{"results"},
