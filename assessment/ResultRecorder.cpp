@@ -168,8 +168,18 @@ Journal::Outcome ResultRecorder::Write(const SpooledEvent& record, std::string& 
     if (!kept) {
         notice = SpoolNotice(what + "сохранить его не удалось: "_cp1251.data(), spoolError);
     } else {
-        notice =
-            SpoolNotice(what + "он сохранён в файле "_cp1251.data(), m_spool.PathOf(record.id));
+        // In a pupil's words, without a path: nothing is lost and nothing is to be done.
+        std::string words;
+        if (journalWritten) {
+            words =
+                "Результат сохранён на этом компьютере и попадёт в файл результатов позже; "
+                "ничего делать не нужно."_cp1251;
+        } else {
+            words =
+                "Результат сохранён на этом компьютере и попадёт в журнал позже; "
+                "ничего делать не нужно."_cp1251;
+        }
+        notice = "<p>" + words + "</p>";
     }
     return journal;
 }

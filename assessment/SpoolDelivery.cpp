@@ -26,6 +26,7 @@ bool DeliverTo(const SpooledEvent& event, const SpoolDestination& destination,
 
 SpoolDelivery::Report SpoolDelivery::Deliver(ResultSpool& spool, const ServerDelivery& server) {
     Report report;
+    spool.ClearLeftovers();
     for (const SpooledEvent& event : spool.Events(report.problems)) {
         bool left = false;
         for (const SpoolDestination& destination : event.destinations) {

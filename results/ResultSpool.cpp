@@ -263,7 +263,9 @@ bool ResultSpool::Read(const std::string& path, SpooledEvent& event, std::string
         if (!text.starts_with(name)) return false;
         const std::size_t length =
             std::strtoull(std::string(text.substr(name.size())).c_str(), nullptr, 10);
-        if (p + length + 1 > bytes.size() || bytes[p + length] != '\n') return false;
+        if (p >= bytes.size() || length > bytes.size() - p - 1 || bytes[p + length] != '\n') {
+            return false;  // a length beyond the file, however large, is no block of it
+        }
         value = bytes.substr(p, length);
         p += length + 1;
         return true;
@@ -287,6 +289,25 @@ bool ResultSpool::Read(const std::string& path, SpooledEvent& event, std::string
     if (!IsEventId(event.id) || path != PathOf(event.id)) return false;
     error.clear();
     return true;
+}
+
+int ResultSpool::ClearLeftovers(std::chrono::seconds age) const {
+    // A writer killed between making its temporary file and renaming it leaves the file
+    // behind: ".<id>.XXXXXX". One older than age is no write in progress.
+    int removed = 0;
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code failure;
+    for (fs::directory_iterator it(m_folder, failure), end; !failure && it != end;
+         it.increment(failure)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(".") || name.ends_with(kExtension)) continue;
+        std::error_code ignored;
+        if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
+        const auto written = fs::last_write_time(it->path(), ignored);
+        if (ignored || now - written < age) continue;
+        if (fs::remove(it->path(), ignored)) ++removed;
+    }
+    return removed;
 }
 
 std::vector<SpooledEvent> ResultSpool::Events(std::vector<std::string>& problems) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
     // Every spooled event, oldest first; files that do not read are named in problems and
     // left where they are.
     std::vector<SpooledEvent> Events(std::vector<std::string>& problems) const;
+    // Removes the temporary files of writers that were killed before they renamed them into
+    // place, once older than age; returns how many went.
+    int ClearLeftovers(std::chrono::seconds age = std::chrono::hours(1)) const;
     // Strikes a destination off the event; the event's file goes with its last one.
     bool MarkDelivered(const std::string& id, const SpoolDestination& destination,
                        std::string& error);

@@ -167,8 +167,9 @@ TEST_F(ResultRecorderTest, AResultTheJournalCannotTakeIsSpooledSaidAndPushedLate
     std::vector<std::string> problems;
     std::vector<SpooledEvent> spooled = spool.Events(problems);
     ASSERT_EQ(spooled.size(), 1u);
-    const std::string notice = "<p>Результат не записан в журнал; он сохранён в файле " +
-                               spool.PathOf(spooled[0].id) + "</p>";
+    const std::string notice =
+        "<p>Результат сохранён на этом компьютере и попадёт в журнал позже; ничего делать не "
+        "нужно.</p>";
     ASSERT_TRUE(Cp1251ToUtf8(page).starts_with(notice)) << Cp1251ToUtf8(page);
     EXPECT_EQ(spooled[0].destinations.size(), 2u);  // the journal and the results file
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -114,6 +115,41 @@ TEST(ResultSpoolTest, LeavesAlienFilesAndRefusesLinks) {
     EXPECT_NE(error.find("ссылка"), std::string::npos) << error;
 
     EXPECT_FALSE(spool.Keep(SpooledEvent{"../escape", "", "", {}}, error));
+}
+
+// A killed writer's temporary file goes once it is an hour old; a younger one may be a
+// write in progress and stays, and so do events and files that are no temporary ones. A
+// block length past the file, however large, reads as damage.
+TEST(ResultSpoolTest, ClearsTheLeftoversOfKilledWriters) {
+    TempFolder state;
+    ResultSpool spool(state.File("ardo/spool"));
+    std::string error;
+    const SpooledEvent event = Event({{Kind::Server, ""}});
+    ASSERT_TRUE(spool.Keep(event, error));
+    const std::string old = spool.Folder() + "/." + event.id + ".a1b2c3";
+    const std::string young = spool.Folder() + "/." + event.id + ".d4e5f6";
+    WriteBytes(old, "ardo-spool 1\nid half");
+    WriteBytes(young, "ardo-spool 1\nid half");
+    const std::string notes = spool.Folder() + "/notes.txt";
+    WriteBytes(notes, "mine");
+    const auto twoHoursAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const std::string& file : {old, notes, spool.PathOf(event.id)}) {
+        std::filesystem::last_write_time(file, twoHoursAgo);
+    }
+    EXPECT_EQ(spool.ClearLeftovers(), 1);
+    EXPECT_FALSE(std::filesystem::exists(old));
+    EXPECT_TRUE(std::filesystem::exists(young));
+    EXPECT_TRUE(std::filesystem::exists(notes));
+    std::vector<std::string> problems;
+    EXPECT_EQ(spool.Events(problems).size(), 1u);
+
+    const std::string huge = spool.PathOf("11111111-2222-4333-8444-555555555555");
+    WriteBytes(huge,
+               "ardo-spool 1\nid 11111111-2222-4333-8444-555555555555\nrow "
+               "18446744073709551615\nx\n");
+    problems.clear();
+    EXPECT_EQ(spool.Events(problems).size(), 1u);
+    EXPECT_EQ(problems.size(), 1u);
 }
 
 TEST(ResultSpoolTest, LivesInTheUsersStateFolder) {

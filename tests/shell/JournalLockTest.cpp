@@ -192,9 +192,10 @@ void JournalLockTest::resultPageComesAfterTheLockWaitWithTheSpoolsNotice() {
 
     // The page says where the record is kept, and it is there, synced, for the next push.
     const QString page = BodyText(window.Browser());
-    QVERIFY2(page.startsWith(QStringLiteral("Результат не записан в журнал; он сохранён в файле ") +
-                             SpoolFolder()),
+    QVERIFY2(page.startsWith(QStringLiteral("Результат сохранён на этом компьютере и попадёт в "
+                                            "журнал позже; ничего делать не нужно.")),
              qPrintable(page));
+    QVERIFY2(!page.contains(SpoolFolder()), qPrintable(page));  // no path for a pupil
     ResultSpool spool(QFile::encodeName(SpoolFolder()).toStdString());
     std::vector<std::string> problems;
     const std::vector<SpooledEvent> spooled = spool.Events(problems);
