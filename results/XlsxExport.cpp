@@ -1,4 +1,5 @@
 #include "results/XlsxExport.h"
+#include "results/AnswerCell.h"
 
 #include <xlsxwriter.h>
 
@@ -112,11 +113,29 @@ void WriteSummarySheet(lxw_worksheet* sheet, const std::vector<TestAnalysis>& te
     worksheet_set_column(sheet, 2, 4, 12, nullptr);
 }
 
+// The answers of a typed, ordered or paired question as a teacher reads them: the text
+// typed, or the place or pair given to each answer in turn, a right one marked "✓".
+std::string AnswersGivenText(const QuestionOutcome& question) {
+    if (AnswerCell::KindOf(question.answers) == AnswerCell::Kind::Typed) {
+        return AnswerCell::TypedText(question.answers);
+    }
+    std::string text;
+    for (const AnswerCell::Placed& answer : AnswerCell::PlacedAnswers(question.answers)) {
+        if (!text.empty()) text += ", ";
+        text += answer.given > 0 ? std::to_string(answer.given) : "—";
+        if (answer.right) text += "✓";
+    }
+    return text;
+}
+
 // A test's sheet while its rows are written: the column of each question and the row that
 // comes next.
 struct TestSheet {
     lxw_worksheet* sheet = nullptr;
     std::map<int, lxw_col_t> columns;  // by question number
+    // The questions whose answers are typed, ordered or paired: the answers given stand in
+    // a column of their own beside the points, since no answer number tells them.
+    std::map<int, lxw_col_t> answerColumns;
     lxw_row_t next = 1;
 };
 
@@ -126,11 +145,14 @@ TestSheet StartTestSheet(lxw_worksheet* sheet, const TestAnalysis& test, const F
     std::vector<std::string> headings = {"Время",  "Тестируемый",    "Компьютер",
                                          "Баллы",  "Максимум",       "Процент",
                                          "Оценка", "Уходов из окна", "Секунд вне окна"};
-    const lxw_col_t firstQuestion = static_cast<lxw_col_t>(headings.size());
+    lxw_col_t next = static_cast<lxw_col_t>(headings.size());
     for (const QuestionAnalysis& question : test.questions) {
-        started.columns[question.number] =
-            static_cast<lxw_col_t>(firstQuestion + started.columns.size());
+        started.columns[question.number] = next++;
         headings.push_back("Вопрос " + std::to_string(question.number));
+        if (!question.typedAnswers.empty() || !question.placedShares.empty()) {
+            started.answerColumns[question.number] = next++;
+            headings.push_back("Ответ " + std::to_string(question.number));
+        }
     }
     WriteHeadings(sheet, 0, headings, formats);
     worksheet_freeze_panes(sheet, 1, 0);
@@ -154,6 +176,10 @@ void WriteResultRow(TestSheet& test, const ResultEvent& event, const Formats& fo
         const auto column = test.columns.find(question.number);
         if (column == test.columns.end()) continue;
         worksheet_write_number(sheet, row, column->second, question.points, formats.integer);
+        const auto answers = test.answerColumns.find(question.number);
+        if (answers == test.answerColumns.end()) continue;
+        worksheet_write_string(sheet, row, answers->second, AnswersGivenText(question).c_str(),
+                               nullptr);
     }
 }
 

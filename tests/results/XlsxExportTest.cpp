@@ -96,6 +96,26 @@ TEST(XlsxExportTest, WorkbookReadsBackWithASheetPerTestAndNumberFormats) {
     EXPECT_NE(sheet.find("<c r=\"J5\" s=\"4\"><v>0.5</v></c>"), std::string::npos) << sheet;
 }
 
+TEST(XlsxExportTest, TypedOrderedAndPairedAnswersHaveAColumnBesideTheirPoints) {
+    testing::TempFolder folder;
+    const std::string book = folder.File("ответы.xlsx");
+    ResultEvent event = Result("Типы", "Аня", 1, 2);
+    event.questions = {
+        {1, 1, 1, "2"}, {2, 0, 2, "=Лондон & <Париж>"}, {3, 1, 3, ">2,1,3+"}, {4, 2, 2, "~1+,2+"}};
+    std::string error;
+    ASSERT_TRUE(XlsxExport::Write(book, {event}, error)) << error;
+    // A choice question keeps its one column; each of the others gets its answers beside it.
+    EXPECT_EQ(CellText(book, "sheet2.xml", "J1"), "Вопрос 1");
+    EXPECT_EQ(CellText(book, "sheet2.xml", "K1"), "Вопрос 2");
+    EXPECT_EQ(CellText(book, "sheet2.xml", "L1"), "Ответ 2");
+    EXPECT_EQ(CellText(book, "sheet2.xml", "M1"), "Вопрос 3");
+    EXPECT_EQ(CellText(book, "sheet2.xml", "N1"), "Ответ 3");
+    EXPECT_EQ(CellText(book, "sheet2.xml", "P1"), "Ответ 4");
+    EXPECT_EQ(CellText(book, "sheet2.xml", "L2"), "Лондон &amp; &lt;Париж&gt;");
+    EXPECT_EQ(CellText(book, "sheet2.xml", "N2"), "2, 1, 3✓");
+    EXPECT_EQ(CellText(book, "sheet2.xml", "P2"), "1✓, 2✓");
+}
+
 TEST(XlsxExportTest, SheetNamesAreValidAndDistinct) {
     std::vector<std::string> taken = {"Сводка"};
     EXPECT_EQ(XlsxExport::SheetName("сводка", taken), "сводка (2)");
