@@ -175,9 +175,13 @@ Journal::Outcome Journal::AppendRecord(const std::string& journalPath, std::stri
     return WriteRecord(file, record) ? Outcome::Written : Outcome::Refused;
 }
 
-bool Journal::AppendRecordOnce(const std::string& journalPath, const std::string& record) {
+bool Journal::AppendRecordOnce(const std::string& journalPath, const std::string& record,
+                               FileRefusal* why) {
     FileLock file;
-    if (!OpenJournal(journalPath, file)) return false;
+    if (!OpenJournal(journalPath, file)) {
+        if (why != nullptr) *why = file.Refusal();
+        return false;
+    }
     const long long size = file.Size();
     if (size < 0) return false;
     // The record holds its date, title, name and scores: found whole, it is this one. Its

@@ -8,6 +8,7 @@
 #include "assessment/FocusAbsences.h"
 #include "assessment/ScoredResult.h"
 #include "documents/TestSource.h"
+#include "platform/FileOpening.h"
 
 namespace ardo {
 
@@ -74,7 +75,9 @@ public:
 
     // Appends a record composed earlier (one kept in the spool) to the journal at
     // journalPath, unless the journal holds it already. False when it was not written.
-    static bool AppendRecordOnce(const std::string& journalPath, const std::string& record);
+    // why, when given, says what kept a journal that did not open from taking it.
+    static bool AppendRecordOnce(const std::string& journalPath, const std::string& record,
+                                 FileRefusal* why = nullptr);
 
     // Appends a composed record to the journal at journalPath.
     static Outcome AppendRecord(const std::string& journalPath, std::string_view record);

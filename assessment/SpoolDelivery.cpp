@@ -12,10 +12,14 @@ bool DeliverTo(const SpooledEvent& event, const SpoolDestination& destination,
     switch (destination.kind) {
         case SpoolDestination::Kind::ResultsFile:
             return ResultsFile::AppendRowOnce(destination.target, event.row, event.id, error);
-        case SpoolDestination::Kind::Journal:
-            if (Journal::AppendRecordOnce(destination.target, event.journalRecord)) return true;
-            error = "журнал не открывается для записи или занят: " + destination.target;
+        case SpoolDestination::Kind::Journal: {
+            FileRefusal why = FileRefusal::Failed;
+            if (Journal::AppendRecordOnce(destination.target, event.journalRecord, &why)) {
+                return true;
+            }
+            error = "журнал " + destination.target + ": " + RefusalText(why);
             return false;
+        }
         case SpoolDestination::Kind::Server:
             return server(event, error);
     }

@@ -39,10 +39,7 @@ std::string DecimalCell(double value) {
 bool OpenForAppend(const std::string& path, FileLock& file, std::string& error) {
     // The lock refuses a symbolic link and anything that is no regular file.
     if (!file.Open(path)) {
-        error =
-            "файл результатов не открывается для записи (нет папки, нет прав, ссылка, "
-            "не обычный файл) или занят: " +
-            path;
+        error = "файл результатов " + path + ": " + RefusalText(file.Refusal());
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -268,6 +269,32 @@ TEST(ResultsFileTest, AFileLongerThanAPieceReadsAsItsText) {
         EXPECT_EQ(fromFile.events[e].id, fromText.events[e].id);
         EXPECT_EQ(fromFile.events[e].name, fromText.events[e].name);
         EXPECT_EQ(fromFile.events[e].questions.size(), fromText.events[e].questions.size());
+    }
+}
+
+}  // namespace
+}  // namespace ardo
+
+namespace ardo {
+namespace {
+
+// A row that cannot be written says why in plain words, the file named.
+TEST(ResultsFileRefusalTest, NamesTheCause) {
+    testing::TempFolder folder;
+    const std::string fifo = folder.File("fifo.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    const struct {
+        std::string path;
+        const char* cause;
+    } cases[] = {
+        {folder.File("missing/log.csv"), "нет такой папки"},
+        {fifo, "не обычный файл"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ResultsFile::AppendRow(c.path, "row\r\n", error));
+        EXPECT_NE(error.find(c.cause), std::string::npos) << error;
+        EXPECT_NE(error.find(c.path), std::string::npos) << error;
     }
 }
 
