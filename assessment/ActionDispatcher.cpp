@@ -140,8 +140,8 @@ std::string PrivatePageFolder() {
 
 }  // namespace
 
-ActionDispatcher::ActionDispatcher(ActionHost& host, std::string modulePath)
-    : m_host(host), m_strModulePath(std::move(modulePath)) {}
+ActionDispatcher::ActionDispatcher(ActionHost& host, std::string modulePath, bool resultsToServer)
+    : m_host(host), m_strModulePath(std::move(modulePath)), m_resultsToServer(resultsToServer) {}
 
 ActionDispatcher::~ActionDispatcher() {
     const bool keep = m_keepPrivatePageFile && m_privatePageHoldsTest;
@@ -196,9 +196,9 @@ void ActionDispatcher::RunPageAction(Action action, const ActionRequest& request
     // The started row may wait on the results file's lock: the test page is out already.
     if (started) {
         m_host.RunInBackground(
-            [record = std::move(*started)] {
+            [record = std::move(*started), toServer = m_resultsToServer] {
                 std::string ignored;  // a test page has no place to say it
-                ResultRecorder().Write(record, ignored);
+                ResultRecorder(toServer).Write(record, ignored);
             },
             [] {});
     }
@@ -211,7 +211,7 @@ void ActionDispatcher::FinishTest(std::shared_ptr<TestSource> source,
     if (m_state.recordFocus) absences = m_state.focusAbsences;
     auto finished = std::make_shared<FinishedTest>();
     finished->result = Scoring(*source).Score(SubmittedFields(request.Query()), absences);
-    finished->record = ResultRecorder().FinishedRecord(*source, finished->result);
+    finished->record = ResultRecorder(m_resultsToServer).FinishedRecord(*source, finished->result);
 
     // The record may wait on a journal that another computer holds: it is written away
     // from the window, and the result page, with the spool's notice when there is one,
@@ -219,8 +219,9 @@ void ActionDispatcher::FinishTest(std::shared_ptr<TestSource> source,
     m_recording = true;
     const std::string testPath = request.TestPath();
     m_host.RunInBackground(
-        [finished] {
-            if (finished->record) ResultRecorder().Write(*finished->record, finished->notice);
+        [finished, toServer = m_resultsToServer] {
+            if (finished->record)
+                ResultRecorder(toServer).Write(*finished->record, finished->notice);
         },
         [this, source, finished, testPath] {
             m_recording = false;
@@ -301,7 +302,8 @@ bool ActionDispatcher::WritePage(Action action, TestSource& source, std::ostream
             writer.SetKeyboardAnswering(m_keyboardAnswering);
             writer.WriteTestPage(out, query);
             // A page that cannot send its answers back starts nothing that could finish.
-            if (writer.CanSendAnswers()) started = ResultRecorder().StartedRecord(source, query);
+            if (writer.CanSendAnswers())
+                started = ResultRecorder(m_resultsToServer).StartedRecord(source, query);
             return writer.CanSendAnswers();
         }
         case Action::PrepareToList:

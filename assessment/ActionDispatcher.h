@@ -29,7 +29,8 @@ class TestSource;
 class ActionDispatcher {
 public:
     // modulePath is the program file's path, from which pages address the program's images.
-    ActionDispatcher(ActionHost& host, std::string modulePath);
+    // resultsToServer: the settings name a results server, so each result is kept for it.
+    ActionDispatcher(ActionHost& host, std::string modulePath, bool resultsToServer = false);
     ~ActionDispatcher();
     ActionDispatcher(const ActionDispatcher&) = delete;
     ActionDispatcher& operator=(const ActionDispatcher&) = delete;
@@ -88,6 +89,7 @@ private:
     // A Ready's record is being written: another Ready is not taken meanwhile.
     bool m_recording = false;
     std::string m_privatePagePath;
+    bool m_resultsToServer = false;
     bool m_keepPrivatePageFile = false;
     bool m_keyboardAnswering = false;
     bool m_privatePageHoldsTest = false;

@@ -1,14 +1,12 @@
 #include "assessment/ResultRecorder.h"
 
 #include <filesystem>
-#include <sstream>
 
 #include "assessment/Clock.h"
 #include "assessment/Journal.h"
 #include "assessment/TagSearch.h"
 #include "documents/FieldString.h"
 #include "documents/RequestProtocol.h"
-#include "platform/Settings.h"
 #include "results/EventStamp.h"
 #include "results/ResultsFile.h"
 #include "text/Cp1251.h"
@@ -50,13 +48,8 @@ std::string SpoolNotice(std::string_view what, const std::string& where) {
 
 }  // namespace
 
-ResultRecorder::ResultRecorder(ResultSpool spool, bool toServer)
+ResultRecorder::ResultRecorder(bool toServer, ResultSpool spool)
     : m_spool(std::move(spool)), m_toServer(toServer) {}
-
-bool ResultRecorder::IsServerSet() {
-    std::ostringstream ignored;  // bad settings are named where the program starts
-    return !Settings::Load(ignored).resultsServer.empty();
-}
 
 void ResultRecorder::AddServer(SpooledEvent& spooled) const {
     if (m_toServer) spooled.destinations.push_back({SpoolDestination::Kind::Server, ""});

@@ -17,15 +17,11 @@ namespace ardo {
 // one line.
 class ResultRecorder {
 public:
-    // The spool that takes what cannot be written; the user's own by default. With
-    // toServer every event also goes to the spool marked for the results server, from
-    // where the program hands it over in the background (by default: when the settings
-    // name a server).
-    explicit ResultRecorder(ResultSpool spool = ResultSpool(ResultSpool::DefaultFolder()),
-                            bool toServer = IsServerSet());
-
-    // Whether the settings name a results server.
-    static bool IsServerSet();
+    // With toServer (the settings name a results server) every event also goes to the
+    // spool marked for the results server, from where the program hands it over in the
+    // background. The spool takes what cannot be written; the user's own by default.
+    explicit ResultRecorder(bool toServer,
+                            ResultSpool spool = ResultSpool(ResultSpool::DefaultFolder()));
 
     // The record of a test event, composed but not yet written: the event as a results
     // file row, the journal's record, and every destination it is to reach (the results

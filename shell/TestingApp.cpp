@@ -132,14 +132,17 @@ int TestingApp::Run(const std::string& commandLine) {
     // of an installed program.
     QDir::setCurrent(FromLocalPath(ThisProgram().DataFolder()));
     const Option option = ParseOption(m_commandLine);
-    if (option != Option::None) return RunOption(option);
-    return RunNormalStart();
+    // The settings are read here, once for the whole run, and what is wrong in them is named
+    // once, on standard error; each part of the program is given what it needs of them.
+    const Settings settings = Settings::Load(std::cerr);
+    if (option != Option::None) return RunOption(option, settings);
+    return RunNormalStart(settings);
 }
 
-int TestingApp::RunOption(Option option) {
+int TestingApp::RunOption(Option option, const Settings& settings) {
     switch (option) {
         case Option::Encrypt:
-            RunEncryptionDialog();
+            RunEncryptionDialog(settings);
             break;
         case Option::Register:
             RegisterFileType();
@@ -161,8 +164,7 @@ int TestingApp::RunOption(Option option) {
     return 0;
 }
 
-void TestingApp::RunEncryptionDialog() {
-    const Settings settings = Settings::Load(std::cerr);
+void TestingApp::RunEncryptionDialog(const Settings& settings) {
     if (!TeacherAccess(settings.teachersGroup).Admits(QStringLiteral("Шифрование файлов"))) return;
     std::vector<std::string> folders = settings.testFolders;
     if (settings.listOwnFolder) folders.push_back(UserTestFolder().Path());
@@ -183,7 +185,7 @@ void TestingApp::UnregisterFileType() {
     FileTypeRegistration().Unregister();
 }
 
-int TestingApp::RunNormalStart() {
+int TestingApp::RunNormalStart(const Settings& settings) {
     // A test path given relative to the folder the program was started from still names
     // that file once the program's folder is the current directory.
     const std::string testPath =
@@ -199,12 +201,12 @@ int TestingApp::RunNormalStart() {
     auto splash = std::make_unique<SplashDialog>();
     splash->ShowCentred();
     auto startDialog = std::make_unique<StartDialog>(m_strModulePath, testPath, splash.get());
-    const Settings settings = Settings::Load(std::cerr);
     const std::vector<std::string> folders = TestFolders(settings);
     SetDialogsTestFolder(folders);
     startDialog->SetTestFolders(folders);
     startDialog->SetTeacherAccess(TeacherAccess(settings.teachersGroup));
     startDialog->SetKeyboardAnswering(settings.pagesKeyboard);
+    startDialog->SetResultsServer(settings.resultsServer);
     auto receiver = std::make_unique<ReceiverWindow>();
     startDialog->SetExamMode(m_examOption || settings.examFullscreen,
                              m_examOption || settings.examRecordFocus);

@@ -58,10 +58,10 @@ public:
     static QString SamplesNotice(const std::string& folder);
 
 private:
-    int RunOption(Option option);
-    void RunEncryptionDialog();
+    int RunOption(Option option, const Settings& settings);
+    void RunEncryptionDialog(const Settings& settings);
     // The normal start: single instance, windows, the start dialog as the main loop.
-    int RunNormalStart();
+    int RunNormalStart(const Settings& settings);
     // The folders the start dialog lists: those of the settings file, and the user's own
     // unless the settings leave it out. The first start copies the samples into the
     // user's own and keeps the notice that says so.

@@ -8,10 +8,12 @@
 #include "assessment/ActionDispatcher.h"
 #include "assessment/ActionRequest.h"
 #include "assessment/Clock.h"
-#include "assessment/ResultRecorder.h"
+#include "assessment/SpoolDelivery.h"
 #include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
 #include "platform/FilePaths.h"
+#include "platform/Settings.h"
+#include "results/ResultSpool.h"
 #include "text/Cp1251.h"
 #include "tools/PasswordInput.h"
 #include "tools/ServerCommands.h"
@@ -137,8 +139,10 @@ int RunRequestCommand(const std::vector<std::string>& arguments, std::ostream& o
     if (now) Clock::SetFixedTime(now);
     PrintingHost host(out);
     TestWindowState state;
+    // Read once: whether results go to a server, and to which.
+    const Settings settings = Settings::Load(err);
     {
-        ActionDispatcher dispatcher(host, modulePath);
+        ActionDispatcher dispatcher(host, modulePath, !settings.resultsServer.empty());
         dispatcher.KeepPrivatePageFile();
         // The window as it stands when the request comes: shown and no test running, but
         // for a Ready, which comes from the test page of its file while that test runs.
@@ -156,9 +160,10 @@ int RunRequestCommand(const std::vector<std::string>& arguments, std::ostream& o
     // As the program does after each request, what this one recorded goes on to the results
     // server when the settings name one; what cannot go now waits in the spool for
     // ardo-tool results push, and the reason is told.
-    if (ResultRecorder::IsServerSet()) {
+    if (!settings.resultsServer.empty()) {
+        ResultSpool spool(ResultSpool::DefaultFolder());
         std::ostringstream sent;  // the output stays what the window would do
-        PushSpoolToServer(sent, err);
+        ReportServerPush(SpoolDelivery::HandOn(spool, settings.resultsServer, false), sent, err);
     }
     // The window would show a notice with the reason; here the reason is the error, and the
     // notice's private file is gone with the dispatcher.

@@ -14,6 +14,7 @@
 #include "assessment/SpoolDelivery.h"
 #include "assessment/TestQuestions.h"
 #include "documents/TestSource.h"
+#include "platform/Settings.h"
 #include "results/CsvExport.h"
 #include "results/EventStamp.h"
 #include "results/ResultAnalysis.h"
@@ -408,15 +409,15 @@ int RunImportJournal(const std::vector<std::string>& arguments, std::ostream& ou
 
 int RunPush(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     if (!arguments.empty()) return Usage(err);
+    const Settings settings = Settings::Load(err);
     ResultSpool spool(ResultSpool::DefaultFolder());
-    const SpoolDelivery::Report report = SpoolDelivery::Deliver(spool);
-    for (const std::string& problem : report.problems) err << problem << '\n';
-    const int server = PushSpoolToServer(out, err);
-    std::vector<std::string> unread;
-    const std::size_t waiting = spool.Events(unread).size();
-    out << "передано: " << report.delivered << ", осталось в хранилище: " << waiting << " ("
-        << spool.Folder() << ")\n";
-    return waiting == 0 && server == kExitSuccess ? kExitSuccess : kExitFailure;
+    const SpoolDelivery::HandOver handOver =
+        SpoolDelivery::HandOn(spool, settings.resultsServer, true);
+    for (const std::string& problem : handOver.files.problems) err << problem << '\n';
+    const int server = ReportServerPush(handOver, out, err);
+    out << "передано: " << handOver.files.delivered
+        << ", осталось в хранилище: " << handOver.waiting << " (" << spool.Folder() << ")\n";
+    return handOver.waiting == 0 && server == kExitSuccess ? kExitSuccess : kExitFailure;
 }
 
 // What a result gave, as the regrading shows it: "7/10 «хорошо»".

@@ -2,8 +2,6 @@
 
 #include "platform/Settings.h"
 #include "results/ResultServer.h"
-#include "results/ResultSpool.h"
-#include "results/ServerUpload.h"
 #include "tools/ToolCommand.h"
 
 namespace ardo {
@@ -37,16 +35,14 @@ int RunInitServerCommand(const std::vector<std::string>& arguments, std::ostream
     return kExitSuccess;
 }
 
-int PushSpoolToServer(std::ostream& out, std::ostream& err) {
-    const Settings settings = Settings::Load(err);
-    ResultSpool spool(ResultSpool::DefaultFolder());
-    if (!ServerUpload::HasWork(spool)) return kExitSuccess;
-    if (settings.resultsServer.empty()) {
+int ReportServerPush(const SpoolDelivery::HandOver& handOver, std::ostream& out,
+                     std::ostream& err) {
+    if (!handOver.serverWork) return kExitSuccess;
+    if (!handOver.serverAsked) {
         err << "В хранилище есть результаты для сервера, но " << kNoServer << '\n';
         return kExitFailure;
     }
-    ResultServer server(settings.resultsServer);
-    const ServerUpload::Report report = ServerUpload::Push(spool, server);
+    const ServerUpload::Report& report = handOver.server;
     for (const std::string& problem : report.problems) err << problem << '\n';
     out << "На сервер результатов отправлено: " << report.sent;
     if (report.alreadyThere > 0) out << ", уже были там: " << report.alreadyThere;

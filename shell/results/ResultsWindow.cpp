@@ -32,16 +32,13 @@
 #include <filesystem>
 #include <set>
 
-#include "assessment/SpoolDelivery.h"
 #include "documents/TestSource.h"
 #include "results/CsvExport.h"
 #include "results/InProgress.h"
 #include "results/ResultAnalysis.h"
 #include "results/ResultSelection.h"
 #include "results/ResultServer.h"
-#include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
-#include "results/ServerUpload.h"
 #include "results/XlsxExport.h"
 #include "shell/common/FileDialog.h"
 #include "shell/common/FileProblem.h"
@@ -50,6 +47,7 @@
 #include "shell/results/ResultsCharts.h"
 #include "shell/results/ResultsFilterModel.h"
 #include "shell/results/ResultsTableModel.h"
+#include "shell/results/ServerUploader.h"
 
 namespace ardo {
 
@@ -144,12 +142,9 @@ QImage ChartImage(QChartView* view) {
 
 }  // namespace
 
-ResultsWindow::ResultsWindow(std::vector<std::string> testFolders, std::string server,
+ResultsWindow::ResultsWindow(std::vector<std::string> testFolders, ServerUploader& uploader,
                              QWidget* parent)
-    : QMainWindow(parent),
-      m_testFolders(std::move(testFolders)),
-      m_server(std::move(server)),
-      m_spoolFolder(ResultSpool::DefaultFolder()) {
+    : QMainWindow(parent), m_testFolders(std::move(testFolders)), m_uploader(uploader) {
     setObjectName(QStringLiteral("resultsWindow"));
     setWindowTitle(QStringLiteral("Результаты"));
     m_results = new ResultsTableModel(this);
@@ -171,6 +166,7 @@ ResultsWindow::ResultsWindow(std::vector<std::string> testFolders, std::string s
     statusBar()->addWidget(m_status, 1);
     CreateActions();
     resize(1000, 680);
+    connect(&m_uploader, &ServerUploader::Pushed, this, &ResultsWindow::OnSpoolHandedOn);
 
     ResultsSource source;
     source.kind = ResultsSource::Kind::TestFolders;
@@ -195,7 +191,7 @@ void ResultsWindow::CreateActions() {
     add(source, QStringLiteral("Все файлы результатов в &папках тестов"), "actionTestFolders",
         &ResultsWindow::OpenTestFolders);
     add(source, QStringLiteral("&Сервер результатов"), "actionServer", &ResultsWindow::OpenServer)
-        ->setEnabled(!m_server.empty());
+        ->setEnabled(m_uploader.HasServer());
     source->addSeparator();
     add(source, QStringLiteral("&Обновить"), "actionRefresh", &ResultsWindow::Refresh)
         ->setShortcut(QKeySequence::Refresh);
@@ -421,6 +417,10 @@ void ResultsWindow::UpdateStatus() {
             status += QStringLiteral(" (и ещё %1)").arg(m_problems.size() - 1);
         }
     }
+    // A server that could not take the results is told whatever the window shows.
+    if (const std::string push = m_uploader.LastReport().ServerProblem(); !push.empty()) {
+        status += QStringLiteral(". ") + Text(push);
+    }
     m_status->setText(status);
     QStringList problems;
     for (const std::string& problem : m_problems) problems << Text(problem);
@@ -633,10 +633,10 @@ void ResultsWindow::OpenTestFolders() {
 }
 
 void ResultsWindow::OpenServer() {
-    if (m_server.empty()) return;
+    if (!m_uploader.HasServer()) return;
     ResultsSource source;
     source.kind = ResultsSource::Kind::Server;
-    source.server = m_server;
+    source.server = m_uploader.Server();
     SetSource(source);
 }
 
@@ -788,37 +788,28 @@ void ResultsWindow::SaveSummaryPng() {
 }
 
 void ResultsWindow::SendSpooled() {
-    auto* action = findChild<QAction*>(QStringLiteral("actionSendSpooled"));
-    action->setEnabled(false);
+    findChild<QAction*>(QStringLiteral("actionSendSpooled"))->setEnabled(false);
     m_status->setText(QStringLiteral("Отложенные результаты передаются…"));
-    struct Sent {
-        SpoolDelivery::Report files;
-        ServerUpload::Report server;
-    };
-    QtConcurrent::run([server = m_server, folder = m_spoolFolder] {
-        ResultSpool spool(folder);
-        Sent sent;
-        sent.files = SpoolDelivery::Deliver(spool);
-        if (!server.empty() && ServerUpload::HasWork(spool)) {
-            ResultServer connection(server);
-            sent.server = ServerUpload::Push(spool, connection);
-        }
-        return sent;
-    }).then(this, [this, action](const Sent& sent) {
-        action->setEnabled(true);
-        QString text =
-            QStringLiteral("Передано в журналы и файлы результатов: %1.").arg(sent.files.delivered);
-        if (!m_server.empty()) {
-            text += QStringLiteral(" Отправлено на сервер результатов: %1.").arg(sent.server.sent);
-        }
-        std::vector<std::string> unread;
-        const std::size_t waiting = ResultSpool(m_spoolFolder).Events(unread).size();
-        if (waiting > 0) text += QStringLiteral(" Осталось в хранилище: %1.").arg(waiting);
-        for (const std::string& problem : sent.files.problems) text += '\n' + Text(problem);
-        for (const std::string& problem : sent.server.problems) text += '\n' + Text(problem);
-        MessageBox::ShowPlain(text, this);
-        Refresh();
-    });
+    m_sendAsked = true;
+    m_uploader.DeliverSoon();
+}
+
+void ResultsWindow::OnSpoolHandedOn(const SpoolDelivery::HandOver& report) {
+    UpdateStatus();
+    if (!report.toFiles || !m_sendAsked) return;
+    m_sendAsked = false;
+    findChild<QAction*>(QStringLiteral("actionSendSpooled"))->setEnabled(true);
+    QString text =
+        QStringLiteral("Передано в журналы и файлы результатов: %1.").arg(report.files.delivered);
+    if (m_uploader.HasServer()) {
+        text += QStringLiteral(" Отправлено на сервер результатов: %1.").arg(report.server.sent);
+    }
+    if (report.waiting > 0)
+        text += QStringLiteral(" Осталось в хранилище: %1.").arg(report.waiting);
+    for (const std::string& problem : report.files.problems) text += '\n' + Text(problem);
+    for (const std::string& problem : report.server.problems) text += '\n' + Text(problem);
+    MessageBox::ShowPlain(text, this);
+    Refresh();
 }
 
 }  // namespace ardo

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "assessment/SpoolDelivery.h"
 #include "assessment/TestQuestions.h"
 #include "results/ResultEvent.h"
 #include "results/ResultsSource.h"
@@ -30,6 +31,7 @@ namespace ardo {
 
 class ResultsFilterModel;
 class ResultsTableModel;
+class ServerUploader;
 
 // The teacher's view of the results: of one results file, of every results file under the
 // test folders, or of the results server. A table of the finished results, sortable by
@@ -37,14 +39,15 @@ class ResultsTableModel;
 // click; the summary of what the table shows with its charts (printed, or saved as PDF or
 // PNG); the item analysis per test; who is writing a test now. While the window is open
 // it reads its source again every few seconds, off the GUI thread, so a slow share or
-// server never freezes it.
+// server never freezes it. Its status line also says when results wait because the results
+// server could not take them.
 class ResultsWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // testFolders: the program's test folders. server: the results server's connection
-    // string, empty when there is none.
-    ResultsWindow(std::vector<std::string> testFolders, std::string server,
+    // testFolders: the program's test folders. uploader: the spool's courier, whose
+    // server (none when the settings name none) is also the one results are read from.
+    ResultsWindow(std::vector<std::string> testFolders, ServerUploader& uploader,
                   QWidget* parent = nullptr);
     ~ResultsWindow() override;
 
@@ -55,8 +58,6 @@ public:
     void Refresh();
     bool IsLoading() const;
     void SetRefreshInterval(int milliseconds);
-    // The spool that "Передать отложенные результаты" hands on; the user's own by default.
-    void SetSpoolFolder(std::string folder) { m_spoolFolder = std::move(folder); }
 
     // What the table shows, for export and the summary.
     std::vector<ResultEvent> ShownResults() const;
@@ -122,6 +123,9 @@ private:
     void UnlockAnalysis(QTreeWidgetItem* item);
     void UpdateInProgress();
     void UpdateStatus();
+    // A hand-over of the spool finished: the status line tells of a server that did not
+    // take the results, and the teacher who asked for it is told what went where.
+    void OnSpoolHandedOn(const SpoolDelivery::HandOver& report);
     QString SourceText() const;
     // The summary with its charts and the item analysis, as printed and saved as PDF.
     QString ReportHtml() const;
@@ -129,8 +133,8 @@ private:
     std::map<std::string, std::map<int, int>> AnswerCounts() const;
 
     std::vector<std::string> m_testFolders;
-    std::string m_server;
-    std::string m_spoolFolder;
+    ServerUploader& m_uploader;
+    bool m_sendAsked = false;  // the teacher asked to hand on what the spool keeps
     ResultsSource m_source;
     std::vector<ResultEvent> m_events;
     std::string m_stamp;  // the source as last read (ResultsSource::Loaded::stamp)

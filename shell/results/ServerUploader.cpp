@@ -2,7 +2,6 @@
 
 #include <QtConcurrent/QtConcurrent>
 
-#include "results/ResultServer.h"
 #include "results/ResultSpool.h"
 
 namespace ardo {
@@ -11,9 +10,8 @@ ServerUploader::ServerUploader(std::string server, std::string spoolFolder, QObj
     : QObject(parent),
       m_server(std::move(server)),
       m_spoolFolder(spoolFolder.empty() ? ResultSpool::DefaultFolder() : std::move(spoolFolder)),
-      m_watcher(new QFutureWatcher<ServerUpload::Report>(this)) {
-    connect(m_watcher, &QFutureWatcher<ServerUpload::Report>::finished, this,
-            &ServerUploader::OnFinished);
+      m_watcher(new QFutureWatcher<Report>(this)) {
+    connect(m_watcher, &QFutureWatcher<Report>::finished, this, &ServerUploader::OnFinished);
 }
 
 ServerUploader::~ServerUploader() {
@@ -30,19 +28,34 @@ void ServerUploader::PushSoon() {
         m_pushAgain = true;
         return;
     }
-    m_watcher->setFuture(QtConcurrent::run([server = m_server, folder = m_spoolFolder] {
+    Start(false);
+}
+
+void ServerUploader::DeliverSoon() {
+    if (IsPushing()) {
+        m_deliverAgain = true;
+        return;
+    }
+    Start(true);
+}
+
+void ServerUploader::Start(bool toFiles) {
+    m_watcher->setFuture(QtConcurrent::run([server = m_server, folder = m_spoolFolder, toFiles] {
         ResultSpool spool(folder);
-        if (!ServerUpload::HasWork(spool)) return ServerUpload::Report();
-        ResultServer connection(server);
-        return ServerUpload::Push(spool, connection);
+        return SpoolDelivery::HandOn(spool, server, toFiles);
     }));
 }
 
 void ServerUploader::OnFinished() {
-    emit Pushed(m_watcher->result());
-    if (m_pushAgain) {
+    m_last = m_watcher->result();
+    emit Pushed(m_last);
+    // A delivery asked for meanwhile pushes to the server as well.
+    if (m_deliverAgain) {
+        m_deliverAgain = m_pushAgain = false;
+        Start(true);
+    } else if (m_pushAgain) {
         m_pushAgain = false;
-        PushSoon();
+        Start(false);
     }
 }
 

@@ -23,14 +23,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
 
 #include "authoring/TestChecker.h"
 #include "catalogue/NamesList.h"
 #include "catalogue/StartRequest.h"
 #include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
-#include "platform/Settings.h"
 #include "shell/authoring/FindingsWindow.h"
 #include "shell/authoring/PasswordDialog.h"
 #include "shell/authoring/TestPassword.h"
@@ -41,6 +39,7 @@
 #include "shell/common/MessageBox.h"
 #include "shell/common/ProgramVersion.h"
 #include "shell/results/ResultsWindow.h"
+#include "shell/results/ServerUploader.h"
 #include "shell/start/AboutDialog.h"
 #include "shell/start/SplashDialog.h"
 #include "shell/start/TestFolderWatch.h"
@@ -111,7 +110,7 @@ StartDialog::~StartDialog() = default;
 
 BrowserDialog& StartDialog::Browser() {
     if (!m_browserDialog) {
-        m_browserDialog = std::make_unique<BrowserDialog>(m_modulePath);
+        m_browserDialog = std::make_unique<BrowserDialog>(m_modulePath, &Uploader());
         m_browserDialog->SetMainWindow(this);
         m_browserDialog->SetExamMode(m_examFullScreen, m_examRecordFocus);
         m_browserDialog->SetKeyboardAnswering(m_keyboardAnswering);
@@ -123,6 +122,26 @@ BrowserDialog& StartDialog::Browser() {
 void StartDialog::SetKeyboardAnswering(bool keyboard) {
     m_keyboardAnswering = keyboard;
     if (m_browserDialog) m_browserDialog->SetKeyboardAnswering(keyboard);
+}
+
+void StartDialog::SetResultsServer(std::string server) {
+    m_resultsServer = std::move(server);
+}
+
+ServerUploader& StartDialog::Uploader() {
+    if (!m_uploader) {
+        m_uploader = std::make_unique<ServerUploader>(m_resultsServer);
+        connect(m_uploader.get(), &ServerUploader::Pushed, this, &StartDialog::ShowSpoolStatus);
+    }
+    return *m_uploader;
+}
+
+void StartDialog::ShowSpoolStatus() {
+    const QString text = QString::fromStdString(Uploader().LastReport().ServerProblem());
+    m_spoolStatus->setToolTip(text);
+    m_spoolStatus->setText(m_spoolStatus->fontMetrics().elidedText(
+        text, Qt::ElideRight, m_spoolStatus->contentsRect().width()));
+    m_spoolStatus->setVisible(!text.isEmpty());
 }
 
 void StartDialog::SetExamMode(bool fullScreen, bool recordFocus) {
@@ -212,9 +231,17 @@ void StartDialog::CreateControls() {
     m_startButton->setDefault(true);
     connect(m_startButton, &QPushButton::clicked, this, &StartDialog::StartTesting);
 
+    // One line under the controls, only while there is something to say.
+    m_spoolStatus = new QLabel(this);
+    m_spoolStatus->setObjectName(QStringLiteral("spoolStatus"));
+    m_spoolStatus->setFixedWidth(kClientSize.width());
+    m_spoolStatus->setContentsMargins(6, 0, 6, 4);
+    m_spoolStatus->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(client);
+    layout->addWidget(m_spoolStatus);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setTabOrder(m_testsBox, m_browseButton);
     setTabOrder(m_browseButton, m_namesBox);
@@ -283,6 +310,9 @@ void StartDialog::Initialise() {
         QTimer::singleShot(0, this, [this] { MessageBox::ShowPlain(m_firstStartNotice, this); });
     }
     if (m_commandLine.size() > 3) SelectOrAddTest(m_commandLine, false);
+
+    // What earlier runs could not hand over to the results server.
+    Uploader().PushSoon();
 
     m_initialised = true;
     const std::vector<std::string> received = std::move(m_receivedPaths);
@@ -512,9 +542,7 @@ void StartDialog::changeEvent(QEvent* event) {
 void StartDialog::ShowResults() {
     if (IsExamMode() || !m_teachers.Admits(kResultsWindow, this)) return;
     if (!m_resultsWindow) {
-        std::ostringstream ignored;  // bad settings were named when the program started
-        m_resultsWindow =
-            std::make_unique<ResultsWindow>(m_testFolders, Settings::Load(ignored).resultsServer);
+        m_resultsWindow = std::make_unique<ResultsWindow>(m_testFolders, Uploader());
     }
     m_resultsWindow->show();
     m_resultsWindow->raise();

@@ -19,6 +19,7 @@ namespace ardo {
 
 class HelpWindow;
 class ResultsWindow;
+class ServerUploader;
 class TestFolderWatch;
 class SplashDialog;
 
@@ -40,6 +41,13 @@ public:
     // The folders the catalogue lists, scanned at the initialisation; the current
     // directory (the program's folder) unless set.
     void SetTestFolders(std::vector<std::string> folders) { m_testFolders = std::move(folders); }
+    // The results server of the settings (a connection string; none when empty), which
+    // the browser window sends the results to and the results window reads. Set before
+    // the dialog is first shown.
+    void SetResultsServer(std::string server);
+    // The spool's courier that the browser and the results window share; made on first
+    // use, with the server set.
+    ServerUploader& Uploader();
 
     // Reads the catalogue and the names and selects the command line's test. Runs once,
     // before the dialog is first shown.
@@ -113,12 +121,18 @@ private:
 
     // Whether a page is out in the browser window.
     bool IsPageOut() const;
+    // The status line under the dialog: shown while results wait because the results
+    // server could not take them, hidden otherwise.
+    void ShowSpoolStatus();
 
     // Shows or hides what an exam's dialog does not offer.
     void ApplyExamMode();
     // Lists the tests saved into the folder since it was read, the selection kept.
     void AddNewTests(const QString& folder);
 
+    // Before the windows that use it, so that it goes after them.
+    std::unique_ptr<ServerUploader> m_uploader;
+    std::string m_resultsServer;
     std::unique_ptr<BrowserDialog> m_browserDialog;
     TeacherAccess m_teachers;
     bool m_browserQueued = false;
@@ -142,6 +156,7 @@ private:
     QPushButton* m_browseButton = nullptr;
     QComboBox* m_namesBox = nullptr;
     QPushButton* m_startButton = nullptr;
+    QLabel* m_spoolStatus = nullptr;
 };
 
 }  // namespace ardo

@@ -11,13 +11,10 @@
 #include <QToolButton>
 #include <QWindow>
 
-#include <sstream>
-
 #include "assessment/ActionDispatcher.h"
 #include "assessment/ActionRequest.h"
 #include "assessment/Journal.h"
 #include "assessment/RecordFileGuard.h"
-#include "platform/Settings.h"
 #include "shell/common/Cp1251Text.h"
 #include "shell/common/Icons.h"
 #include "shell/common/MessageBox.h"
@@ -70,9 +67,12 @@ QString GuardedKindText(RecordFileGuard::Kind kind) {
 
 }  // namespace
 
-BrowserDialog::BrowserDialog(const std::string& modulePath, QWidget* parent)
+BrowserDialog::BrowserDialog(const std::string& modulePath, ServerUploader* uploader,
+                             QWidget* parent)
     : QDialog(parent, kWindowFlags),
-      m_dispatcher(std::make_unique<ActionDispatcher>(*this, modulePath)),
+      m_dispatcher(
+          std::make_unique<ActionDispatcher>(*this, modulePath, uploader && uploader->HasServer())),
+      m_uploader(uploader),
       m_focusWatch(new FocusWatch(*this, m_dispatcher->State())) {
     m_recordWriter.setMaxThreadCount(1);
     setObjectName(QStringLiteral("browserDialog"));
@@ -94,12 +94,6 @@ BrowserDialog::BrowserDialog(const std::string& modulePath, QWidget* parent)
     m_browser->SetTargetCheck(
         [this](const QString& path, int command) { return MayWritePageTo(path, command); });
     m_browser->LoadFromResource(CWebBrowser2::kBlankPage);
-
-    std::ostringstream ignored;  // bad settings are named where the program starts
-    if (const Settings settings = Settings::Load(ignored); !settings.resultsServer.empty()) {
-        m_uploader = std::make_unique<ServerUploader>(settings.resultsServer);
-        m_uploader->PushSoon();  // what earlier runs could not hand over
-    }
 
     // The engine keeps the keys pressed in its page to itself, so the dialog's own Escape
     // handling would never see one once the test-taker has clicked into the page: Escape

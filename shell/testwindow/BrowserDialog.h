@@ -30,8 +30,11 @@ class BrowserDialog : public QDialog, public ActionHost {
     Q_OBJECT
 
 public:
-    // modulePath: the program file's path, which the pages' res URLs name.
-    explicit BrowserDialog(const std::string& modulePath, QWidget* parent = nullptr);
+    // modulePath: the program file's path, which the pages' res URLs name. uploader: the
+    // spool's courier, which takes each result on to the results server when the settings
+    // name one; none keeps results from the server.
+    explicit BrowserDialog(const std::string& modulePath, ServerUploader* uploader = nullptr,
+                           QWidget* parent = nullptr);
     ~BrowserDialog() override;
 
     CWebBrowser2& Browser() const { return *m_browser; }
@@ -114,8 +117,8 @@ private:
     QLineEdit* m_editBanner = nullptr;
     QPointer<QWidget> m_mainWindow;
     std::unique_ptr<ActionDispatcher> m_dispatcher;
-    // Set when the settings name a results server: results go there after each request.
-    std::unique_ptr<ServerUploader> m_uploader;
+    // Results go on to the server through it after each request; the start dialog's.
+    QPointer<ServerUploader> m_uploader;
     int m_nZoom = 2;
     // Whether the user last left the window maximised (minimising aside).
     bool m_leftMaximized = false;

@@ -83,7 +83,8 @@ protected:
                                           std::ostream& page) {
         const ScoredResult result = testing::ScoreQuery(source, query);
         std::string notice;
-        const Journal::Outcome outcome = ResultRecorder().RecordFinished(source, result, notice);
+        const Journal::Outcome outcome =
+            ResultRecorder(false).RecordFinished(source, result, notice);
         ResultPageWriter(source, "/opt/ardo/ardo").WriteResultPage(page, result, notice);
         return outcome;
     }

@@ -246,7 +246,7 @@ TEST_F(ResultRecorderTest, AKillWhileTheJournalIsLockedLeavesTheEventInTheSpool)
         const std::string query = "file=" + PercentEncode(m_test) +
                                   "&log=log.htm&name=Ann&1=1&2=2&3=3&Q1=1&Q2A2=1&Q2A3=1&Q3=1";
         std::string notice;
-        ResultRecorder().RecordFinished(source, testing::ScoreQuery(source, query), notice);
+        ResultRecorder(false).RecordFinished(source, testing::ScoreQuery(source, query), notice);
         _exit(0);
     }
     const ResultSpool spool(ResultSpool::DefaultFolder());

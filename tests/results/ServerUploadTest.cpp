@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "assessment/ActionDispatcher.h"
 #include "documents/RequestProtocol.h"
+#include "platform/Settings.h"
 #include "results/ResultServer.h"
 #include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
@@ -210,8 +212,13 @@ TEST_F(ServerUploadTest, ATestTakenWithAServerSetReachesIt) {
                                            "<division><question>1/2 + 1/4?<answer score=\"1\">3/4"
                                            "<answer score=\"0\">2/6</division></body></html>"));
 
+    // As the program does: the settings read once, the dispatcher told that a server is set.
+    std::ostringstream errors;
+    const Settings settings = Settings::Load(errors);
+    EXPECT_EQ(errors.str(), "");
+    ASSERT_EQ(settings.resultsServer, m_server->ConnectionString());
     testing::RecordingHost host;
-    ActionDispatcher dispatcher(host, "/usr/bin/ardo");
+    ActionDispatcher dispatcher(host, "/usr/bin/ardo", !settings.resultsServer.empty());
     bool cancel = false;
     dispatcher.BeforeNavigate2(std::string(kSentinelUrl) + "?action=StartTest&file=" +
                                    testing::PercentEncode(test) + "&name=%C0%ED%FF",

@@ -156,7 +156,7 @@ protected:
         std::ostringstream page;
         const ScoredResult result = testing::ScoreQuery(m_source, query);
         std::string notice;
-        ResultRecorder().RecordFinished(m_source, result, notice);
+        ResultRecorder(false).RecordFinished(m_source, result, notice);
         ResultPageWriter(m_source, kModulePath).WriteResultPage(page, result, notice);
         return page.str();
     }

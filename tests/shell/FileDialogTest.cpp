@@ -13,6 +13,7 @@
 
 #include "shell/common/FileDialog.h"
 #include "shell/results/ResultsWindow.h"
+#include "shell/results/ServerUploader.h"
 #include "shell/start/StartDialog.h"
 #include "tests/support/qt/ShellTest.h"
 #include "tests/support/qt/Wait.h"
@@ -138,7 +139,8 @@ void FileDialogTest::theWindowsAskForTheirPlaces() {
     start.OpenTest();
     QCOMPARE(seen.folder, m_tests);
 
-    ResultsWindow results({QFile::encodeName(m_tests).toStdString()}, "");
+    ServerUploader uploader("");  // no results server in the settings
+    ResultsWindow results({QFile::encodeName(m_tests).toStdString()}, uploader);
     AnswerShownDialog(&seen);
     results.findChild<QAction*>(QStringLiteral("actionOpenResults"))->trigger();
     QCOMPARE(seen.folder, m_tests);
@@ -157,7 +159,8 @@ void FileDialogTest::theWindowsAskForTheirPlaces() {
 
 void FileDialogTest::aFailedExportSaysWhyInRussian() {
     RecordedMessages messages;
-    ResultsWindow results({QFile::encodeName(m_tests).toStdString()}, "");
+    ServerUploader uploader("");  // no results server in the settings
+    ResultsWindow results({QFile::encodeName(m_tests).toStdString()}, uploader);
     const QString missing = m_root.filePath(QStringLiteral("нет папки/книга.xlsx"));
     FileDialog::QueueAnswer(missing);
     results.findChild<QAction*>(QStringLiteral("actionExportXlsx"))->trigger();

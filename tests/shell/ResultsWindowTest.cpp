@@ -39,6 +39,7 @@
 #include "shell/results/ResultsFilterModel.h"
 #include "shell/results/ResultsTableModel.h"
 #include "shell/results/ResultsWindow.h"
+#include "shell/results/ServerUploader.h"
 #include "shell/start/StartDialog.h"
 #include "tests/support/PostgresServer.h"
 #include "tests/support/qt/ShellTest.h"
@@ -140,12 +141,16 @@ private:
     std::unique_ptr<ResultsWindow> OpenWindow();
 
     std::unique_ptr<QTemporaryDir> m_folder;
+    // The spool's courier without a server, as where the settings name none.
+    std::unique_ptr<ServerUploader> m_uploader;
     QString m_tests;
     std::vector<ResultEvent> m_fractions;
 };
 
 void ResultsWindowTest::init() {
     m_folder = std::make_unique<QTemporaryDir>();
+    m_uploader = std::make_unique<ServerUploader>(
+        "", Bytes(m_folder->filePath(QStringLiteral("state/ardo/spool"))));
     m_tests = m_folder->filePath(QStringLiteral("tests"));
     const QString testFile = m_tests + QStringLiteral("/fractions.q");
     WriteFile(testFile, QByteArray::fromStdString(Utf8ToCp1251(kFractionsMarkup)));
@@ -188,11 +193,13 @@ void ResultsWindowTest::init() {
 
 void ResultsWindowTest::cleanup() {
     FileDialog::ClearAnswers();
+    m_uploader.reset();
     m_folder.reset();
 }
 
 std::unique_ptr<ResultsWindow> ResultsWindowTest::OpenWindow() {
-    auto window = std::make_unique<ResultsWindow>(std::vector<std::string>{Bytes(m_tests)}, "");
+    auto window =
+        std::make_unique<ResultsWindow>(std::vector<std::string>{Bytes(m_tests)}, *m_uploader);
     QSignalSpy loaded(window.get(), &ResultsWindow::Loaded);
     window->show();
     if (!loaded.wait(10000)) return nullptr;
@@ -448,7 +455,8 @@ void ResultsWindowTest::readsFromTheResultsServer() {
         QVERIFY(client.Insert(event) == ResultServer::Outcome::Added);
     }
 
-    ResultsWindow window({Bytes(m_tests)}, connection);
+    ServerUploader uploader(connection);
+    ResultsWindow window({Bytes(m_tests)}, uploader);
     window.show();
     QSignalSpy loaded(&window, &ResultsWindow::Loaded);
     QVERIFY(loaded.wait(10000));
@@ -489,8 +497,8 @@ void ResultsWindowTest::handsOnWhatWasKept() {
           {SpoolDestination::Kind::Server, ""}}},
         error));
 
-    ResultsWindow window({Bytes(m_tests)}, server.ConnectionString());
-    window.SetSpoolFolder(folder);
+    ServerUploader uploader(server.ConnectionString(), folder);
+    ResultsWindow window({Bytes(m_tests)}, uploader);
     QSignalSpy loaded(&window, &ResultsWindow::Loaded);
     window.show();
     QVERIFY(loaded.wait(10000));

@@ -2,15 +2,23 @@
 // worker thread; what the server takes leaves the spool, and what it cannot take stays
 // for the next push; a test taken in the browser window reaches the server.
 
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+#include <sstream>
 
+#include "platform/Settings.h"
 #include "results/ResultServer.h"
 #include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
+#include "shell/results/ResultsWindow.h"
 #include "shell/results/ServerUploader.h"
+#include "shell/start/StartDialog.h"
 #include "shell/testwindow/CWebBrowser2.h"
 #include "tests/support/PostgresServer.h"
 #include "tests/support/ResultSamples.h"
@@ -45,6 +53,7 @@ private slots:
     void cleanup() { m_server.reset(); }
     void pushesOffTheGuiThreadAndKeepsWhatCannotGo();
     void aPupilsResultReachesTheServer();
+    void aServerThatCannotTakeTheResultsIsShownWhereTheTeacherLooks();
 
 private:
     // A private server with the schema, fresh for each test.
@@ -72,9 +81,9 @@ void ServerUploaderTest::pushesOffTheGuiThreadAndKeepsWhatCannotGo() {
     QVERIFY(uploader.IsPushing());  // returned before the work was done
     uploader.PushSoon();            // asked again meanwhile: one more push follows
     QVERIFY(pushed.wait(10000));
-    QCOMPARE(pushed.takeFirst().at(0).value<ServerUpload::Report>().sent, 1);
+    QCOMPARE(pushed.takeFirst().at(0).value<ServerUploader::Report>().server.sent, 1);
     QVERIFY(pushed.wait(10000));
-    QCOMPARE(pushed.takeFirst().at(0).value<ServerUpload::Report>().sent, 0);
+    QCOMPARE(pushed.takeFirst().at(0).value<ServerUploader::Report>().server.sent, 0);
     QCOMPARE(Waiting(spool), 0u);
     QCOMPARE(server.Query("SELECT count(*) FROM result_events"), std::string("1"));
 
@@ -83,7 +92,7 @@ void ServerUploaderTest::pushesOffTheGuiThreadAndKeepsWhatCannotGo() {
     QVERIFY(Spool(spool, test::FinishedEvent(test::Uuid(1, 2))));
     uploader.PushSoon();
     QVERIFY(pushed.wait(20000));
-    const auto away = pushed.takeFirst().at(0).value<ServerUpload::Report>();
+    const auto away = pushed.takeFirst().at(0).value<ServerUploader::Report>().server;
     QVERIFY(!away.serverReached);
     QCOMPARE(away.left, 1);
     QCOMPARE(Waiting(spool), 1u);
@@ -105,6 +114,11 @@ void ServerUploaderTest::aPupilsResultReachesTheServer() {
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.File("config")));
     qputenv("ARDO_SYSTEM_CONFIG", QByteArray::fromStdString(folder.File("none.conf")));
     qputenv("XDG_STATE_HOME", QByteArray::fromStdString(folder.File("state")));
+    // The program reads the settings once and gives the windows the server they name.
+    std::ostringstream errors;
+    const Settings settings = Settings::Load(errors);
+    QCOMPARE(QString::fromStdString(errors.str()), QString());
+    QCOMPARE(settings.resultsServer, server.ConnectionString());
     const std::string test = folder.Write(
         "tests/arithmetic.q",
         Utf8ToCp1251("<html><title>Счёт</title><body><log file=\"log.htm\"><division>"
@@ -112,7 +126,8 @@ void ServerUploaderTest::aPupilsResultReachesTheServer() {
                      "</division></body></html>"));
 
     {
-        BrowserWindowFixture window;
+        ServerUploader uploader(settings.resultsServer);
+        BrowserWindowFixture window(&uploader);
         QVERIFY(window.Open());
         QVERIFY(window.StartTest(QString::fromStdString(test), "Pupil"));
         RunJavaScript(window.Browser().page(),
@@ -132,6 +147,60 @@ void ServerUploaderTest::aPupilsResultReachesTheServer() {
              std::string("1"));
     ResultSpool spool(folder.File("state/ardo/spool"));
     QCOMPARE(Waiting(spool), 0u);
+}
+
+// A push the server cannot take is told in the start dialog's status line and in the
+// results window's, and both fall silent once the results have gone.
+void ServerUploaderTest::aServerThatCannotTakeTheResultsIsShownWhereTheTeacherLooks() {
+    test::PostgresServer& server = *m_server;
+    testing::TempFolder folder;
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(folder.File("state")));
+    ResultSpool spool(ResultSpool::DefaultFolder());
+    QVERIFY(Spool(spool, test::FinishedEvent(test::Uuid(2, 1))));
+    QVERIFY(Spool(spool, test::FinishedEvent(test::Uuid(2, 2))));
+    QVERIFY(server.Stop());
+
+    StartDialog dialog(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+                       {});
+    folder.Write("tests/readme.txt", "no tests here");
+    dialog.SetTestFolders({folder.File("tests")});
+    dialog.SetResultsServer(server.ConnectionString());
+    auto* status = dialog.findChild<QLabel*>(QStringLiteral("spoolStatus"));
+    QVERIFY(status);
+    QSignalSpy pushed(&dialog.Uploader(), &ServerUploader::Pushed);
+    dialog.Initialise();  // hands on what earlier runs left
+    QVERIFY(pushed.wait(20000));
+    QVERIFY(status->isVisibleTo(&dialog));
+    QVERIFY2(status->toolTip().startsWith(QStringLiteral("Ждут отправки на сервер результатов: 2. "
+                                                         "Сервер результатов недоступен: ")),
+             qPrintable(status->toolTip()));
+    QVERIFY(!status->toolTip().contains('\n'));
+    QVERIFY(!status->text().isEmpty());
+    dialog.show();
+    SaveScreenshot(dialog, QStringLiteral("start-dialog-results-waiting.png"));
+
+    dialog.findChild<QAction*>(QStringLiteral("actionResults"))->trigger();
+    ResultsWindow* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<ResultsWindow*>(top)) window = found;
+    }
+    QVERIFY(window);
+    QSignalSpy loaded(window, &ResultsWindow::Loaded);
+    QVERIFY(loaded.wait(10000));
+    QVERIFY2(window->Status()->text().contains(status->toolTip()),
+             qPrintable(window->Status()->text()));
+
+    // The server is back: the next push takes the results, and the lines go.
+    QVERIFY(server.Start());
+    dialog.Uploader().PushSoon();
+    QVERIFY(pushed.wait(20000));
+    QCOMPARE(pushed.last().at(0).value<ServerUploader::Report>().server.sent, 2);
+    QVERIFY(status->isHidden());
+    QVERIFY2(!window->Status()->text().contains(QStringLiteral("Ждут отправки")),
+             qPrintable(window->Status()->text()));
+    QCOMPARE(Waiting(spool), 0u);
+    window->close();
+    qunsetenv("XDG_STATE_HOME");
 }
 
 ARDO_SHELL_TEST_MAIN(ServerUploaderTest)

@@ -32,6 +32,7 @@
 #include "shell/results/ResultsFilterModel.h"
 #include "shell/results/ResultsTableModel.h"
 #include "shell/results/ResultsWindow.h"
+#include "shell/results/ServerUploader.h"
 #include "shell/start/StartDialog.h"
 #include "tests/support/qt/ShellTest.h"
 #include "tests/support/qt/Wait.h"
@@ -298,7 +299,8 @@ void TeacherWindowsTest::anExamsStartDialogOffersNoneOfThem() {
 
 void TeacherWindowsTest::anEncodedTestsDetailsWaitForItsPassword() {
     RecordedMessages messages;
-    ResultsWindow window({Bytes(m_folder->path())}, "");
+    ServerUploader uploader("");  // no results server in the settings
+    ResultsWindow window({Bytes(m_folder->path())}, uploader);
     QSignalSpy loaded(&window, &ResultsWindow::Loaded);
     window.show();
     QVERIFY(loaded.wait(10000));

@@ -16,8 +16,8 @@ constexpr int kLoadTimeout = kBusyMachineTimeout;
 
 }  // namespace
 
-BrowserWindowFixture::BrowserWindowFixture()
-    : m_dialog(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()) {
+BrowserWindowFixture::BrowserWindowFixture(ServerUploader* uploader)
+    : m_dialog(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(), uploader) {
     m_mainWindow.showMinimized();
     m_dialog.SetMainWindow(&m_mainWindow);
 }

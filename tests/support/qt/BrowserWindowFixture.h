@@ -11,13 +11,16 @@
 namespace ardo {
 
 class CWebBrowser2;
+class ServerUploader;
 
 // The browser window as the start dialog leaves it when it sends a request: shown over a
 // minimised stand-in for the main window, on its blank page, marked in use. The test
 // program's own file stands for the program file that the pages' res URLs name.
 class BrowserWindowFixture {
 public:
-    BrowserWindowFixture();
+    // uploader: the spool's courier that takes the results to a results server; none by
+    // default, as when the settings name no server.
+    explicit BrowserWindowFixture(ServerUploader* uploader = nullptr);
 
     // Waits for the blank page, then shows the window at the size. False when the blank
     // page did not come.
