@@ -19,6 +19,7 @@
 #include "documents/Ascii.h"
 #include "documents/FieldString.h"
 #include "platform/FilePaths.h"
+#include "text/Cp1251.h"
 #include "text/Utf8Text.h"
 
 namespace ardo {
@@ -937,6 +938,36 @@ Finding FileFinding(const std::string& path, std::string code, std::string messa
     return {Severity::Error, path, 1, 1, std::move(code), std::move(message)};
 }
 
+// A sealed test is read only with its password, and then checked in full; its password is
+// asked even when this run already holds its key, as the question list asks it. Nothing
+// when it opened; else the one finding that says why it was not checked.
+std::optional<Finding> UnsealForCheck(TestSource& source, const std::string& path,
+                                      const TestChecker::PasswordPrompt& askPassword) {
+    if (!source.IsSealed()) {
+        return FileFinding(path, "sealed-refused", Cp1251ToUtf8(source.Status()) + ".");
+    }
+    const std::optional<std::string> password = askPassword ? askPassword() : std::nullopt;
+    if (!password) {
+        return Finding{Severity::Note,
+                       path,
+                       1,
+                       1,
+                       "no-password",
+                       "Тест зашифрован надёжно: без пароля его не прочитать и не проверить."};
+    }
+    switch (source.Unlock(*password)) {
+        case TestSource::PasswordCheck::Accepted:
+            return std::nullopt;
+        case TestSource::PasswordCheck::Wrong:
+            return FileFinding(path, "wrong-password",
+                               "Пароль неверен. Тест зашифрован надёжно: без пароля его не "
+                               "прочитать и не проверить.");
+        case TestSource::PasswordCheck::Refused:
+            break;
+    }
+    return FileFinding(path, "sealed-refused", Cp1251ToUtf8(source.Status()) + ".");
+}
+
 }  // namespace
 
 Findings TestChecker::CheckSource(const TestSource& source, const std::string& testPath,
@@ -974,7 +1005,11 @@ Findings TestChecker::CheckFile(const std::string& path, const PasswordPrompt& a
     }
     const TestFileFormat format = TestSource::DetectFormat(file);
     TestSource source;
-    if (format == TestFileFormat::Unknown || !source.Open(path)) {
+    const bool opened = format != TestFileFormat::Unknown && source.Open(path);
+    if (format == TestFileFormat::Sealed) {
+        std::optional<Finding> refusal = UnsealForCheck(source, path, askPassword);
+        if (refusal) return {std::move(*refusal)};
+    } else if (!opened) {
         return {FileFinding(
             path, "unknown-form",
             format == TestFileFormat::Legacy
@@ -985,7 +1020,7 @@ Findings TestChecker::CheckFile(const std::string& path, const PasswordPrompt& a
 
     Findings findings;
     bool answersReadable = true;
-    if (source.IsEncoded()) {
+    if (source.IsEncoded() && !source.IsSealed()) {
         const std::optional<std::string> password = askPassword ? askPassword() : std::nullopt;
         answersReadable = password && *password == source.StoredPassword();
         if (!answersReadable) {

@@ -36,12 +36,13 @@ std::string FileNameOf(const std::string& path) {
 }
 
 // How much of a file the catalogue reads for a title: a test's title sits in its first
-// lines, and a large file must not hold up the start dialog.
+// lines, and a large file must not hold up the start dialog. A sealed test is listed by the
+// title its header shows, with or without its password.
 constexpr std::size_t kTitleHeadSize = 256 * 1024;
 
 bool ReadTitleFromTest(const std::string& path, std::string& title, FileIdentity& file) {
     TestSource test;
-    if (!test.OpenHead(path, kTitleHeadSize)) return false;
+    if (!test.OpenHead(path, kTitleHeadSize) && !test.IsLocked()) return false;
     file = test.OpenedFile();
     title = test.TestTitle();
     test.Close();

@@ -6,7 +6,7 @@ namespace ardo {
 
 bool EncryptionTool::OpenSource(const std::string& path) {
     m_action = Action::None;
-    if (!m_source.Open(path)) return false;
+    if (!m_source.Open(path) && !m_source.IsLocked()) return false;
     m_action = m_source.IsEncoded() ? Action::Decrypt : Action::Encrypt;
     return true;
 }
@@ -32,32 +32,49 @@ std::string_view EncryptionTool::CheckNewPassword(std::string_view password,
     return {};
 }
 
-std::string_view EncryptionTool::CheckPassword(std::string_view typed) const {
-    if (m_action != Action::Decrypt || typed != m_source.StoredPassword()) {
-        return kMessageWrongPassword;
+std::string_view EncryptionTool::CheckPassword(std::string_view typed) {
+    if (m_action != Action::Decrypt) return kMessageWrongPassword;
+    switch (m_source.Unlock(typed)) {
+        case TestSource::PasswordCheck::Accepted:
+            return {};
+        case TestSource::PasswordCheck::Wrong:
+            return kMessageWrongPassword;
+        case TestSource::PasswordCheck::Refused:
+            break;
     }
-    return {};
+    return m_source.Status();
 }
 
 EncryptionTool::Outcome EncryptionTool::WriteResult(const std::string& resultPath,
-                                                    std::string_view password) const {
+                                                    std::string_view password,
+                                                    TestFileFormat form) {
     using Kind = Outcome::Kind;
     if (m_action == Action::None) return {Kind::Failed, kMessageSourceNotOpened};
     const bool encode = m_action == Action::Encrypt;
+    const bool seal = encode && form == TestFileFormat::Sealed;
     const std::string_view refusal =
         encode ? CheckNewPassword(password, password) : CheckPassword(password);
     if (!refusal.empty()) return {Kind::Failed, refusal};
 
     const std::string key(password);
-    const bool written =
-        ReplaceFile(resultPath, [&](std::ostream& out) { m_source.Save(out, encode, key); });
-    if (!written) return {Kind::Failed, kMessageCannotOpenResult};
-    return {Kind::Succeeded, encode ? kMessageEncrypted : kMessageDecrypted};
+    const auto write = [&](std::ostream& out) {
+        if (seal) {
+            if (!m_source.SaveSealed(out, key)) out.setstate(std::ios::failbit);
+        } else if (!encode && m_source.IsSealed()) {
+            const std::string_view stored = m_source.StoredBytes();
+            out.write(stored.data(), static_cast<std::streamsize>(stored.size()));
+        } else {
+            m_source.Save(out, encode, key);
+        }
+    };
+    if (!ReplaceFile(resultPath, write)) return {Kind::Failed, kMessageCannotOpenResult};
+    if (!encode) return {Kind::Succeeded, kMessageDecrypted};
+    return {Kind::Succeeded, seal ? kMessageSealed : kMessageEncrypted};
 }
 
 EncryptionTool::Outcome EncryptionTool::Run(const std::string& sourcePath,
                                             const std::string& resultPath, const Prompts& prompts,
-                                            Action required) {
+                                            Action required, TestFileFormat form) {
     using Kind = Outcome::Kind;
     if (!OpenSource(sourcePath)) return {Kind::Failed, kMessageSourceNotOpened};
     if (required != Action::None && required != m_action) {
@@ -77,7 +94,7 @@ EncryptionTool::Outcome EncryptionTool::Run(const std::string& sourcePath,
     if (!chosen) return {Kind::Cancelled, {}};
     const std::string_view refusal = CheckNewPassword(chosen->password, chosen->confirmation);
     if (!refusal.empty()) return {Kind::Failed, refusal};
-    return WriteResult(resultPath, chosen->password);
+    return WriteResult(resultPath, chosen->password, form);
 }
 
 }  // namespace ardo

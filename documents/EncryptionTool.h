@@ -11,9 +11,13 @@
 namespace ardo {
 
 // The encryption tool without its windows: turns a plain test (or a version 1.0 data file,
-// converted on the way) into an encoded one under a new password, and an encoded one back
-// into plain markup after checking its password. The dialog and `ardo-tool encrypt/decrypt`
-// both drive it, either step by step or through Run, which keeps the checks and their order.
+// converted on the way) into an encoded or a sealed one under a new password, and an
+// encoded or sealed one back into plain markup after checking its password. The dialog and
+// `ardo-tool encrypt/decrypt` both drive it, either step by step or through Run, which keeps
+// the checks and their order.
+//
+// The encoded form only hides a test from a glance; the sealed form (documents/SealedFile.h)
+// protects it, and its password is then needed to start the test as well.
 //
 // Every text here is Windows-1251, as the rest of the core.
 class EncryptionTool {
@@ -27,6 +31,8 @@ public:
         "Не могу открыть выходной файл"_cp1251;
     static constexpr std::string_view kMessageDecrypted = "Файл расшифрован."_cp1251;
     static constexpr std::string_view kMessageEncrypted = "Файл зашифрован."_cp1251;
+    static constexpr std::string_view kMessageSealed =
+        "Файл зашифрован надёжно: пароль нужен и для запуска теста."_cp1251;
     static constexpr std::string_view kMessagePasswordLength =
         "Пароль должен быть от 3 до 19 символов"_cp1251;
     static constexpr std::string_view kMessagePasswordsDiffer =
@@ -43,11 +49,12 @@ public:
     static constexpr std::size_t kMinPasswordLength = 3;
     static constexpr std::size_t kMaxPasswordLength = 19;
 
-    // Step 1: reads the source whole. False when it does not open or is of no known form
-    // (show kMessageSourceNotOpened); SourceAction() is then None.
+    // Step 1: reads the source whole (a sealed one waits for its password). False when it
+    // does not open or is of no known form (show kMessageSourceNotOpened); SourceAction() is
+    // then None.
     bool OpenSource(const std::string& path);
-    // Encrypt for a plain or legacy source, Decrypt for an encoded one, None when no source
-    // is open. The action button is enabled only for Encrypt and Decrypt.
+    // Encrypt for a plain or legacy source, Decrypt for an encoded or sealed one, None when
+    // no source is open. The action button is enabled only for Encrypt and Decrypt.
     Action SourceAction() const { return m_action; }
     static std::string_view CaptionFor(Action action);
     std::string_view ActionCaption() const { return CaptionFor(m_action); }
@@ -57,9 +64,11 @@ public:
     // are accepted, else the message to show (after which both fields are emptied).
     static std::string_view CheckNewPassword(std::string_view password,
                                              std::string_view confirmation);
-    // Step 2 for decrypting: an empty view when the typed password equals the stored one
-    // byte for byte, case included, else kMessageWrongPassword.
-    std::string_view CheckPassword(std::string_view typed) const;
+    // Step 2 for decrypting: an empty view when the typed password is the test's (for an
+    // encoded test, the stored one byte for byte, case included; a sealed test is opened
+    // with it), kMessageWrongPassword when it is not, and the reason when a sealed file is
+    // refused for being changed or damaged.
+    std::string_view CheckPassword(std::string_view typed);
 
     struct Outcome {
         enum class Kind { Succeeded, Failed, Cancelled };
@@ -68,13 +77,15 @@ public:
         bool Succeeded() const { return kind == Kind::Succeeded; }
     };
 
-    // Step 3: writes the result, encoded under the password for Encrypt, plain markup for
-    // Decrypt, and reports kMessageEncrypted or kMessageDecrypted. The password is checked
-    // again first, so nothing is written without it. The result replaces its file only once
-    // it has been written whole (through a temporary file beside it), so a failing write
-    // loses neither the old result nor, when source and result are the same file, the
-    // source.
-    Outcome WriteResult(const std::string& resultPath, std::string_view password) const;
+    // Step 3: writes the result, under the password in the given form (Encoded or Sealed)
+    // for Encrypt, plain markup for Decrypt, and reports kMessageEncrypted, kMessageSealed
+    // or kMessageDecrypted. A sealed test decrypts to the very bytes that were sealed. The
+    // password is checked again first, so nothing is written without it. The result
+    // replaces its file only once it has been written whole (through a temporary file
+    // beside it), so a failing write loses neither the old result nor, when source and
+    // result are the same file, the source.
+    Outcome WriteResult(const std::string& resultPath, std::string_view password,
+                        TestFileFormat form = TestFileFormat::Encoded);
 
     // The questions the tool asks between the steps. Each returns nothing when the user
     // cancels.
@@ -88,10 +99,12 @@ public:
     };
 
     // The whole action: open the source, ask for the password it needs, check it, write the
-    // result. With `required` other than None, a source that calls for the other action is
-    // refused (kMessageAlreadyEncoded, kMessageNotEncoded) before any password is asked.
+    // result (encrypting into the given form). With `required` other than None, a source
+    // that calls for the other action is refused (kMessageAlreadyEncoded, kMessageNotEncoded)
+    // before any password is asked.
     Outcome Run(const std::string& sourcePath, const std::string& resultPath,
-                const Prompts& prompts, Action required = Action::None);
+                const Prompts& prompts, Action required = Action::None,
+                TestFileFormat form = TestFileFormat::Encoded);
 
 private:
     TestSource m_source;

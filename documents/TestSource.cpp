@@ -12,6 +12,7 @@
 #include "documents/Ascii.h"
 #include "documents/FileCipher.h"
 #include "documents/LegacyConverter.h"
+#include "documents/TestKeyring.h"
 #include "text/Cp1251.h"
 #include "text/Cp866.h"
 
@@ -24,6 +25,13 @@ constexpr std::string_view kStatusCannotOpen = "Не могу открыть ф�
 constexpr std::string_view kStatusUnknownFormat = "Неизвестный формат файла"_cp1251;
 constexpr std::string_view kStatusOpened = "Файл открыт"_cp1251;
 constexpr std::string_view kStatusClosed = "Файл был закрыт"_cp1251;
+constexpr std::string_view kStatusLocked =
+    "Тест зашифрован надёжно: чтобы открыть его, нужен пароль учителя"_cp1251;
+constexpr std::string_view kStatusSealedDamaged =
+    "Файл теста изменён или повреждён: программа его не откроет"_cp1251;
+constexpr std::string_view kStatusWrongPassword = "Неверно введен пароль"_cp1251;
+constexpr std::string_view kStatusNoMemory =
+    "Не хватает памяти, чтобы проверить пароль теста"_cp1251;
 
 constexpr std::string_view kNoTitle = "Имя теста не обнаружено"_cp1251;
 
@@ -172,6 +180,7 @@ bool HasMarkupTags(std::string_view bytes) {
 // Detection on the first bytes of a file of fileSize bytes; prefix holds at least what the
 // three checks look at.
 TestFileFormat DetectFormatOf(std::string_view prefix, std::uintmax_t fileSize) {
+    if (SealedFile::HasMagic(prefix)) return TestFileFormat::Sealed;
     if (prefix.starts_with(kEncodedMagic)) {
         return fileSize >= kMinEncodedFileSize ? TestFileFormat::Encoded : TestFileFormat::Unknown;
     }
@@ -257,6 +266,7 @@ bool TestSource::OpenHead(const std::string& path, std::size_t headSize) {
 bool TestSource::OpenUpTo(const std::string& path, std::uintmax_t limit) {
     if (HasText()) Close();
     m_encoded = 0;
+    ForgetSealed();
 
     // Tests are small: read the file whole (or its head) and tell its form from the bytes.
     std::string bytes;
@@ -278,10 +288,11 @@ bool TestSource::OpenUpTo(const std::string& path, std::uintmax_t limit) {
         m_status = kStatusUnknownFormat.data();
         return false;
     }
-    // A version 1.0 data file is converted as a whole; it is small.
-    if (format == TestFileFormat::Legacy && bytes.size() < fileSize) {
-        return OpenUpTo(path, kMaxTestFileSize);
-    }
+    // A version 1.0 data file is converted as a whole; it is small. A sealed file is
+    // authenticated as a whole.
+    const bool whole = format == TestFileFormat::Legacy || format == TestFileFormat::Sealed;
+    if (whole && bytes.size() < fileSize) return OpenUpTo(path, kMaxTestFileSize);
+    if (format == TestFileFormat::Sealed) return OpenSealed(std::move(bytes));
     const bool cut = bytes.size() < fileSize;
 
     switch (format) {
@@ -296,6 +307,7 @@ bool TestSource::OpenUpTo(const std::string& path, std::uintmax_t limit) {
         case TestFileFormat::Legacy:
             ReadLegacy(std::move(bytes));
             break;
+        case TestFileFormat::Sealed:
         case TestFileFormat::Unknown:
             break;
     }
@@ -313,6 +325,7 @@ void TestSource::Close() {
     m_lastIndex = 0;
     m_encoded = 0;
     m_passwordBlock.fill('\0');
+    ForgetSealed();
     m_status = kStatusClosed.data();
     ForgetScans();
 }
@@ -399,6 +412,68 @@ void TestSource::ReadLegacy(std::string bytes) {
     HoldText(ConvertLegacy(bytes));
 }
 
+bool TestSource::OpenSealed(std::string bytes) {
+    m_sealedHeader = SealedFile::ReadHeader(bytes);
+    if (!m_sealedHeader) {
+        m_status = kStatusSealedDamaged.data();
+        return false;
+    }
+    m_encoded = 1;
+    m_sealedFile = std::move(bytes);
+    const std::optional<SealedFile::Key> key = TestKeyring::Process().KeyFor(*m_sealedHeader);
+    if (!key) {
+        m_status = kStatusLocked.data();
+        return false;
+    }
+    return Unseal(*key);
+}
+
+bool TestSource::Unseal(const SealedFile::Key& key) {
+    std::optional<std::string> stored = SealedFile::Unseal(m_sealedFile, *m_sealedHeader, key);
+    if (!stored) {
+        // A file that fails its authentication is no test at all, not one waiting for a
+        // password.
+        ForgetSealed();
+        m_encoded = 0;
+        m_status = kStatusSealedDamaged.data();
+        return false;
+    }
+    m_sealedFile.clear();
+    m_sealedFile.shrink_to_fit();
+    HoldMarkup(std::move(*stored));
+    m_status = kStatusOpened.data();
+    return true;
+}
+
+void TestSource::ForgetSealed() {
+    m_sealedHeader.reset();
+    m_sealedFile.clear();
+    m_sealedFile.shrink_to_fit();
+}
+
+TestSource::PasswordCheck TestSource::Unlock(std::string_view password) {
+    if (!IsEncoded()) return PasswordCheck::Wrong;
+    if (!IsSealed()) {
+        return password == StoredPassword() ? PasswordCheck::Accepted : PasswordCheck::Wrong;
+    }
+    std::optional<SealedFile::Key> key = SealedFile::DeriveKey(*m_sealedHeader, password);
+    if (!key) {
+        m_status = kStatusNoMemory.data();
+        return PasswordCheck::Refused;
+    }
+    PasswordCheck check = PasswordCheck::Accepted;
+    if (!SealedFile::KeyFits(*m_sealedHeader, *key)) {
+        m_status = kStatusWrongPassword.data();
+        check = PasswordCheck::Wrong;
+    } else if (IsLocked() && !Unseal(*key)) {
+        check = PasswordCheck::Refused;
+    } else {
+        TestKeyring::Process().Remember(*m_sealedHeader, *key);
+    }
+    SealedFile::Wipe(*key);
+    return check;
+}
+
 int TestSource::Save(std::ostream& out, bool encode, const std::string& password) const {
     if (!HasText()) return -1;
     // A UTF-8 test is written as it was stored, not as the program converted it.
@@ -426,6 +501,21 @@ int TestSource::Save(std::ostream& out, bool encode, const std::string& password
     cipher.Encipher(body.data(), cipherText + block.size(), body.size());
     out.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
     return 0;
+}
+
+std::string_view TestSource::StoredBytes() const {
+    if (!HasText()) return {};
+    const std::string_view held = WasUtf8() ? std::string_view(m_storedText) : Text();
+    return held.substr(0, held.size() - 2);  // the CR LF of loading
+}
+
+bool TestSource::SaveSealed(std::ostream& out, std::string_view password) const {
+    if (!HasText()) return false;
+    const std::optional<std::string> sealed =
+        SealedFile::Seal(StoredBytes(), TestTitle(), password);
+    if (!sealed) return false;
+    out.write(sealed->data(), static_cast<std::streamsize>(sealed->size()));
+    return true;
 }
 
 std::string_view TestSource::Slice(int from, int to) const {
@@ -638,6 +728,7 @@ int TestSource::AttributeInt(int p, std::string_view name) const {
 }
 
 std::string TestSource::TestTitle() const {
+    if (IsLocked()) return m_sealedHeader->title;
     const int start = TagEnd(FindTag(0, "title"));
     const int end = FindTag(0, "/title");
     if (start == -1 || end == -1 || start > end) return std::string(kNoTitle);

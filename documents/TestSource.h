@@ -3,12 +3,14 @@
 #include <array>
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "documents/SealedFile.h"
 #include "documents/TestFileFormat.h"
 #include "text/Utf8Text.h"
 
@@ -81,6 +83,10 @@ public:
     // file creates nothing, and anything but a regular file (a folder, a FIFO, a device)
     // "does not open". A file above kMaxFileSize is not read and counts as of no known form,
     // as does a version 1.0 data file above kMaxLegacyFileSize.
+    //
+    // A sealed test opens with the key kept for it in TestKeyring::Process(); without one
+    // Open is false and the test IsLocked(): its title is known, its text waits for
+    // Unlock. A sealed file that fails its authentication is refused.
     bool Open(const std::string& path, int mode = 1);
     // Opens the file as Open does, its size and form checked alike, but holds no more than
     // its first headSize bytes of markup (a version 1.0 data file is converted whole): enough
@@ -101,9 +107,25 @@ public:
     bool HasText() const { return !m_text.empty(); }
     // The held text, CR LF included, without the trailing NUL; empty when nothing is held.
     std::string_view Text() const;
+    // True for a test in either protected form, encoded or sealed, locked or open: its
+    // answers are shown only for its password.
     bool IsEncoded() const { return m_encoded != 0; }
-    // The password stored in the encoded file just opened.
+    // True for a test in the sealed form, locked or open.
+    bool IsSealed() const { return m_sealedHeader.has_value(); }
+    // True for a sealed test whose text waits for its password.
+    bool IsLocked() const { return IsSealed() && !HasText(); }
+    // The password stored in the encoded file just opened; empty for a sealed one, which
+    // stores none.
     std::string StoredPassword() const;
+
+    enum class PasswordCheck { Accepted, Wrong, Refused };
+    // Checks the teacher's password of a protected test. An encoded test accepts its stored
+    // password byte for byte, case included. A sealed test accepts the password its key
+    // derives from; a locked one is then opened, and its key is kept in
+    // TestKeyring::Process() for the rest of the run. Refused (with the status text saying
+    // why) when the password is right but the sealed file fails its authentication, or
+    // the key cannot be derived; Wrong for a test in no protected form.
+    PasswordCheck Unlock(std::string_view password);
     // True when the test was stored in UTF-8 and converted on loading.
     bool WasUtf8() const { return !m_storedText.empty(); }
     // How many characters of a UTF-8 test became numeric references.
@@ -120,6 +142,14 @@ public:
     // Writes the text (bytes 0 to LastIndex()) to out, plain or encoded under the password.
     // Returns 0, or -1 when no text is held and nothing was written.
     int Save(std::ostream& out, bool encode, const std::string& password) const;
+    // The test as its file stores it, without the line break that loading adds: the
+    // markup of a plain or encoded file (UTF-8 as it was), of a version 1.0 file the markup
+    // made of it, and of a sealed file the bytes that were sealed. Empty when nothing is
+    // held.
+    std::string_view StoredBytes() const;
+    // Writes StoredBytes() sealed under the password, with the test's title readable.
+    // False, with nothing written, when no text is held or the key cannot be derived.
+    bool SaveSealed(std::ostream& out, std::string_view password) const;
 
     // The key that encoded files are enciphered with: ARDO_FILE_KEY when set, else the
     // program's built-in key.
@@ -160,6 +190,10 @@ private:
     // The markup of an encoded file; cut when the bytes are the file's head only.
     void ReadEncoded(const std::string& bytes, bool cut = false);
     void ReadLegacy(std::string bytes);
+    // Reads a sealed file: opens it with the key kept for it, or leaves it locked.
+    bool OpenSealed(std::string bytes);
+    bool Unseal(const SealedFile::Key& key);
+    void ForgetSealed();
     // True when the text at q holds name (ASCII case ignored) followed by white space or ">".
     bool NameAt(int q, std::string_view name) const;
 
@@ -212,6 +246,8 @@ private:
     std::array<char, kPasswordBlockSize> m_passwordBlock{};
     const char* m_status;
     std::int32_t m_encoded = 0;
+    std::optional<SealedFile::Header> m_sealedHeader;
+    std::string m_sealedFile;  // a sealed file's bytes while it is locked
     FileIdentity m_openedFile;
     std::int32_t m_lastIndex = 0;
 

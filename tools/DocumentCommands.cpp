@@ -18,23 +18,29 @@ namespace ardo {
 namespace {
 
 constexpr std::string_view kPasswordStdinOption = "--password-stdin";
-constexpr std::string_view kCryptArguments = "[--password-stdin] SOURCE RESULT";
+constexpr std::string_view kStrongOption = "--strong";
+constexpr std::string_view kEncryptArguments = "[--strong] [--password-stdin] SOURCE RESULT";
+constexpr std::string_view kDecryptArguments = "[--password-stdin] SOURCE RESULT";
 constexpr std::string_view kMessageConvertEncoded =
     "Файл зашифрован; разметку из него даёт ardo-tool decrypt."_cp1251;
 
 struct CryptArguments {
     bool valid = false;
     bool passwordFromStdin = false;
+    bool strong = false;
     std::string source;
     std::string result;
 };
 
-CryptArguments ParseCryptArguments(const std::vector<std::string>& arguments) {
+// --strong only where encrypting: decrypting tells the form from the file.
+CryptArguments ParseCryptArguments(const std::vector<std::string>& arguments, bool encrypting) {
     CryptArguments parsed;
     std::vector<std::string> paths;
     for (const std::string& argument : arguments) {
         if (argument == kPasswordStdinOption) {
             parsed.passwordFromStdin = true;
+        } else if (encrypting && argument == kStrongOption) {
+            parsed.strong = true;
         } else if (argument.starts_with("--")) {
             return parsed;
         } else {
@@ -50,8 +56,11 @@ CryptArguments ParseCryptArguments(const std::vector<std::string>& arguments) {
 
 int RunCrypt(std::string_view command, const std::vector<std::string>& arguments, std::ostream& err,
              EncryptionTool::Action action) {
-    const CryptArguments parsed = ParseCryptArguments(arguments);
-    if (!parsed.valid) return UsageError(err, command, kCryptArguments);
+    const bool encrypting = action == EncryptionTool::Action::Encrypt;
+    const CryptArguments parsed = ParseCryptArguments(arguments, encrypting);
+    if (!parsed.valid) {
+        return UsageError(err, command, encrypting ? kEncryptArguments : kDecryptArguments);
+    }
 
     PasswordInput input(parsed.passwordFromStdin);
     EncryptionTool::Prompts prompts;
@@ -71,7 +80,9 @@ int RunCrypt(std::string_view command, const std::vector<std::string>& arguments
     std::srand(static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(getpid()));
 
     EncryptionTool tool;
-    const EncryptionTool::Outcome outcome = tool.Run(parsed.source, parsed.result, prompts, action);
+    const EncryptionTool::Outcome outcome =
+        tool.Run(parsed.source, parsed.result, prompts, action,
+                 parsed.strong ? TestFileFormat::Sealed : TestFileFormat::Encoded);
     if (outcome.kind == EncryptionTool::Outcome::Kind::Cancelled) {
         PrintMessage(err, input.Problem());
         return kExitFailure;
@@ -86,7 +97,8 @@ int RunTitleCommand(const std::vector<std::string>& arguments, std::ostream& out
                     std::ostream& err) {
     if (arguments.size() != 1) return UsageError(err, "title", "FILE");
     TestSource source;
-    if (!source.Open(arguments[0])) {
+    // A sealed test shows its title without its password.
+    if (!source.Open(arguments[0]) && !source.IsLocked()) {
         PrintMessage(err, source.Status());
         return kExitFailure;
     }
@@ -98,7 +110,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& /
                       std::ostream& err) {
     if (arguments.size() != 2) return UsageError(err, "convert", "SOURCE RESULT");
     TestSource source;
-    if (!source.Open(arguments[0])) {
+    if (!source.Open(arguments[0]) && !source.IsLocked()) {
         PrintMessage(err, source.Status());
         return kExitFailure;
     }

@@ -178,21 +178,28 @@ int RunExportCommand(const std::vector<std::string>& arguments, std::ostream& ou
     const ExchangeArguments parsed = ParseArguments(arguments, {"gift", "moodle-xml"});
     if (!parsed.valid || parsed.format.empty()) return UsageError(err, "export", kExportArguments);
     TestSource source;
-    if (!source.Open(parsed.source)) {
+    if (!source.Open(parsed.source) && !source.IsLocked()) {
         PrintMessage(err, source.Status());
         return kExitFailure;
     }
     if (source.IsEncoded()) {
-        // The questions of an encoded test carry its answers: only for its password.
+        // The questions of an encoded test carry its answers: only for its password, which
+        // also opens a sealed test.
         PasswordInput input(parsed.passwordFromStdin);
         const std::optional<std::string> password = input.Ask("Введите пароль: ");
         if (!password) {
             PrintMessage(err, input.Problem());
             return kExitFailure;
         }
-        if (*password != source.StoredPassword()) {
-            err << "Неверный пароль\n";
-            return kExitFailure;
+        switch (source.Unlock(*password)) {
+            case TestSource::PasswordCheck::Accepted:
+                break;
+            case TestSource::PasswordCheck::Wrong:
+                err << "Неверный пароль\n";
+                return kExitFailure;
+            case TestSource::PasswordCheck::Refused:
+                PrintMessage(err, source.Status());
+                return kExitFailure;
         }
     }
     const QuizReading reading =

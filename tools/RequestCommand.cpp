@@ -60,27 +60,34 @@ std::optional<std::time_t> ParseSeconds(const std::string& text) {
 }
 
 // The question list of an encoded test hands over its answer key: as in the program, it is
-// written only for the test's password. False, with the message told, when that is not
-// given; true for every other request.
+// written only for the test's password. A sealed test needs its password for every request
+// that reads it, as the program asks it when such a test is started; the key it gives is
+// kept for the request. False, with the message told, when the password is not given or
+// not accepted; true for every other request.
 bool PasswordGiven(const ActionRequest& request, bool passwordFromStdin, std::ostream& err) {
     const ActionRequest::Action action = request.RequestedAction();
-    if (action != ActionRequest::Action::PrepareToList &&
-        action != ActionRequest::Action::GetList) {
-        return true;
-    }
+    const bool listRequest =
+        action == ActionRequest::Action::PrepareToList || action == ActionRequest::Action::GetList;
     TestSource source;
-    if (!source.Open(request.TestPath()) || !source.IsEncoded()) return true;
+    const bool opened = source.Open(request.TestPath());
+    if (!source.IsLocked() && (!opened || !listRequest || !source.IsEncoded())) return true;
     PasswordInput input(passwordFromStdin);
     const std::optional<std::string> password = input.Ask("Пароль: ");
     if (!password) {
         PrintMessage(err, input.Problem());
         return false;
     }
-    if (*password != source.StoredPassword()) {
-        PrintMessage(err, "Ошибочный пароль!!!"_cp1251);
-        return false;
+    switch (source.Unlock(*password)) {
+        case TestSource::PasswordCheck::Accepted:
+            return true;
+        case TestSource::PasswordCheck::Wrong:
+            PrintMessage(err, "Ошибочный пароль!!!"_cp1251);
+            return false;
+        case TestSource::PasswordCheck::Refused:
+            break;
     }
-    return true;
+    PrintMessage(err, source.Status());
+    return false;
 }
 
 // For a page request about a file that does not open as a test, the path and the reason

@@ -19,7 +19,7 @@ namespace {
 constexpr ardo::ToolCommand kCommands[] = {
     {"title", "FILE", ardo::RunTitleCommand},
     {"convert", "SOURCE RESULT", ardo::RunConvertCommand},
-    {"encrypt", "[--password-stdin] SOURCE RESULT", ardo::RunEncryptCommand},
+    {"encrypt", "[--strong] [--password-stdin] SOURCE RESULT", ardo::RunEncryptCommand},
     {"decrypt", "[--password-stdin] SOURCE RESULT", ardo::RunDecryptCommand},
     {"request", "[--now SECONDS] [--module PATH] QUERY", ardo::RunRequestCommand},
     {"check", "[--format text|json] [--password-stdin] FILE...", ardo::RunCheckCommand},

@@ -1,5 +1,6 @@
 #include "shell/authoring/EncryptionDialog.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
@@ -54,6 +55,12 @@ EncryptionDialog::EncryptionDialog(QWidget* parent) : QDialog(parent) {
         this);
     note->setWordWrap(true);
 
+    // The encoded form only hides a test from a glance; the sealed one protects it, at the
+    // price of the password at every first start in a run.
+    m_strongCheck =
+        new QCheckBox(QStringLiteral("надёжное шифрование: пароль нужен и для запуска"), this);
+    m_strongCheck->setObjectName(QStringLiteral("strongCheck"));
+
     m_actionButton = new QPushButton(this);
     m_actionButton->setObjectName(QStringLiteral("actionButton"));
     m_actionButton->setDefault(true);
@@ -69,11 +76,12 @@ EncryptionDialog::EncryptionDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_resultEdit, 3, 0);
     layout->addWidget(chooseResult, 3, 1);
     layout->addWidget(note, 4, 0, 1, 2);
+    layout->addWidget(m_strongCheck, 5, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_actionButton);
     buttons->addWidget(close);
-    layout->addLayout(buttons, 5, 0, 1, 2);
+    layout->addLayout(buttons, 6, 0, 1, 2);
     setMinimumWidth(460);
 
     connect(chooseSource, &QPushButton::clicked, this, &EncryptionDialog::ChooseSource);
@@ -95,6 +103,7 @@ void EncryptionDialog::ChooseSource() {
     }
     m_actionButton->setText(FromCp1251(tool.ActionCaption()));
     m_actionButton->setEnabled(tool.SourceAction() != EncryptionTool::Action::None);
+    m_strongCheck->setEnabled(tool.SourceAction() == EncryptionTool::Action::Encrypt);
     ShowPaths();
 }
 
@@ -120,7 +129,10 @@ void EncryptionDialog::RunAction() {
         return EncryptionTool::NewPassword{dialog.Password(), dialog.Password()};
     };
     EncryptionTool tool;
-    const EncryptionTool::Outcome outcome = tool.Run(m_sourcePath, m_resultPath, prompts);
+    const TestFileFormat form =
+        m_strongCheck->isChecked() ? TestFileFormat::Sealed : TestFileFormat::Encoded;
+    const EncryptionTool::Outcome outcome =
+        tool.Run(m_sourcePath, m_resultPath, prompts, EncryptionTool::Action::None, form);
     if (outcome.kind == EncryptionTool::Outcome::Kind::Cancelled) return;
     MessageBox::ShowPlain(outcome.message, this);
     if (outcome.Succeeded()) ResetAction();
@@ -131,6 +143,7 @@ void EncryptionDialog::ResetAction() {
     m_resultPath.clear();
     m_actionButton->setText(FromCp1251(EncryptionTool::kCaptionNone));
     m_actionButton->setEnabled(false);
+    m_strongCheck->setEnabled(false);
     ShowPaths();
 }
 

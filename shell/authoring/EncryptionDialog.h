@@ -4,14 +4,16 @@
 
 #include <string>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
 namespace ardo {
 
 // The encryption tool: turns a plain or version 1.0 test into an encoded one under a new
-// password, and an encoded one back into plain markup after its password, writing the
-// result to a chosen file, which may be the source itself.
+// password (or, with "надёжное шифрование" ticked, a sealed one), and an encoded or sealed
+// one back into plain markup after its password, writing the result to a chosen file,
+// which may be the source itself.
 class EncryptionDialog : public QDialog {
     Q_OBJECT
 
@@ -34,6 +36,7 @@ private:
     QLineEdit* m_sourceEdit = nullptr;
     QLineEdit* m_resultEdit = nullptr;
     QPushButton* m_actionButton = nullptr;
+    QCheckBox* m_strongCheck = nullptr;
     std::string m_sourcePath;
     std::string m_resultPath;
 };

@@ -6,12 +6,20 @@
 
 namespace ardo {
 
-bool TestPassword::AskFor(const TestSource& test, QWidget* parent) {
+bool TestPassword::AskFor(TestSource& test, QWidget* parent) {
     if (!test.IsEncoded()) return true;
     PasswordDialog dialog(parent);
     if (dialog.exec() != QDialog::Accepted) return false;
-    if (dialog.Password() == test.StoredPassword()) return true;
-    MessageBox::ShowPlain(QStringLiteral("Ошибочный пароль!!!"), parent);
+    switch (test.Unlock(dialog.Password())) {
+        case TestSource::PasswordCheck::Accepted:
+            return true;
+        case TestSource::PasswordCheck::Wrong:
+            MessageBox::ShowPlain(QStringLiteral("Ошибочный пароль!!!"), parent);
+            return false;
+        case TestSource::PasswordCheck::Refused:
+            break;
+    }
+    MessageBox::ShowPlain(std::string_view(test.Status()), parent);
     return false;
 }
 

@@ -6,13 +6,16 @@ namespace ardo {
 
 class TestSource;
 
-// The password gate of an encoded test's questions and answers: the password dialog, and
-// the answer compared with the one the file keeps.
+// The password gate of a protected test's questions and answers: the password dialog, and
+// the answer checked as the test's form wants it (compared with the one an encoded file
+// keeps, or the key of a sealed file derived from it).
 class TestPassword {
 public:
-    // True for a test that is not encoded, or when the user typed its password; a wrong
-    // one is told ("Ошибочный пароль!!!"), a cancel is not.
-    static bool AskFor(const TestSource& test, QWidget* parent);
+    // True for a test in neither protected form, or when the user typed its password (a
+    // locked sealed test is then opened with it, and its key kept for the run); a wrong
+    // one is told ("Ошибочный пароль!!!"), as is a sealed file found changed or damaged,
+    // and a cancel is not.
+    static bool AskFor(TestSource& test, QWidget* parent);
 };
 
 }  // namespace ardo

@@ -11,7 +11,7 @@ namespace ardo {
 bool EncodedTestLocks::Unlock(const std::string& testFile, QWidget* parent) {
     if (!IsLocked(testFile)) return true;
     TestSource test;
-    if (!test.Open(testFile)) {
+    if (!test.Open(testFile) && !test.IsLocked()) {
         MessageBox::ShowPlain(
             QStringLiteral("Файл теста не открывается, и его пароль проверить нельзя:\n%1")
                 .arg(QFile::decodeName(QByteArray::fromStdString(testFile))),

@@ -453,6 +453,7 @@ void StartDialog::StartTesting() {
         MessageBox::ShowPlain(kNoName, this);
         return;
     }
+    if (!UnlockSealedTest(m_catalogue.PathAt(selected))) return;
     ShowBrowser(BuildStartTestRequest(m_catalogue.PathAt(selected), m_strName));
     m_strName.clear();
     // The next test-taker types a name of their own: one left standing here would put
@@ -470,13 +471,22 @@ void StartDialog::ShowQuestionList() {
     }
     const std::string path = m_catalogue.PathAt(selected);
     TestSource test;
-    if (!test.Open(path)) {
+    if (!test.Open(path) && !test.IsLocked()) {
         MessageBox::ShowPlain(kCannotOpen, this);
         return;
     }
+    // The list can hold the answer key: its password is asked even when this run already
+    // holds a sealed test's key for starting it.
     if (!TestPassword::AskFor(test, this)) return;
     test.Close();
     ShowBrowser(BuildQuestionListRequest(path));
+}
+
+bool StartDialog::UnlockSealedTest(const std::string& path) {
+    TestSource test;
+    // What does not open for another reason is the dispatcher's to report.
+    if (test.Open(path) || !test.IsLocked()) return true;
+    return TestPassword::AskFor(test, this);
 }
 
 void StartDialog::ShowJournal() {
@@ -486,6 +496,8 @@ void StartDialog::ShowJournal() {
         MessageBox::ShowPlain(kNoTestSelected, this);
         return;
     }
+    // The journal's file is named inside the test, which a sealed test shows only with its key.
+    if (!UnlockSealedTest(m_catalogue.PathAt(selected))) return;
     ShowBrowser(BuildJournalRequest(m_catalogue.PathAt(selected)));
 }
 

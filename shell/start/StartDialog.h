@@ -115,6 +115,10 @@ private:
     void RebuildTestBox();
     void InsertTestEntry(int position);
     void ShowBrowser(const std::string& address);
+    // A sealed test opens only with its key: its password is asked when it is first
+    // started in a run, and the key kept in memory (TestKeyring) until the program ends.
+    // False when the password is not given or not accepted (the user is told).
+    bool UnlockSealedTest(const std::string& path);
     // Writes the catalogue to the file named by ARDO_STATE_REPORT, when it is set, so that
     // tests of a running program see what it lists and selects.
     void ReportState() const;

@@ -6,6 +6,7 @@
 
 #include "documents/EncryptionTool.h"
 #include "documents/ReplaceFile.h"
+#include "documents/TestKeyring.h"
 #include "tests/support/TestFiles.h"
 
 namespace ardo {
@@ -99,6 +100,51 @@ TEST(EncryptionToolTest, RunAsksOnlyAfterTheSourceOpened) {
               Kind::Cancelled);
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(std::filesystem::exists(result));
+}
+
+// Sealing in place and decrypting back gives the very bytes of the plain file (the encoded
+// form adds a line end each way); a wrong password or a changed file writes nothing.
+TEST(EncryptionToolTest, SealedFormRoundTripsByteForByte) {
+    TempFolder folder;
+    TestKeyring::Process().Forget();
+    const std::string plain = "<title>T</title>\r\n<question>Q<answer score=5>A\r\n";
+    const std::string path = folder.Write("test.q", plain);
+    std::string typed = "secret";
+    EncryptionTool::Prompts prompts;
+    prompts.askPassword = [&typed]() -> std::optional<std::string> { return typed; };
+    prompts.askNewPassword = [&typed]() -> std::optional<EncryptionTool::NewPassword> {
+        return EncryptionTool::NewPassword{typed, typed};
+    };
+
+    EncryptionTool tool;
+    const EncryptionTool::Outcome sealed =
+        tool.Run(path, path, prompts, Action::Encrypt, TestFileFormat::Sealed);
+    EXPECT_EQ(sealed.message, EncryptionTool::kMessageSealed);
+    const std::string sealedBytes = ReadBytes(path);
+    ASSERT_TRUE(sealedBytes.starts_with("<Sealed Q-File>\n"));
+    EXPECT_EQ(sealedBytes.find("score"), std::string::npos);
+
+    EXPECT_EQ(tool.Run(path, path, prompts, Action::Encrypt).message,
+              EncryptionTool::kMessageAlreadyEncoded);
+    ASSERT_TRUE(tool.OpenSource(path));
+    EXPECT_EQ(tool.SourceAction(), Action::Decrypt);
+
+    typed = "Secret";
+    EXPECT_EQ(tool.Run(path, folder.File("out.q"), prompts).message,
+              EncryptionTool::kMessageWrongPassword);
+    std::string changed = sealedBytes;
+    changed.back() = static_cast<char>(changed.back() ^ 1);
+    const std::string changedPath = folder.Write("changed.q", changed);
+    typed = "secret";
+    EXPECT_EQ(tool.Run(changedPath, folder.File("out.q"), prompts).message,
+              "Файл теста изменён или повреждён: программа его не откроет"_cp1251);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("out.q")));
+    EXPECT_EQ(ReadBytes(changedPath), changed);
+
+    const EncryptionTool::Outcome decrypted = tool.Run(path, path, prompts, Action::Decrypt);
+    EXPECT_EQ(decrypted.message, EncryptionTool::kMessageDecrypted);
+    EXPECT_EQ(ReadBytes(path), plain);
+    TestKeyring::Process().Forget();
 }
 
 TEST(EncryptionToolTest, FailedWriteKeepsTheOldFile) {

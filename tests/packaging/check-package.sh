@@ -33,7 +33,7 @@ version=$(dpkg-deb -f "$deb" Version)
     fail "file name $(basename "$deb")"
 [ "$(dpkg-deb -f "$deb" Section)" = education ] || fail "section is not education"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6webenginewidgets6 libqt6widgets6 libinih1 libc6; do
+for library in libqt6webenginewidgets6 libqt6widgets6 libinih1 libsodium23 libc6; do
     [[ $depends == *"$library "* ]] || fail "Depends lacks $library: $depends"
 done
 dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/ardo/ardo.conf ||

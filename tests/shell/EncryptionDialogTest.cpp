@@ -1,6 +1,7 @@
 // The encryption tool's dialogs end to end, with the file dialogs and message boxes answered
 // by the tests.
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 
 #include <fstream>
 
+#include "documents/TestKeyring.h"
 #include "documents/TestSource.h"
 #include "shell/authoring/EncryptionDialog.h"
 #include "shell/authoring/NewPasswordDialog.h"
@@ -84,6 +86,7 @@ private slots:
     void init();
     void encryptsAndDecryptsInPlace();
     void encryptsIntoAnotherFile();
+    void strongEncryptionSealsAndDecryptsByteForByte();
     void wrongPasswordWritesNothing();
     void cancelledPasswordWritesNothing();
     void unreadableSourceDisablesTheAction_data();
@@ -164,6 +167,50 @@ void EncryptionDialogTest::encryptsIntoAnotherFile() {
     QVERIFY(decoded.Open(QFile::encodeName(result).toStdString()));
     QVERIFY(decoded.IsEncoded());
     QCOMPARE(decoded.StoredPassword(), std::string("abc"));
+}
+
+// The option seals the test; decrypting gives the plain file back byte for byte.
+void EncryptionDialogTest::strongEncryptionSealsAndDecryptsByteForByte() {
+    TestKeyring::Process().Forget();
+    RecordedMessages messages;
+    const QString path = m_dir.filePath(QStringLiteral("надёжно.q"));
+    WriteFile(path, kPlainTest);
+    EncryptionDialog dialog;
+    auto* strong = dialog.findChild<QCheckBox*>(QStringLiteral("strongCheck"));
+    QVERIFY(strong);
+    QCOMPARE(strong->text(), QStringLiteral("надёжное шифрование: пароль нужен и для запуска"));
+    QVERIFY(!strong->isEnabled());
+    QVERIFY(!strong->isChecked());
+
+    ChooseSource(dialog, path);
+    QVERIFY(strong->isEnabled());
+    strong->setChecked(true);
+    AnswerNewPassword(QStringLiteral("Пароль1"), QStringLiteral("Пароль1"));
+    Click(dialog, "actionButton");
+    QCOMPARE(messages.Texts(),
+             QStringList{QStringLiteral("Файл зашифрован надёжно: пароль нужен и для запуска "
+                                        "теста.")});
+    const QByteArray sealed = ReadBytes(path);
+    QVERIFY(sealed.startsWith("<Sealed Q-File>\n"));
+    QVERIFY(!sealed.contains("QUESTION"));
+    QVERIFY(!sealed.contains("score"));
+
+    messages.Clear();
+    ChooseSource(dialog, path);
+    QPushButton* action = nullptr;
+    QCOMPARE(Button(dialog, &action), QStringLiteral("Расшифровать"));
+    QVERIFY(!strong->isEnabled());
+    AnswerPassword(QStringLiteral("пароль1"));
+    action->click();
+    QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Неверно введен пароль")});
+    QCOMPARE(ReadBytes(path), sealed);
+
+    messages.Clear();
+    AnswerPassword(QStringLiteral("Пароль1"));
+    action->click();
+    QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Файл расшифрован.")});
+    QCOMPARE(ReadBytes(path), kPlainTest);
+    TestKeyring::Process().Forget();
 }
 
 void EncryptionDialogTest::wrongPasswordWritesNothing() {

@@ -64,6 +64,28 @@ TEST(CheckCommandTest, EncodedTestTakesItsPasswordFromStandardInput) {
     EXPECT_NE(none.out.find(":1:1: замечание: Тест зашифрован"), std::string::npos) << none.out;
 }
 
+// A sealed test is checked only with its password, and then in full.
+TEST(CheckCommandTest, SealedTestIsCheckedWithItsPassword) {
+    TempFolder folder;
+    const std::string test = folder.Write("sealed.q", kClean);
+    ASSERT_EQ(RunTool({"encrypt", "--strong", "--password-stdin", test, test}, "secret\n").status,
+              0);
+
+    const testing::ToolRun right = RunTool({"check", "--password-stdin", test}, "secret\n");
+    EXPECT_EQ(right.status, 0) << right.out;
+    EXPECT_EQ(right.out, "Проверено файлов: 1; ошибок: 0, предупреждений: 0, замечаний: 0.\n");
+
+    const testing::ToolRun none = RunTool({"check", "--password-stdin", test});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_NE(none.out.find(":1:1: замечание: Тест зашифрован надёжно: без пароля"),
+              std::string::npos)
+        << none.out;
+
+    const testing::ToolRun wrong = RunTool({"check", "--password-stdin", test}, "secreT\n");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.out.find(":1:1: ошибка: Пароль неверен."), std::string::npos) << wrong.out;
+}
+
 TEST(CheckCommandTest, WrongCommandLines) {
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{"check"},
                                                       {"check", "--format", "xml", "a.q"},

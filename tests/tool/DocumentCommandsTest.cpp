@@ -132,6 +132,40 @@ TEST_F(DocumentCommandsTest, EncryptThenDecryptInPlace) {
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.Path()), fs::directory_iterator()), 1);
 }
 
+// The sealed form: its title reads without the password, its markup only with it, and
+// decrypting gives back the plain file byte for byte.
+TEST_F(DocumentCommandsTest, StrongEncryptionDecryptsByteForByte) {
+    const std::string plain = Utf8ToCp1251(kPlain);
+    const std::string path = Write("test.q", plain);
+
+    const ToolRun encrypt =
+        RunTool({"encrypt", "--strong", "--password-stdin", path, path}, "secret\n");
+    EXPECT_EQ(encrypt.status, 0) << encrypt.err;
+    EXPECT_EQ(encrypt.err, "Файл зашифрован надёжно: пароль нужен и для запуска теста.\n");
+    const std::string sealed = ReadBytes(path);
+    EXPECT_TRUE(sealed.starts_with("<Sealed Q-File>\n"));
+    EXPECT_EQ(sealed.find("<question>"), std::string::npos);
+    EXPECT_EQ(sealed.find("secret"), std::string::npos);
+
+    EXPECT_EQ(RunTool({"title", path}).out, "Тест\n");
+    const ToolRun convert = RunTool({"convert", path, Path("out.q")});
+    EXPECT_EQ(convert.status, 1);
+    EXPECT_EQ(convert.err, "Файл зашифрован; разметку из него даёт ardo-tool decrypt.\n");
+    EXPECT_EQ(RunTool({"decrypt", "--strong", "--password-stdin", path, path}, "secret\n").status,
+              2);
+
+    const ToolRun wrong = RunTool({"decrypt", "--password-stdin", path, path}, "Secret\n");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.err, "Неверно введен пароль\n");
+    EXPECT_EQ(ReadBytes(path), sealed);
+
+    const ToolRun decrypt = RunTool({"decrypt", "--password-stdin", path, path}, "secret\n");
+    EXPECT_EQ(decrypt.status, 0) << decrypt.err;
+    EXPECT_EQ(decrypt.err, "Файл расшифрован.\n");
+    EXPECT_EQ(ReadBytes(path), plain);
+    EXPECT_FALSE(fs::exists(Path("out.q")));
+}
+
 TEST_F(DocumentCommandsTest, EncryptingALegacyFileStoresItsMarkup) {
     const ToolRun encrypt = RunTool(
         {"encrypt", "--password-stdin", Fixture("legacy-physics.q"), Path("enc.q")}, "abc\n");

@@ -357,5 +357,27 @@ TEST(ExchangeCommandsTest, EncodedTestIsExportedOnlyForItsPassword) {
         << RunTool({"check", folder.File("back.q")}).out;
 }
 
+TEST(ExchangeCommandsTest, SealedTestIsExportedOnlyForItsPassword) {
+    TempFolder folder;
+    const std::string test =
+        folder.Write("sealed.q",
+                     "<html><head><title>T</title></head><mark score=\"0\">2</mark><body>\n"
+                     "<division><question>Half?<answer score=\"1\">1/2<answer score=\"0\">1/3"
+                     "</division></body></html>");
+    ASSERT_EQ(RunTool({"encrypt", "--strong", "--password-stdin", test, test}, "secret\n").status,
+              0);
+    const std::string gift = folder.File("bank.gift");
+    const ToolRun wrong =
+        RunTool({"export", "--format", "gift", "--password-stdin", test, gift}, "wrong\n");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.err, "Неверный пароль\n");
+    EXPECT_FALSE(FileExists(gift));
+
+    const ToolRun right =
+        RunTool({"export", "--format", "gift", "--password-stdin", test, gift}, "secret\n");
+    EXPECT_EQ(right.status, 0) << right.err;
+    EXPECT_NE(ReadBytes(gift).find("Half?"), std::string::npos) << ReadBytes(gift);
+}
+
 }  // namespace
 }  // namespace ardo

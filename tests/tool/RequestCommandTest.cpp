@@ -149,4 +149,22 @@ TEST_F(RequestCommandTest, QuestionListOfAnEncodedTestWantsItsPassword) {
     EXPECT_TRUE(fs::exists(test + ".htm"));
 }
 
+// A sealed test is not even taken without its password.
+TEST_F(RequestCommandTest, SealedTestWantsItsPasswordToBeTaken) {
+    const std::string test = Copy("assessment/draw.q");
+    ASSERT_EQ(
+        Tool("encrypt --strong --password-stdin '" + test + "' '" + test + "'", "secret").status,
+        0);
+    const std::string start =
+        "request --password-stdin 'action=StartTest&name=Ann&file=" + test + "'";
+    const ToolOutput wrong = Tool(start, "Secret");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.err, "Ошибочный пароль!!!\n");
+    EXPECT_FALSE(fs::exists(test + ".htm"));
+
+    const ToolOutput right = Tool(start, "secret");
+    EXPECT_EQ(right.status, 0) << right.err;
+    EXPECT_NE(ReadBytes(test + ".htm").find("<FORM"), std::string::npos);
+}
+
 }  // namespace
