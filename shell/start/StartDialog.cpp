@@ -29,6 +29,7 @@
 #include "catalogue/StartRequest.h"
 #include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
+#include "platform/FileOpening.h"
 #include "shell/authoring/FindingsWindow.h"
 #include "shell/authoring/PasswordDialog.h"
 #include "shell/authoring/TestPassword.h"
@@ -144,6 +145,23 @@ void StartDialog::ShowSpoolStatus() {
     m_spoolStatus->setVisible(!text.isEmpty());
 }
 
+void StartDialog::ShowFolderWarning() {
+    QStringList open;
+    for (const std::string& folder : m_testFolders) {
+        if (LetsOthersReplaceFiles(folder)) open << QString::fromStdString(folder);
+    }
+    const QString text = open.isEmpty()
+                             ? QString()
+                             : QStringLiteral(
+                                   "В папке «%1» другие учётные записи могут заменить чужие файлы, "
+                                   "журнал тоже: задайте ей бит sticky (chmod +t).")
+                                   .arg(open.join(QStringLiteral("», «")));
+    m_folderWarning->setToolTip(text);
+    m_folderWarning->setText(text);
+    // The exam's pupils are not the ones to act on it.
+    m_folderWarning->setVisible(!text.isEmpty() && !IsExamMode());
+}
+
 void StartDialog::SetExamMode(bool fullScreen, bool recordFocus) {
     m_examFullScreen = fullScreen;
     m_examRecordFocus = recordFocus;
@@ -237,11 +255,18 @@ void StartDialog::CreateControls() {
     m_spoolStatus->setFixedWidth(kClientSize.width());
     m_spoolStatus->setContentsMargins(6, 0, 6, 4);
     m_spoolStatus->hide();
+    m_folderWarning = new QLabel(this);
+    m_folderWarning->setObjectName(QStringLiteral("folderWarning"));
+    m_folderWarning->setFixedWidth(kClientSize.width());
+    m_folderWarning->setWordWrap(true);
+    m_folderWarning->setContentsMargins(6, 0, 6, 4);
+    m_folderWarning->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(client);
     layout->addWidget(m_spoolStatus);
+    layout->addWidget(m_folderWarning);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setTabOrder(m_testsBox, m_browseButton);
     setTabOrder(m_browseButton, m_namesBox);
@@ -297,6 +322,7 @@ void StartDialog::Initialise() {
     if (count > 0) m_testsBox->setCurrentIndex(0);
 
     LoadNames();
+    ShowFolderWarning();
     // A test saved into a test folder from now on is listed without a restart.
     m_folderWatch = new TestFolderWatch(this);
     m_folderWatch->Watch(m_testFolders);

@@ -128,6 +128,9 @@ private:
     // The status line under the dialog: shown while results wait because the results
     // server could not take them, hidden otherwise.
     void ShowSpoolStatus();
+    // Names, under the dialog, a test folder in which other accounts may rename or remove
+    // files they do not own (no sticky bit): a pupil could replace the class's journal there.
+    void ShowFolderWarning();
 
     // Shows or hides what an exam's dialog does not offer.
     void ApplyExamMode();
@@ -161,6 +164,7 @@ private:
     QComboBox* m_namesBox = nullptr;
     QPushButton* m_startButton = nullptr;
     QLabel* m_spoolStatus = nullptr;
+    QLabel* m_folderWarning = nullptr;
 };
 
 }  // namespace ardo

@@ -6,6 +6,8 @@
 // With ARDO_SCREENSHOTS set to a folder, the start dialog, the splash screen and a result
 // page are saved there as PNG files.
 
+#include <sys/stat.h>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
@@ -163,6 +165,7 @@ private slots:
     void quittingDeletesThePageFiles();
     void severalFoldersWithAnUnavailableOne();
     void mainLoopLeavesTheBrowserWindowUsable();
+    void aFolderOthersMayReplaceFilesInIsNamed();
 
 private:
     QString Path(const QString& relative) const { return m_folder->filePath(relative); }
@@ -838,6 +841,31 @@ void StartDialogTest::mainLoopLeavesTheBrowserWindowUsable() {
     QCOMPARE(dialog.Run(), int(QDialog::Rejected));
     QVERIFY(startDialogUp);
     QCOMPARE(levelAfterClick, 3);
+}
+
+void StartDialogTest::aFolderOthersMayReplaceFilesInIsNamed() {
+    // A class folder every account may write: without the sticky bit a pupil could rename
+    // the journal away and put a file of their own in its place.
+    const QString classFolder = Path(QStringLiteral("класс"));
+    QVERIFY(QDir().mkpath(classFolder));
+    QVERIFY(::chmod(Bytes(classFolder).c_str(), 0777) == 0);
+    const auto warningOf = [&] {
+        auto dialog = std::make_unique<StartDialog>(Bytes(QCoreApplication::applicationFilePath()),
+                                                    std::string(), nullptr);
+        dialog->SetTestFolders({Bytes(classFolder)});
+        dialog->Initialise();
+        dialog->show();
+        auto* warning = dialog->findChild<QLabel*>(QStringLiteral("folderWarning"));
+        return warning != nullptr && warning->isVisible() ? warning->text() : QString();
+    };
+    const QString open = warningOf();
+    QVERIFY2(open.contains(classFolder), qPrintable(open));
+    QVERIFY2(open.contains(QStringLiteral("sticky")), qPrintable(open));
+
+    QVERIFY(::chmod(Bytes(classFolder).c_str(), 01777) == 0);
+    QCOMPARE(warningOf(), QString());
+    QVERIFY(::chmod(Bytes(classFolder).c_str(), 0755) == 0);
+    QCOMPARE(warningOf(), QString());
 }
 
 ARDO_SHELL_TEST_MAIN(StartDialogTest)
