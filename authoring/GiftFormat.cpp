@@ -296,7 +296,6 @@ bool ReadItem(const Item& item, std::optional<QuizQuestion>& question, QuizReadi
         }
         next = std::min(next, inner.size());
         std::string_view answer = std::string_view(inner).substr(i + 1, next - i - 1);
-        const std::size_t arrow = answer.find("->");
         if (marker == '=' && afterFeedback &&
             (i == 0 || (inner[i - 1] != ' ' && inner[i - 1] != '\t') || rightMarks > 0)) {
             ambiguous.push_back(Excerpt(Unescaped(answer.substr(0, FindUnescaped(answer, '#')))));
@@ -308,6 +307,8 @@ bool ReadItem(const Item& item, std::optional<QuizQuestion>& question, QuizReadi
             fraction = ReadDecimal(answer.substr(1, end - 1)).value_or(0);
             answer.remove_prefix(end + 1);
         }
+        // Looked for once the weight is off the answer, so that its place is the answer's.
+        const std::size_t arrow = answer.find("->");
         const std::size_t feedback =
             FindUnescaped(answer, '#', arrow == std::string_view::npos ? 0 : arrow);
         std::string answerFeedback;

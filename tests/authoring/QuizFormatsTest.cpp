@@ -404,6 +404,17 @@ TEST(QuizFormatsTest, TypedNumberedPairedAndOrderedQuestionsAreKept) {
               "note 48: вопрос типа «multianswer» пропущен\n");
 }
 
+TEST(QuizFormatsTest, AWeightBeforeAPairIsReadWithoutRunningPastTheAnswer) {
+    // The arrow of "left -> right" stands after the weight: its place is looked for in
+    // what is left of the answer once the weight is off (a fuzzer's find).
+    const std::string notPairs =
+        "fault 1: в вопросе на соответствие каждый ответ — пара «=слева -> справа»\n";
+    EXPECT_EQ(Describe(GiftFormat::Read("Q {~%25%a->b ~%50%c->d}\n")), notPairs);
+    EXPECT_EQ(Describe(GiftFormat::Read("Q {~%25%->}\n")), notPairs);
+    EXPECT_EQ(Describe(GiftFormat::Read("Q {~%50%3 ~%-100%4 =a->b}\n")), notPairs);
+    EXPECT_EQ(Describe(GiftFormat::Read("Q {=%1%x->}\n")), "P Q | 100 x -> \n");
+}
+
 TEST(QuizFormatsTest, RoundTripsOfTheTypedNumberedPairedAndOrderedQuestions) {
     std::string gift = Fixture("new-types.gift");
     gift.erase(gift.find("Опишите своё лето."));
