@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "assessment/PageText.h"
+#include "assessment/Scoring.h"
 #include "assessment/TypedAnswer.h"
 #include "text/Cp1251.h"
 #include "text/NumberText.h"
@@ -70,11 +71,7 @@ constexpr std::string_view kPairDash = " — "_cp1251;
 // The text of the answer of question at index, tags and all, trimmed of blanks.
 std::string AnswerTextOf(const TestSource& source, const ScoredQuestion& question,
                          std::size_t index) {
-    const int start = source.TagEnd(question.answers[index].position);
-    const int stop =
-        index + 1 < question.answers.size() ? question.answers[index + 1].position : question.end;
-    if (start == -1 || stop < start) return std::string();
-    std::string_view text = source.Slice(start, stop);
+    std::string_view text = Scoring(source).AnswerText(question, index);
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
     return std::string(text);
