@@ -20,7 +20,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -43,11 +42,13 @@
 #include "shell/common/FileDialog.h"
 #include "shell/common/FileProblem.h"
 #include "shell/common/MessageBox.h"
+#include "shell/results/AnalysisText.h"
 #include "shell/results/ResultDetailsDialog.h"
 #include "shell/results/ResultsCharts.h"
 #include "shell/results/ResultsFilterModel.h"
 #include "shell/results/ResultsTableModel.h"
 #include "shell/results/ServerUploader.h"
+#include "shell/results/SummaryReport.h"
 
 namespace ardo {
 
@@ -61,78 +62,8 @@ QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
-QString Percent(double value) {
-    return ResultsTableModel::PercentText(value);
-}
-
-QString Share(double share) {
-    return Percent(share * 100);
-}
-
 QString Escaped(const std::string& utf8) {
     return Text(utf8).toHtmlEscaped();
-}
-
-// The remarks of a question of the item analysis, empty when nothing stands out or when
-// too few results were asked it for anything to stand out.
-QStringList Remarks(const QuestionAnalysis& question) {
-    QStringList remarks;
-    if (!question.enoughToFlag()) return remarks;
-    if (question.nobodyRight()) remarks << QStringLiteral("никто не ответил верно");
-    if (question.everybodyRight()) remarks << QStringLiteral("все ответили верно");
-    if (question.statistics.discriminationIndex && *question.statistics.discriminationIndex < 0) {
-        remarks << QStringLiteral("слабые отвечают лучше сильных");
-    }
-    for (const AnswerShare& answer : question.answers) {
-        if (answer.nobodyTicked()) {
-            remarks << QStringLiteral("ответ %1 никто не выбрал").arg(answer.answer);
-        }
-    }
-    return remarks;
-}
-
-QString RemarkText(const QuestionAnalysis& question) {
-    if (!question.enoughToFlag()) return QStringLiteral("мало результатов");
-    return Remarks(question).join(QStringLiteral("; "));
-}
-
-// A figure of the statistics to one decimal, or a dash where it is not defined.
-QString Figure(const std::optional<double>& value) {
-    return value ? QLocale(QLocale::Russian).toString(*value, 'f', 1) : QStringLiteral("—");
-}
-
-// The statistics of the test as a whole, for the summary.
-QString TestFigures(const TestStatistics& test) {
-    QString text =
-        QStringLiteral("Стандартное отклонение: <b>%1</b>").arg(Figure(test.standardDeviation));
-    if (!test.sameQuestions) {
-        return text + QStringLiteral(
-                          "; α Кронбаха, доля ошибки и стандартная ошибка не "
-                          "определены: ученикам заданы разные вопросы");
-    }
-    return text + QStringLiteral(
-                      "; α Кронбаха: <b>%1</b>; доля ошибки: <b>%2</b>; "
-                      "стандартная ошибка: <b>%3</b>")
-                      .arg(Figure(test.alpha), Figure(test.errorRatio), Figure(test.standardError));
-}
-
-QString AnswerShares(const QuestionAnalysis& question) {
-    QStringList shares;
-    for (const AnswerShare& answer : question.answers) {
-        shares << QStringLiteral("%1: %2").arg(answer.answer).arg(Share(answer.share));
-    }
-    // A text or number question: what was typed, the wrong first.
-    for (const TypedAnswerCount& typed : question.typedAnswers) {
-        shares << QStringLiteral("%1«%2» — %3")
-                      .arg(typed.right ? QStringLiteral("✓ ") : QStringLiteral("✗ "),
-                           typed.text.empty() ? QStringLiteral("(пусто)") : Text(typed.text))
-                      .arg(typed.count);
-    }
-    // An order or a match question: the share right of each answer.
-    for (const PlacedShare& placed : question.placedShares) {
-        shares << QStringLiteral("%1: верно %2").arg(placed.answer).arg(Share(placed.share));
-    }
-    return shares.join(QStringLiteral(", "));
 }
 
 QImage ChartImage(QChartView* view) {
@@ -501,7 +432,8 @@ void ResultsWindow::UpdateSummary() {
     text += QStringLiteral("Прошли тест: <b>%1</b>").arg(summary.count);
     if (summary.count > 0) {
         text += QStringLiteral("; средний процент: <b>%1</b>; медиана: <b>%2</b>")
-                    .arg(Percent(summary.meanPercent), Percent(summary.medianPercent));
+                    .arg(AnalysisText::Percent(summary.meanPercent),
+                         AnalysisText::Percent(summary.medianPercent));
         QStringList marks;
         for (const auto& [mark, count] : summary.marks) {
             marks << QStringLiteral("%1 — %2").arg(Escaped(mark)).arg(count);
@@ -510,7 +442,7 @@ void ResultsWindow::UpdateSummary() {
         // The figures of the whole test mean something only for one test.
         const std::vector<TestAnalysis> tests = ResultAnalysis::AnalyseTests(shown);
         if (tests.size() == 1) {
-            text += QStringLiteral("<br>") + TestFigures(tests[0].summary.statistics);
+            text += QStringLiteral("<br>") + AnalysisText::TestFigures(tests[0].summary.statistics);
         }
     }
     m_summaryText->setText(text);
@@ -553,17 +485,17 @@ void ResultsWindow::UpdateAnalysis() {
         const auto known = m_questions.find(test.testFile);
         for (const QuestionAnalysis& question : test.questions) {
             auto* item = new QTreeWidgetItem(top);
-            const QStringList remarks = Remarks(question);
+            const QStringList remarks = AnalysisText::Remarks(question);
             item->setText(0, QString::number(question.number));
             item->setText(1, QString::number(question.asked));
-            item->setText(2, Share(question.difficulty));
-            item->setText(3, Figure(question.statistics.facility));
-            item->setText(4, Figure(question.statistics.standardDeviation));
-            item->setText(5, Figure(question.statistics.discriminationIndex));
-            item->setText(6, Figure(question.statistics.discriminativeEfficiency));
-            item->setText(7, QLocale(QLocale::Russian).toString(question.discrimination, 'f', 2));
-            item->setText(8, AnswerShares(question));
-            item->setText(9, RemarkText(question));
+            item->setText(2, AnalysisText::Share(question.difficulty));
+            item->setText(3, AnalysisText::Figure(question.statistics.facility));
+            item->setText(4, AnalysisText::Figure(question.statistics.standardDeviation));
+            item->setText(5, AnalysisText::Figure(question.statistics.discriminationIndex));
+            item->setText(6, AnalysisText::Figure(question.statistics.discriminativeEfficiency));
+            item->setText(7, AnalysisText::Discrimination(question.discrimination));
+            item->setText(8, AnalysisText::AnswerShares(question));
+            item->setText(9, AnalysisText::RemarkText(question));
             if (known != m_questions.end() && question.number >= 1 &&
                 question.number <= static_cast<int>(known->second.size())) {
                 item->setToolTip(0, Text(known->second[question.number - 1].text));
@@ -689,71 +621,28 @@ void ResultsWindow::ExportCsv() {
     }
 }
 
-QString ResultsWindow::ReportHtml() const {
-    QString html = QStringLiteral("<h2>Сводка результатов</h2><p>Источник: %1<br>")
-                       .arg(SourceText().toHtmlEscaped());
-    if (m_nameFilter->text().trimmed().size() > 0) {
-        html += QStringLiteral("Имя содержит: %1<br>").arg(m_nameFilter->text().toHtmlEscaped());
+SummaryReport ResultsWindow::Report() const {
+    SummaryReport::Content content;
+    content.source = SourceText();
+    content.nameFilter = m_nameFilter->text();
+    if (m_fromDate->date() != kAnyDate) content.fromDay = m_fromDate->text();
+    if (m_toDate->date() != kAnyDate) content.toDay = m_toDate->text();
+    content.summaryHtml = m_summaryText->text();
+    content.percentChart = ChartImage(m_percentChart);
+    content.marksChart = ChartImage(m_marksChart);
+    content.tests = ResultAnalysis::AnalyseTests(ShownResults(), AnswerCounts());
+    for (const TestAnalysis& test : content.tests) {
+        if (m_locks.IsLocked(test.testFile)) content.lockedTests.insert(test.testFile);
     }
-    html += QStringLiteral("Даты: %1 — %2</p>")
-                .arg(m_fromDate->date() == kAnyDate ? QStringLiteral("любые") : m_fromDate->text(),
-                     m_toDate->date() == kAnyDate ? QStringLiteral("любые") : m_toDate->text());
-    html += QStringLiteral("<p>") + m_summaryText->text() + QStringLiteral("</p>");
-    html += QStringLiteral(
-        "<table><tr><td><img src=\"chart:percent\" width=\"300\"></td>"
-        "<td><img src=\"chart:marks\" width=\"300\"></td></tr></table>");
-    for (const TestAnalysis& test : ResultAnalysis::AnalyseTests(ShownResults(), AnswerCounts())) {
-        html += QStringLiteral("<h3>Анализ вопросов: %1</h3>").arg(Escaped(test.testTitle));
-        if (m_locks.IsLocked(test.testFile)) {
-            html += QStringLiteral("<p>Тест зашифрован: анализ вопросов — после его пароля.</p>");
-            continue;
-        }
-        html += QStringLiteral(
-            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>Вопрос</th>"
-            "<th>Задан</th><th>Верно</th><th>Лёгкость</th><th>Индекс различения</th>"
-            "<th>Различение 27 %</th><th>Доли ответов</th><th>Замечание</th></tr>");
-        for (const QuestionAnalysis& question : test.questions) {
-            const QStringList remarks = Remarks(question);
-            html += QStringLiteral(
-                        "<tr%1><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td>"
-                        "<td>%7</td><td>%8</td><td>%9</td></tr>")
-                        .arg(remarks.isEmpty() ? QString() : QStringLiteral(" bgcolor=\"#fff0c0\""))
-                        .arg(question.number)
-                        .arg(question.asked)
-                        .arg(Share(question.difficulty), Figure(question.statistics.facility),
-                             Figure(question.statistics.discriminationIndex),
-                             QLocale(QLocale::Russian).toString(question.discrimination, 'f', 2),
-                             AnswerShares(question), RemarkText(question));
-        }
-        html += QStringLiteral("</table>");
-    }
-    return html;
-}
-
-void ResultsWindow::PrintReport(QPrinter& printer) const {
-    QTextDocument document;
-    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart:percent")),
-                         ChartImage(m_percentChart));
-    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart:marks")),
-                         ChartImage(m_marksChart));
-    document.setHtml(ReportHtml());
-    document.print(&printer);
+    return SummaryReport(std::move(content));
 }
 
 bool ResultsWindow::WriteSummaryPdf(const QString& path) const {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    PrintReport(printer);
-    return QFile::exists(path) && QFile(path).size() > 0;
+    return Report().WritePdf(path);
 }
 
 bool ResultsWindow::WriteSummaryPng(const QString& path) const {
-    if (m_summaryPage->size().isEmpty() || !m_summaryPage->isVisible()) {
-        m_summaryPage->resize(900, 560);
-    }
-    return m_summaryPage->grab().save(path, "PNG");
+    return SummaryReport::WritePng(m_summaryPage, path);
 }
 
 void ResultsWindow::PrintSummary() {
@@ -764,7 +653,7 @@ void ResultsWindow::PrintSummary() {
                                   .filePath(QStringLiteral("Сводка.pdf")));
     if (!QPrinterInfo::availablePrinters().isEmpty()) printer.setOutputFileName(QString());
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted) PrintReport(printer);
+    if (dialog.exec() == QDialog::Accepted) Report().Print(printer);
 }
 
 void ResultsWindow::SaveSummaryPdf() {

@@ -13,12 +13,12 @@
 #include "results/ResultEvent.h"
 #include "results/ResultsSource.h"
 #include "shell/results/EncodedTestLocks.h"
+#include "shell/results/SummaryReport.h"
 
 class QChartView;
 class QComboBox;
 class QDateEdit;
 class QLabel;
-class QPrinter;
 class QLineEdit;
 class QTabWidget;
 class QTableView;
@@ -128,8 +128,7 @@ private:
     void OnSpoolHandedOn(const SpoolDelivery::HandOver& report);
     QString SourceText() const;
     // The summary with its charts and the item analysis, as printed and saved as PDF.
-    QString ReportHtml() const;
-    void PrintReport(QPrinter& printer) const;
+    SummaryReport Report() const;
     std::map<std::string, std::map<int, int>> AnswerCounts() const;
 
     std::vector<std::string> m_testFolders;

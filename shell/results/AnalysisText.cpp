@@ -1,0 +1,80 @@
+#include "shell/results/AnalysisText.h"
+
+#include <QLocale>
+
+#include "shell/results/ResultsTableModel.h"
+
+namespace ardo {
+
+QString AnalysisText::Percent(double percent) {
+    return ResultsTableModel::PercentText(percent);
+}
+
+QString AnalysisText::Share(double share) {
+    return Percent(share * 100);
+}
+
+QString AnalysisText::Figure(const std::optional<double>& value) {
+    return value ? QLocale(QLocale::Russian).toString(*value, 'f', 1) : QStringLiteral("—");
+}
+
+QString AnalysisText::Discrimination(double value) {
+    return QLocale(QLocale::Russian).toString(value, 'f', 2);
+}
+
+QString AnalysisText::TestFigures(const TestStatistics& test) {
+    QString text =
+        QStringLiteral("Стандартное отклонение: <b>%1</b>").arg(Figure(test.standardDeviation));
+    if (!test.sameQuestions) {
+        return text + QStringLiteral(
+                          "; α Кронбаха, доля ошибки и стандартная ошибка не "
+                          "определены: ученикам заданы разные вопросы");
+    }
+    return text + QStringLiteral(
+                      "; α Кронбаха: <b>%1</b>; доля ошибки: <b>%2</b>; "
+                      "стандартная ошибка: <b>%3</b>")
+                      .arg(Figure(test.alpha), Figure(test.errorRatio), Figure(test.standardError));
+}
+
+QString AnalysisText::AnswerShares(const QuestionAnalysis& question) {
+    QStringList shares;
+    for (const AnswerShare& answer : question.answers) {
+        shares << QStringLiteral("%1: %2").arg(answer.answer).arg(Share(answer.share));
+    }
+    // A text or number question: what was typed, the wrong first.
+    for (const TypedAnswerCount& typed : question.typedAnswers) {
+        shares << QStringLiteral("%1«%2» — %3")
+                      .arg(typed.right ? QStringLiteral("✓ ") : QStringLiteral("✗ "),
+                           typed.text.empty() ? QStringLiteral("(пусто)")
+                                              : QString::fromStdString(typed.text))
+                      .arg(typed.count);
+    }
+    // An order or a match question: the share right of each answer.
+    for (const PlacedShare& placed : question.placedShares) {
+        shares << QStringLiteral("%1: верно %2").arg(placed.answer).arg(Share(placed.share));
+    }
+    return shares.join(QStringLiteral(", "));
+}
+
+QStringList AnalysisText::Remarks(const QuestionAnalysis& question) {
+    QStringList remarks;
+    if (!question.enoughToFlag()) return remarks;
+    if (question.nobodyRight()) remarks << QStringLiteral("никто не ответил верно");
+    if (question.everybodyRight()) remarks << QStringLiteral("все ответили верно");
+    if (question.statistics.discriminationIndex && *question.statistics.discriminationIndex < 0) {
+        remarks << QStringLiteral("слабые отвечают лучше сильных");
+    }
+    for (const AnswerShare& answer : question.answers) {
+        if (answer.nobodyTicked()) {
+            remarks << QStringLiteral("ответ %1 никто не выбрал").arg(answer.answer);
+        }
+    }
+    return remarks;
+}
+
+QString AnalysisText::RemarkText(const QuestionAnalysis& question) {
+    if (!question.enoughToFlag()) return QStringLiteral("мало результатов");
+    return Remarks(question).join(QStringLiteral("; "));
+}
+
+}  // namespace ardo

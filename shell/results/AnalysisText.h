@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "results/ResultAnalysis.h"
+
+namespace ardo {
+
+// The figures and remarks of the summary and the item analysis as the teacher reads them,
+// the same in the window and in the printed report.
+class AnalysisText {
+public:
+    // A percentage to one decimal with its sign, e.g. "45,5 %".
+    static QString Percent(double percent);
+    // A share of one as a percentage.
+    static QString Share(double share);
+    // A figure of the statistics to one decimal, or a dash where it is not defined.
+    static QString Figure(const std::optional<double>& value);
+    // The upper/lower 27 % discrimination to two decimals.
+    static QString Discrimination(double value);
+    // The statistics of the test as a whole, as rich text for the summary.
+    static QString TestFigures(const TestStatistics& test);
+    // What each answer of a question drew: ticked shares, typed answers, placed shares.
+    static QString AnswerShares(const QuestionAnalysis& question);
+    // The remarks of a question, empty when nothing stands out or when too few results
+    // were asked it for anything to stand out.
+    static QStringList Remarks(const QuestionAnalysis& question);
+    // The remarks joined, or "мало результатов" when there are too few to make any.
+    static QString RemarkText(const QuestionAnalysis& question);
+};
+
+}  // namespace ardo
