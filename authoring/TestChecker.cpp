@@ -15,6 +15,7 @@
 #include "assessment/QuestionType.h"
 #include "authoring/FindingQuote.h"
 #include "authoring/QuestionKindChecks.h"
+#include "authoring/QuestionMaximum.h"
 #include "authoring/TextLocator.h"
 #include "documents/Ascii.h"
 #include "documents/FieldString.h"
@@ -70,26 +71,10 @@ struct Question {
     // The most it can score, as the scoring counts it; a sum kept wide, since scores come
     // from the file.
     long long Maximum() const {
-        if (answers.empty()) return 0;
-        long long maximum = 0;
-        switch (kind) {
-            case AnswerKind::Choices:
-                for (const Answer& a : answers) maximum += std::max(a.score, 0);
-                return maximum;
-            case AnswerKind::Order:
-                for (const Answer& a : answers) maximum += a.score;
-                return maximum;
-            case AnswerKind::Match:
-                for (const Answer& a : answers) maximum += a.paired ? a.score : 0;
-                return maximum;
-            case AnswerKind::OneChoice:
-            case AnswerKind::Text:
-            case AnswerKind::Number:
-                break;
-        }
-        maximum = answers.front().score;
-        for (const Answer& a : answers) maximum = std::max<long long>(maximum, a.score);
-        return maximum;
+        std::vector<AnswerWorth> worths;
+        worths.reserve(answers.size());
+        for (const Answer& a : answers) worths.push_back({a.score, a.paired});
+        return QuestionMaximum(kind, worths);
     }
 };
 

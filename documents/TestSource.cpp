@@ -336,6 +336,12 @@ void TestSource::LoadMarkup(std::string_view markup) {
     m_status = kStatusOpened.data();
 }
 
+void TestSource::LoadBytes(std::string_view bytes) {
+    Close();
+    HoldText(std::string(bytes));
+    m_status = kStatusOpened.data();
+}
+
 std::string_view TestSource::Text() const {
     return m_text;
 }

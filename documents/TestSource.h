@@ -96,6 +96,10 @@ public:
     void Close();
     // Holds the given markup as if a plain file with these bytes had been opened.
     void LoadMarkup(std::string_view markup);
+    // Holds the bytes as they are, without the UTF-8 rule, for a reader that works on a
+    // UTF-8 text by its byte offsets (the editor's outline): the scanner's character
+    // classes are ASCII, so it reads UTF-8 markup as it reads Windows-1251.
+    void LoadBytes(std::string_view bytes);
 
     // The device and inode of the file the last Open looked at, so that a caller can tell
     // whether two paths lead to one file without looking at it again; zeros when the path
