@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -130,6 +131,7 @@ bool TestPageWriter::WriteTestPage(std::ostream& out, const std::string& query) 
     m_seenCount = 0;
     m_buttonWritten = false;
     m_scriptWritten = false;
+    int divisionIndex = 0;
 
     int p = m_source.At(0) == '<' ? 0 : m_source.NextTagStart(0);
     while (p != -1) {
@@ -176,7 +178,9 @@ bool TestPageWriter::WriteTestPage(std::ostream& out, const std::string& query) 
                 next = m_source.TagEnd(p);
                 break;
             case kTagDivision:
-                if (m_source.FindAttribute(p, "skip")) {
+                if (m_preview) {
+                    next = WritePreviewDivision(out, query, p, divisionIndex++);
+                } else if (m_source.FindAttribute(p, "skip")) {
                     const int end = m_source.FindTag(p, "/division");
                     if (end != -1) next = m_source.TagEnd(end);
                 } else {
@@ -223,6 +227,27 @@ int TestPageWriter::WriteDivision(std::ostream& out, const std::string& query, i
         }
     }
     return end == -1 ? -1 : m_source.TagEnd(end);
+}
+
+int TestPageWriter::WritePreviewDivision(std::ostream& out, const std::string& query, int p,
+                                         int index) {
+    const int end = m_source.FindTag(p, "/division");
+    const int after = end == -1 ? -1 : m_source.TagEnd(end);
+    const bool wholeTest = m_preview->division == -1;
+    if (!wholeTest && m_preview->division != index) return after;
+    if (wholeTest && m_source.FindAttribute(p, "skip")) return after;
+
+    int place = 0;
+    for (int q = NextQuestion(p); q != -1 && (end == -1 || q < end); q = NextQuestion(q)) {
+        const bool skipped = m_source.FindAttribute(q, "skip");
+        if (!skipped) ++m_seenCount;
+        const bool shown = m_preview->question == -1 ? !skipped : place == m_preview->question;
+        ++place;
+        if (!shown) continue;
+        ++m_askedCount;
+        WriteQuestion(out, query, q, m_askedCount, m_seenCount);
+    }
+    return after;
 }
 
 void TestPageWriter::WriteQuestion(std::ostream& out, const std::string& query, int p, int k,
@@ -341,7 +366,7 @@ void TestPageWriter::WriteQuestionBeyondChoices(std::ostream& out, const FieldSt
 
 void TestPageWriter::WriteOrderAnswers(std::ostream& out, const FieldString& fields,
                                        const std::vector<AnswerSpan>& answers, int k) {
-    const std::vector<std::size_t> shown = ShuffledOrder(answers.size());
+    const std::vector<std::size_t> shown = ShownOrder(answers.size());
     for (std::size_t s = 0; s < shown.size(); ++s) {
         const AnswerSpan& answer = answers[shown[s]];
         const int slot = static_cast<int>(s) + 1;
@@ -367,8 +392,8 @@ void TestPageWriter::WriteMatchAnswers(std::ostream& out, const FieldString& fie
     for (const AnswerSpan& answer : answers) {
         if (IsPairedAnswer(m_source, answer)) lefts.push_back(&answer);
     }
-    const std::vector<std::size_t> shownLefts = ShuffledOrder(lefts.size());
-    const std::vector<std::size_t> shownPairs = ShuffledOrder(pairs.size());
+    const std::vector<std::size_t> shownLefts = ShownOrder(lefts.size());
+    const std::vector<std::size_t> shownPairs = ShownOrder(pairs.size());
     std::string options(kNoChoice);
     for (const std::size_t i : shownPairs) {
         options += "<option value=\"" + AnswerToken(pairs[i]) + "\">" + pairs[i] + "</option>";
@@ -470,6 +495,13 @@ void TestPageWriter::WriteDefaultButton(std::ostream& out) const {
 
 int TestPageWriter::NextQuestion(int q) const {
     return FindNextTag(m_source, q, "question");
+}
+
+std::vector<std::size_t> TestPageWriter::ShownOrder(std::size_t n) const {
+    if (!m_preview) return ShuffledOrder(n);
+    std::vector<std::size_t> written(n);
+    std::iota(written.begin(), written.end(), std::size_t{0});
+    return written;
 }
 
 }  // namespace ardo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -22,6 +23,15 @@ namespace ardo {
 // answer only its number within the question; scoring reads the test again.
 class TestPageWriter {
 public:
+    // The part of a test that a teacher's preview shows: division `division`, counted from
+    // 0 over the DIVISION tags the page meets, or only its question `question`, counted
+    // from 0 over the division's QUESTION tags; -1 takes every division, or every question
+    // of the division.
+    struct Preview {
+        int division = -1;
+        int question = -1;
+    };
+
     // modulePath is the program file's path, which "res://" addresses of the program's
     // images are built from.
     TestPageWriter(TestSource& source, std::string modulePath);
@@ -35,6 +45,8 @@ public:
     // Draws and writes the questions of the DIVISION tag at p. Returns the position after
     // the division's /DIVISION tag, or -1 when it has none.
     int WriteDivision(std::ostream& out, const std::string& query, int p);
+    // The preview's counterpart of WriteDivision for the division numbered index.
+    int WritePreviewDivision(std::ostream& out, const std::string& query, int p, int index);
     // Writes the QUESTION tag at p with its answers, as page question k with the ordinal t.
     void WriteQuestion(std::ostream& out, const std::string& query, int p, int k, int t);
     // The questions the page written last asks, and the eligible questions its divisions
@@ -53,6 +65,13 @@ public:
     // stay as they always were.
     void SetKeyboardAnswering(bool keyboard) { m_keyboard = keyboard; }
 
+    // Writes the page as the teacher's preview of part of the test: the page's own text
+    // outside divisions as it stands, then in place of each division in the preview every
+    // question it asks, none drawn, their answers in the order written; the other
+    // divisions write nothing. A division or question named by the preview is shown even
+    // when it is skipped, so that the one being edited is always in view.
+    void SetPreview(Preview preview) { m_preview = preview; }
+
 private:
     // Copies the text from..to, filling the question's INSERT items.
     void WriteSpan(std::ostream& out, const FieldString& fields, int from, int to, int k);
@@ -70,12 +89,16 @@ private:
     void WriteDefaultButton(std::ostream& out) const;
     // The next QUESTION tag after the one at q, or after p's own tag for q = p.
     int NextQuestion(int q) const;
+    // The order in which n answers or pairs are shown: drawn for a sitting, as written in
+    // a preview.
+    std::vector<std::size_t> ShownOrder(std::size_t n) const;
 
     TestSource& m_source;
     std::string m_strModulePath;
     std::int32_t m_askedCount = 0;
     std::int32_t m_seenCount = 0;
     bool m_keyboard = false;
+    std::optional<Preview> m_preview;
     bool m_buttonWritten = false;
     bool m_scriptWritten = false;
 };

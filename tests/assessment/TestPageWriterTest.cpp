@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <regex>
@@ -117,6 +118,18 @@ protected:
             ++count;
         }
         return count;
+    }
+
+    // The teacher's preview of the markup's division (and question), -1 for all.
+    std::string PreviewPage(std::string_view markup, int division, int question = -1) {
+        m_source.LoadMarkup(markup);
+        TestPageWriter writer(m_source, "/opt/ardo/ardo");
+        writer.SetPreview({division, question});
+        std::ostringstream out;
+        m_lastResult = writer.WriteTestPage(out, "");
+        m_asked = writer.AskedCount();
+        m_seen = writer.SeenCount();
+        return out.str();
     }
 
     TestSource m_source;
@@ -371,6 +384,102 @@ TEST_F(TestPageWriterTest, MissingClosingTagsEndThePageEarly) {
         EXPECT_EQ(Page(c.markup, "name=Ann"), c.expected);
         EXPECT_FALSE(m_lastResult);
     }
+}
+
+// A test of three divisions: one that draws one of three, a skipped one, and one that draws
+// none, with a skipped question in the middle.
+const char kPreviewTest[] =
+    "<html><body><p>Intro</p>"
+    "<division><question>a1<answer>x<question>a2<answer>x<question>a3<answer>x</division>"
+    "<p>Between</p>"
+    "<division skip><question>s1<answer>x</division>"
+    "<division inquire=\"0\"><question>c1<answer>x<question skip>c2<answer>x"
+    "<question>c3<answer>x</division></body></html>";
+
+// The question texts a page shows, in page order: each question's text stands between its
+// table and its answers.
+std::vector<std::string> ShownQuestions(const std::string& page) {
+    static const std::regex text("<tr><td>([a-z0-9]+)</td></tr></table>");
+    std::vector<std::string> shown;
+    for (std::sregex_iterator it(page.begin(), page.end(), text), end; it != end; ++it) {
+        shown.push_back((*it)[1]);
+    }
+    return shown;
+}
+
+TEST_F(TestPageWriterTest, PreviewShowsEveryQuestionInItsScopeNoneDrawn) {
+    using Shown = std::vector<std::string>;
+    struct Case {
+        int division;
+        int question;
+        Shown shown;
+    };
+    const Case cases[] = {
+        // The whole test: every question a sitting could be asked, whatever inquire says.
+        {-1, -1, {"a1", "a2", "a3", "c1", "c3"}},
+        {0, -1, {"a1", "a2", "a3"}},
+        // A division or question named by the preview shows even when it is skipped.
+        {1, -1, {"s1"}},
+        {2, -1, {"c1", "c3"}},
+        {0, 2, {"a3"}},
+        {2, 1, {"c2"}},
+        {2, 2, {"c3"}},
+        // Beyond the test: nothing of the divisions, the rest of the page stands.
+        {3, -1, {}},
+        {0, 3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.division << "," << c.question);
+        const std::string page = PreviewPage(kPreviewTest, c.division, c.question);
+        EXPECT_EQ(ShownQuestions(page), c.shown);
+        EXPECT_EQ(m_asked, static_cast<int>(c.shown.size()));
+        // The page around the questions is the pupil's: the body's own text, the button
+        // and the sending script.
+        EXPECT_NE(page.find("<p>Intro</p>"), std::string::npos);
+        EXPECT_NE(page.find("<p>Between</p>"), std::string::npos);
+        EXPECT_NE(page.find(kDefaultButton), std::string::npos);
+        EXPECT_TRUE(m_lastResult);
+        // Page numbers run from 1 on the page.
+        const auto keys = Keys(page);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(keys[i].first, static_cast<int>(i) + 1);
+        }
+    }
+}
+
+TEST_F(TestPageWriterTest, PreviewKeepsOrderAndMatchAnswersAsWritten) {
+    const std::string markup =
+        "<body><division>"
+        "<question type=\"order\">O<answer score=\"1\">o1<answer score=\"1\">o2"
+        "<answer score=\"1\">o3<answer score=\"1\">o4<answer score=\"1\">o5"
+        "</division><division>"
+        "<question type=\"match\">M<answer score=\"1\" match=\"p1\">m1"
+        "<answer score=\"1\" match=\"p2\">m2<answer score=\"1\" match=\"p3\">m3"
+        "<answer score=\"1\" match=\"p4\">m4<answer match=\"p5\"></division></body>";
+    const auto positions = [](const std::string& page, std::initializer_list<const char*> parts) {
+        std::vector<std::size_t> at;
+        for (const char* part : parts) at.push_back(page.find(part));
+        return at;
+    };
+    // A sitting's draw changes with the second it is written in; a preview never does.
+    bool sittingsDiffer = false;
+    for (const std::time_t second : {1078650300, 1078650301, 1078650302, 1200000000}) {
+        PinClock(second);
+        const std::string preview = PreviewPage(markup, -1);
+        for (const auto& parts :
+             {std::initializer_list<const char*>{">o1<", ">o2<", ">o3<", ">o4<", ">o5<"},
+              std::initializer_list<const char*>{">m1<", ">m2<", ">m3<", ">m4<"},
+              std::initializer_list<const char*>{">p1</option>", ">p2</option>", ">p3</option>",
+                                                 ">p4</option>", ">p5</option>"}}) {
+            const auto at = positions(preview, parts);
+            EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << preview;
+            EXPECT_EQ(std::count(at.begin(), at.end(), std::string::npos), 0);
+        }
+        const std::string sitting = Page(markup);
+        const auto at = positions(sitting, {">o1<", ">o2<", ">o3<", ">o4<", ">o5<"});
+        if (!std::is_sorted(at.begin(), at.end())) sittingsDiffer = true;
+    }
+    EXPECT_TRUE(sittingsDiffer);  // else the test above proves nothing
 }
 
 }  // namespace
