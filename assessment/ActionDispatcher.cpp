@@ -193,6 +193,7 @@ void ActionDispatcher::RunPageAction(Action action, const ActionRequest& request
     WriteAndShowPage(action, *source, opened, testPath, [&](std::ostream& out) {
         return WritePage(action, *source, out, query, started);
     });
+    if (action == Action::StartTest) m_state.attemptId = started ? started->id : std::string();
     // The started row may wait on the results file's lock: the test page is out already.
     if (started) {
         m_host.RunInBackground(
@@ -211,7 +212,9 @@ void ActionDispatcher::FinishTest(std::shared_ptr<TestSource> source,
     if (m_state.recordFocus) absences = m_state.focusAbsences;
     auto finished = std::make_shared<FinishedTest>();
     finished->result = Scoring(*source).Score(SubmittedFields(request.Query()), absences);
-    finished->record = ResultRecorder(m_resultsToServer).FinishedRecord(*source, finished->result);
+    finished->record = ResultRecorder(m_resultsToServer)
+                           .FinishedRecord(*source, finished->result, m_state.attemptId);
+    m_state.attemptId.clear();
 
     // The record may wait on a journal that another computer holds: it is written away
     // from the window, and the result page, with the spool's notice when there is one,

@@ -57,7 +57,7 @@ private:
     // A Ready request between its scoring and its result page.
     struct FinishedTest {
         ScoredResult result;
-        std::optional<SpooledEvent> record;  // none when the test names no journal for it
+        std::optional<SpooledEvent> record;  // none with no journal for it and no server
         std::string notice;                  // the spool's line for the page, or empty
     };
     // Writes a page into a stream; true for a test page that can send its answers back.
@@ -71,7 +71,8 @@ private:
     void WriteAndShowPage(ActionRequest::Action action, TestSource& source, bool opened,
                           const std::string& testPath, const PageWrite& write);
     // Writes the page of an action other than Ready. True for a test page that can send its
-    // answers back; started then gets the test's started event, when it has a journal.
+    // answers back; started then gets the test's started event, when it has a journal or
+    // a server to go to.
     bool WritePage(ActionRequest::Action action, TestSource& source, std::ostream& out,
                    const std::string& query, std::optional<SpooledEvent>& started);
     // Whether the window shows the page of a running test of that file, the one place its

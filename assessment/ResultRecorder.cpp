@@ -78,31 +78,37 @@ ResultEvent ResultRecorder::FinishedEvent(const TestSource& source, const Scored
 std::optional<SpooledEvent> ResultRecorder::StartedRecord(const TestSource& source,
                                                           const std::string& query) const {
     const std::string log = FirstJournalValue(source);
-    if (log.empty()) return std::nullopt;
-    const std::string testPath = FieldString(query).FieldValue(kFileField);
+    if (log.empty() && !m_toServer) return std::nullopt;
     const ResultEvent event = StartedEvent(source, query);
     SpooledEvent record;
     record.id = event.id;
     record.row = ResultsFile::Row(event);
-    record.destinations.push_back(
-        {SpoolDestination::Kind::ResultsFile,
-         ResultsFile::PathBesideJournal(Journal::JournalPath(testPath, log))});
+    if (!log.empty()) {
+        const std::string testPath = FieldString(query).FieldValue(kFileField);
+        record.destinations.push_back(
+            {SpoolDestination::Kind::ResultsFile,
+             ResultsFile::PathBesideJournal(Journal::JournalPath(testPath, log))});
+    }
     AddServer(record);
     return record;
 }
 
 std::optional<SpooledEvent> ResultRecorder::FinishedRecord(const TestSource& source,
-                                                           const ScoredResult& result) const {
+                                                           const ScoredResult& result,
+                                                           const std::string& attemptId) const {
     const std::string journalPath = Journal::JournalPathOf(source, result);
-    if (journalPath.empty()) return std::nullopt;
-    const ResultEvent event = FinishedEvent(source, result);
+    if (journalPath.empty() && !m_toServer) return std::nullopt;
+    ResultEvent event = FinishedEvent(source, result);
+    event.attemptId = attemptId;
     SpooledEvent record;
     record.id = event.id;
     record.row = ResultsFile::Row(event);
-    record.journalRecord = Journal::JournalRecord(source, result);
-    record.destinations.push_back({SpoolDestination::Kind::Journal, journalPath});
-    record.destinations.push_back(
-        {SpoolDestination::Kind::ResultsFile, ResultsFile::PathBesideJournal(journalPath)});
+    if (!journalPath.empty()) {
+        record.journalRecord = Journal::JournalRecord(source, result);
+        record.destinations.push_back({SpoolDestination::Kind::Journal, journalPath});
+        record.destinations.push_back(
+            {SpoolDestination::Kind::ResultsFile, ResultsFile::PathBesideJournal(journalPath)});
+    }
     AddServer(record);
     return record;
 }
@@ -115,8 +121,9 @@ void ResultRecorder::RecordStarted(const TestSource& source, const std::string& 
 }
 
 Journal::Outcome ResultRecorder::RecordFinished(const TestSource& source,
-                                                const ScoredResult& result, std::string& notice) {
-    const std::optional<SpooledEvent> record = FinishedRecord(source, result);
+                                                const ScoredResult& result, std::string& notice,
+                                                const std::string& attemptId) {
+    const std::optional<SpooledEvent> record = FinishedRecord(source, result, attemptId);
     return record ? Write(*record, notice) : Journal::Outcome::NotAsked;
 }
 

@@ -26,12 +26,14 @@ public:
     // The record of a test event, composed but not yet written: the event as a results
     // file row, the journal's record, and every destination it is to reach (the results
     // file beside the journal, the journal for a finished test, the server when there is
-    // one). None for a test whose first LOG tag names no journal, and for a finished test
-    // whose request names none of the test's journals.
+    // one). A test whose first LOG tag names no journal, and a finished test whose request
+    // names none of the test's journals, has the server alone for its destination; without
+    // a server it has no record at all. A finished result carries attemptId, the id of its
+    // attempt's started record ("" when that had none).
     std::optional<SpooledEvent> StartedRecord(const TestSource& source,
                                               const std::string& query) const;
-    std::optional<SpooledEvent> FinishedRecord(const TestSource& source,
-                                               const ScoredResult& result) const;
+    std::optional<SpooledEvent> FinishedRecord(const TestSource& source, const ScoredResult& result,
+                                               const std::string& attemptId = {}) const;
 
     // Writes a composed record: into the spool first (synced), then to the journal and the
     // results file, struck off the spool at each that takes it. Returns what became of the
@@ -46,7 +48,7 @@ public:
     // the row say how often and how long the test window was left.
     void RecordStarted(const TestSource& source, const std::string& query);
     Journal::Outcome RecordFinished(const TestSource& source, const ScoredResult& result,
-                                    std::string& notice);
+                                    std::string& notice, const std::string& attemptId = {});
 
     // The events themselves, with a new id and the current time.
     static ResultEvent StartedEvent(const TestSource& source, const std::string& query);

@@ -16,6 +16,9 @@ struct TestWindowState {
     bool testRunning = false;
     // The browser window is in use.
     bool shown = false;
+    // The id of the started record of the test that is out, which its result names as its
+    // attempt; empty when none was recorded (no journal and no server).
+    std::string attemptId;
 
     // Exam mode records each time the window of a running test loses the focus. The window
     // counts into focusAbsences; a test start clears it, and the result reports it.

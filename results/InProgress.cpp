@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
+#include <unordered_set>
 
 #include "results/EventStamp.h"
 #include "results/ResultAnalysis.h"
@@ -13,11 +15,23 @@ std::string InProgress::SittingKey(const ResultEvent& event) {
 }
 
 std::vector<ResultEvent> InProgress::Find(const std::vector<ResultEvent>& events, std::time_t now) {
+    // A finish that names its attempt closes that start alone, wherever it stands; one
+    // recorded before attempts were linked closes the latest start of its sitting.
+    std::unordered_set<std::string_view> finishedAttempts;
+    for (const ResultEvent& event : events) {
+        if (event.kind == ResultEvent::Kind::Finished && !event.attemptId.empty()) {
+            finishedAttempts.insert(event.attemptId);
+        }
+    }
     std::map<std::string, const ResultEvent*> open;
     for (const ResultEvent& event : events) {
         if (event.kind == ResultEvent::Kind::Started) {
-            open[SittingKey(event)] = &event;
-        } else {
+            if (finishedAttempts.contains(event.id)) {
+                open.erase(SittingKey(event));
+            } else {
+                open[SittingKey(event)] = &event;
+            }
+        } else if (event.attemptId.empty()) {
             open.erase(SittingKey(event));
         }
     }

@@ -15,7 +15,8 @@ public:
     static constexpr std::time_t kLeftAfterSeconds = 24 * 60 * 60;
 
     // The sitting an event belongs to: who wrote which test on which computer. A finish
-    // closes the latest start of its sitting.
+    // closes the start it names as its attempt, or, naming none (an older record), the
+    // latest start of its sitting.
     static std::string SittingKey(const ResultEvent& event);
 
     // Of the events, oldest first: the latest start of each sitting that is still open and

@@ -32,6 +32,12 @@ struct ResultEvent {
     std::vector<QuestionOutcome> questions;
     int awayCount = 0;    // exam mode: times the test window lost the focus
     int awaySeconds = 0;  // exam mode: total time away
+    // A finished result: the id of the Started event of the same attempt ("" in records
+    // written before attempts were linked, and for results imported from a journal).
+    std::string attemptId;
+    // A result scored again after its test was corrected: the id of the result it replaces,
+    // which stays recorded beside it; "" for a result as the pupil got it.
+    std::string replacesId;
 };
 
 // Hands results one at a time to take, in their order: what a long results file is

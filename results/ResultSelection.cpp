@@ -1,7 +1,9 @@
 #include "results/ResultSelection.h"
 
+#include <algorithm>
 #include <chrono>
 
+#include "results/EventStamp.h"
 #include "text/CaseFold.h"
 
 namespace ardo {
@@ -64,20 +66,109 @@ std::optional<std::string_view> ResultSelection::DayOf(std::string_view time) {
     return day;
 }
 
-bool ResultSelection::TakesTest(const ResultEvent& event) const {
-    if (m_title.empty()) return true;
-    return event.testTitle == m_title && (!m_fileName || FileName(event.testFile) == *m_fileName);
-}
-
-bool ResultSelection::Takes(const ResultEvent& event) const {
-    if (event.kind != ResultEvent::Kind::Finished || !TakesTest(event)) return false;
+template <typename Result>
+bool ResultSelection::TakesByItself(const Result& result) const {
+    if (result.kind != ResultEvent::Kind::Finished) return false;
+    if (!m_title.empty() &&
+        (result.testTitle != m_title || (m_fileName && FileName(result.testFile) != *m_fileName))) {
+        return false;
+    }
     if (!m_first.empty() || !m_last.empty()) {
-        const std::optional<std::string_view> day = DayOf(event.time);
+        const std::optional<std::string_view> day = DayOf(result.time);
         if (!day) return false;
         if (!m_first.empty() && *day < m_first) return false;
         if (!m_last.empty() && *day > m_last) return false;
     }
-    return m_foldedName.empty() || FoldCase(event.name).find(m_foldedName) != std::string::npos;
+    return m_foldedName.empty() || FoldCase(result.name).find(m_foldedName) != std::string::npos;
+}
+
+void ResultSelection::SetAttempts(Attempts attempts) {
+    m_attempts = attempts;
+    m_chosenValid = false;
+}
+
+namespace {
+
+// A pupil (the name in any letter case) at a test (its title and its file's name).
+std::string AttemptKey(std::string_view title, std::string_view file, std::string_view name) {
+    std::string key(title);
+    key += '\n';
+    key += FileName(file);
+    key += '\n';
+    key += FoldCase(TrimBlanks(name));
+    return key;
+}
+
+}  // namespace
+
+template <typename Result>
+void ResultSelection::SurveyResult(const Result& result) {
+    const std::size_t order = m_surveyed++;
+    if (!result.replacesId.empty()) m_replaced.emplace(result.replacesId);
+    if (m_attempts == Attempts::All || !TakesByItself(result)) return;
+    const std::optional<std::time_t> time = ParseIsoTime(result.time);
+    m_candidates[AttemptKey(result.testTitle, result.testFile, result.name)].push_back(
+        {std::string(result.id), result.percent, time ? static_cast<long long>(*time) : 0, order});
+    m_chosenValid = false;
+}
+
+void ResultSelection::Survey(const ResultEvent& event) {
+    SurveyResult(event);
+}
+
+void ResultSelection::Survey(const ResultsReader::Row& row) {
+    SurveyResult(row);
+}
+
+void ResultSelection::ClearSurvey() {
+    m_replaced.clear();
+    m_candidates.clear();
+    m_surveyed = 0;
+    m_chosen.clear();
+    m_chosenValid = false;
+}
+
+void ResultSelection::Choose() const {
+    m_chosen.clear();
+    // Ties go to the earlier: by time, then by the order the results came in.
+    const auto earlier = [](const Candidate& a, const Candidate& b) {
+        return a.time != b.time ? a.time < b.time : a.order < b.order;
+    };
+    for (const auto& [key, candidates] : m_candidates) {
+        const Candidate* chosen = nullptr;
+        for (const Candidate& candidate : candidates) {
+            if (m_replaced.contains(candidate.id)) continue;
+            bool better = chosen == nullptr;
+            if (!better && m_attempts == Attempts::Best) {
+                better = candidate.percent > chosen->percent ||
+                         (candidate.percent == chosen->percent && earlier(candidate, *chosen));
+            } else if (!better) {
+                better = m_attempts == Attempts::First ? earlier(candidate, *chosen)
+                                                       : earlier(*chosen, candidate);
+            }
+            if (better) chosen = &candidate;
+        }
+        if (chosen != nullptr) m_chosen.insert(chosen->id);
+    }
+    m_chosenValid = true;
+}
+
+template <typename Result>
+bool ResultSelection::TakesResult(const Result& result) const {
+    if (!TakesByItself(result)) return false;
+    const std::string id(result.id);
+    if (m_replaced.contains(id)) return false;
+    if (m_attempts == Attempts::All || m_surveyed == 0) return true;
+    if (!m_chosenValid) Choose();
+    return m_chosen.contains(id);
+}
+
+bool ResultSelection::Takes(const ResultEvent& event) const {
+    return TakesResult(event);
+}
+
+bool ResultSelection::Takes(const ResultsReader::Row& row) const {
+    return TakesResult(row);
 }
 
 }  // namespace ardo

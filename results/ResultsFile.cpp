@@ -71,10 +71,22 @@ bool WriteRow(const FileLock& file, std::string_view row, const std::string& pat
 }  // namespace
 
 const std::vector<std::string_view>& ResultsFile::Columns() {
-    static const std::vector<std::string_view> columns = {
-        "id",          "время",     "событие",        "тест",           "файл теста",
-        "тестируемый", "компьютер", "баллы",          "максимум",       "процент",
-        "оценка",      "вопросы",   "уходов из окна", "секунд вне окна"};
+    static const std::vector<std::string_view> columns = {"id",
+                                                          "время",
+                                                          "событие",
+                                                          "тест",
+                                                          "файл теста",
+                                                          "тестируемый",
+                                                          "компьютер",
+                                                          "баллы",
+                                                          "максимум",
+                                                          "процент",
+                                                          "оценка",
+                                                          "вопросы",
+                                                          "уходов из окна",
+                                                          "секунд вне окна",
+                                                          "попытка",
+                                                          "заменяет"};
     return columns;
 }
 
@@ -142,6 +154,10 @@ std::string ResultsFile::Row(const ResultEvent& event) {
     } else {
         row += kSeparator;
     }
+    row += kSeparator;
+    row += CsvField(event.attemptId, kSeparator);
+    row += kSeparator;
+    row += CsvField(event.replacesId, kSeparator);
     row.append(kLineEnd);
     return row;
 }

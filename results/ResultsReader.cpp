@@ -29,6 +29,8 @@ enum Column {
     kQuestions,
     kAwayCount,
     kAwaySeconds,
+    kAttempt,
+    kReplaces,
     kColumnCount
 };
 
@@ -108,6 +110,12 @@ bool MapColumns(const std::vector<std::string_view>& header, std::vector<int>& a
             if (name == names[c] && at[c] == -1) at[c] = static_cast<int>(i);
         }
     }
+    // A file begun before attempts were linked keeps its old header, and the rows appended
+    // to it since carry the two new fields after the old ones.
+    if (at[kAttempt] == -1 && at[kReplaces] == -1) {
+        at[kAttempt] = static_cast<int>(header.size());
+        at[kReplaces] = static_cast<int>(header.size()) + 1;
+    }
     return at[kId] != -1 && at[kEvent] != -1;
 }
 
@@ -133,6 +141,8 @@ bool ReadRow(const std::vector<std::string_view>& fields, const std::vector<int>
     row.name = CsvUnguarded(cell(kName));
     row.computer = CsvUnguarded(cell(kComputer));
     row.mark = CsvUnguarded(cell(kMark));
+    row.attemptId = Trimmed(cell(kAttempt));
+    row.replacesId = Trimmed(cell(kReplaces));
     if (!ParseInt(cell(kPoints), row.points) || !ParseInt(cell(kMaximum), row.maxPoints) ||
         !ParseDecimal(cell(kPercent), row.percent) || !ParseInt(cell(kAwayCount), row.awayCount) ||
         !ParseInt(cell(kAwaySeconds), row.awaySeconds)) {
@@ -227,6 +237,8 @@ ResultEvent ResultsReader::EventOf(const Row& row) {
     event.questions = row.questions;
     event.awayCount = row.awayCount;
     event.awaySeconds = row.awaySeconds;
+    event.attemptId = row.attemptId;
+    event.replacesId = row.replacesId;
     return event;
 }
 

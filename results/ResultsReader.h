@@ -12,7 +12,9 @@ namespace ardo {
 // Reads results files back: what ResultsFile writes, and the same file after another tool
 // saved it (quoted everywhere, "," or a tab between fields, LF line ends, no byte order
 // mark, columns moved). Columns are found by the names of the header row; a missing
-// optional column reads as empty. A row that does not read is reported by its line and
+// optional column reads as empty, except that the attempt and the replaced id, when the
+// header names neither, are the two fields after the header's last (rows appended to a
+// file begun with the older, shorter header). A row that does not read is reported by its line and
 // left out; the rest is read all the same, and the file itself is never changed.
 class ResultsReader {
 public:
@@ -38,6 +40,8 @@ public:
         std::vector<QuestionOutcome> questions;
         int awayCount = 0;
         int awaySeconds = 0;
+        std::string_view attemptId;
+        std::string_view replacesId;
     };
     using RowHandler = std::function<void(const Row&)>;
 

@@ -35,9 +35,9 @@ namespace ardo {
 namespace {
 
 constexpr std::string_view kUsage =
-    "summary [--format text|json] FILE...\n"
+    "summary [--format text|json] [--attempts all|best|first|last] FILE...\n"
     "       ardo-tool results export --xlsx|--csv OUT [--test TITLE] [--name TEXT] "
-    "[--from YYYY-MM-DD] [--to YYYY-MM-DD] FILE...\n"
+    "[--from YYYY-MM-DD] [--to YYYY-MM-DD] [--attempts all|best|first|last] FILE...\n"
     "       ardo-tool results import-journal JOURNAL [RESULTS]\n"
     "       ardo-tool results regrade TEST FILE...\n"
     "       ardo-tool results push\n"
@@ -197,14 +197,42 @@ std::map<std::string, std::map<int, int>> AnswerCounts(const std::vector<std::st
     return counts;
 }
 
-// The analysis of every file's finished results, gathered as the files are read, so that
-// long files are not held as events; what does not read is named on err. False when no
-// file opened.
-bool AnalyseResults(const std::vector<std::string>& files, std::vector<TestAnalysis>& tests,
-                    std::ostream& err) {
+// Shows the selection every result of the files, which a regrade's result and the attempts
+// choice need before any is taken. What does not read is named when the files are read
+// again.
+void SurveyFiles(const std::vector<std::string>& files, ResultSelection& selection) {
+    for (const std::string& file : files) {
+        std::vector<std::string> ignored;
+        ResultsReader::ReadFileRows(file, ignored,
+                                    [&](const ResultsReader::Row& row) { selection.Survey(row); });
+    }
+}
+
+// "--attempts all|best|first|last" as the selection's choice; false for another word.
+bool ParseAttempts(const std::string& word, ResultSelection::Attempts& attempts) {
+    using Attempts = ResultSelection::Attempts;
+    static const std::pair<std::string_view, Attempts> kWords[] = {{"all", Attempts::All},
+                                                                   {"best", Attempts::Best},
+                                                                   {"first", Attempts::First},
+                                                                   {"last", Attempts::Last}};
+    for (const auto& [text, value] : kWords) {
+        if (word == text) {
+            attempts = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The analysis of every file's finished results the selection takes (the latest of each
+// regraded result), gathered as the files are read, so that long files are not held as
+// events; what does not read is named on err. False when no file opened.
+bool AnalyseResults(const std::vector<std::string>& files, ResultSelection& selection,
+                    std::vector<TestAnalysis>& tests, std::ostream& err) {
+    SurveyFiles(files, selection);
     ResultAnalysis analysis;
-    const auto addFinished = [&analysis](const ResultsReader::Row& row) {
-        if (row.kind != ResultEvent::Kind::Finished) return;
+    const auto addFinished = [&](const ResultsReader::Row& row) {
+        if (!selection.Takes(row)) return;
         analysis.Add(row.testTitle, row.testFile, row.percent, row.mark, row.questions);
     };
     bool anyOpened = false;
@@ -220,10 +248,14 @@ bool AnalyseResults(const std::vector<std::string>& files, std::vector<TestAnaly
 int RunSummary(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     bool json = false;
     std::vector<std::string> files;
+    ResultSelection::Attempts attempts = ResultSelection::Attempts::All;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--format" && i + 1 < arguments.size() &&
             (arguments[i + 1] == "json" || arguments[i + 1] == "text")) {
             json = arguments[++i] == "json";
+        } else if (arguments[i] == "--attempts" && i + 1 < arguments.size() &&
+                   ParseAttempts(arguments[i + 1], attempts)) {
+            ++i;
         } else if (arguments[i].starts_with("--")) {
             return Usage(err);
         } else {
@@ -231,8 +263,10 @@ int RunSummary(const std::vector<std::string>& arguments, std::ostream& out, std
         }
     }
     if (files.empty()) return Usage(err);
+    ResultSelection selection;
+    selection.SetAttempts(attempts);
     std::vector<TestAnalysis> tests;
-    if (!AnalyseResults(files, tests, err)) return kExitFailure;
+    if (!AnalyseResults(files, selection, tests, err)) return kExitFailure;
     if (json) {
         PrintSummaryJson(tests, out);
     } else {
@@ -248,6 +282,7 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
     std::string name;
     std::string firstDay;
     std::string lastDay;
+    ResultSelection::Attempts attempts = ResultSelection::Attempts::All;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -263,6 +298,9 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
             firstDay = arguments[++i];
         } else if (argument == "--to" && hasValue) {
             lastDay = arguments[++i];
+        } else if (argument == "--attempts" && hasValue &&
+                   ParseAttempts(arguments[i + 1], attempts)) {
+            ++i;
         } else if (argument.starts_with("--")) {
             return Usage(err);
         } else {
@@ -273,6 +311,7 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
     ResultSelection selection;
     selection.SetTest(test);
     selection.SetName(name);
+    selection.SetAttempts(attempts);
     if (!selection.SetDays(firstDay, lastDay)) {
         err << "ardo-tool: --from и --to ждут день вида ГГГГ-ММ-ДД, дано: «" << firstDay << "», «"
             << lastDay << "»\n";
@@ -287,6 +326,7 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
         }
     }
 
+    SurveyFiles(files, selection);
     // The files are read as the rows are written, a row at a time, so that a long file is
     // never held whole; the workbook reads them twice. What does not read is named once.
     bool firstPass = true;
@@ -296,10 +336,9 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
         for (const std::string& file : files) {
             std::vector<std::string> problems;
             ResultsReader::ReadFileRows(file, problems, [&](const ResultsReader::Row& row) {
-                const ResultEvent event = ResultsReader::EventOf(row);
-                if (!selection.Takes(event)) return;
+                if (!selection.Takes(row)) return;
                 ++chosen;
-                take(event);
+                take(ResultsReader::EventOf(row));
             });
             if (firstPass) {
                 for (const std::string& problem : problems) err << problem << '\n';

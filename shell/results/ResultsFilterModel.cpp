@@ -14,6 +14,11 @@ ResultsFilterModel::ResultsFilterModel(ResultsTableModel* results, QObject* pare
 
 void ResultsFilterModel::SetSelection(ResultSelection selection) {
     m_selection = std::move(selection);
+    // A regraded result hides the one it replaces, and an attempts choice compares a
+    // pupil's results: the selection sees them all first.
+    m_selection.ClearSurvey();
+    for (int row = 0; row < m_results->rowCount(); ++row)
+        m_selection.Survey(m_results->EventAt(row));
     invalidateFilter();
 }
 

@@ -12,7 +12,8 @@ namespace ardo {
 class ResultsTableModel;
 
 // The results the table shows: those the selection takes (a test or all, a range of days,
-// a part of the name in any letter case), sorted by any column.
+// a part of the name in any letter case, the latest of a regraded result, the attempts
+// chosen), sorted by any column. The selection is set again whenever the results change.
 class ResultsFilterModel : public QSortFilterProxyModel {
     Q_OBJECT
 

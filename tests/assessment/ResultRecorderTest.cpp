@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -150,6 +151,89 @@ TEST_F(ResultRecorderTest, StartingATestWritesAStartedRow) {
     EXPECT_FALSE(testing::FileExists(m_folder.File("other.htm")));
     EXPECT_FALSE(testing::FileExists(m_folder.File("other.csv")));
     EXPECT_EQ(Events(m_folder.File("log.csv")).size(), 1u);
+}
+
+// A finished result names the start of its attempt, so that the start and the finish are
+// linked without guessing by name and time; the link is used once.
+TEST_F(ResultRecorderTest, AFinishedResultNamesTheStartOfItsAttempt) {
+    Request("action=StartTest&file=" + PercentEncode(m_test) + "&name=%C0%ED%FF");
+    const std::string attempt = m_dispatcher.State().attemptId;
+    EXPECT_EQ(attempt.size(), 36u);
+    Ready(m_test, "log.htm", "1=1&Q1=1");
+    // Answers sent again without a new start (a forged request) belong to no attempt.
+    Ready(m_test, "log.htm", "1=1&Q1=1");
+
+    const std::vector<ResultEvent> events = Events(m_folder.File("log.csv"));
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, ResultEvent::Kind::Started);
+    EXPECT_EQ(events[0].id, attempt);
+    EXPECT_EQ(events[0].attemptId, "");
+    EXPECT_EQ(events[1].kind, ResultEvent::Kind::Finished);
+    EXPECT_EQ(events[1].attemptId, attempt);
+    EXPECT_EQ(events[2].attemptId, "");
+    for (const ResultEvent& event : events) EXPECT_EQ(event.replacesId, "");
+}
+
+// A test without a LOG writes no journal and no results file, yet with a results server
+// set each of its events is spooled for the server, the finish naming its start; without a
+// server nothing is kept anywhere.
+TEST_F(ResultRecorderTest, WithAServerATestWithoutALogStillSendsEveryEvent) {
+    std::string markup = kTest;
+    markup.erase(markup.find("<log file=\"%LOG%\">"),
+                 std::string_view("<log file=\"%LOG%\">").size());
+    const std::string test = m_folder.File("nolog.q");
+    WriteBytes(test, Utf8ToCp1251(markup));
+
+    for (const bool toServer : {false, true}) {
+        SCOPED_TRACE(toServer ? "with a server" : "without a server");
+        TempFolder state;
+        setenv("XDG_STATE_HOME", state.Path().c_str(), 1);
+        testing::RecordingHost host;
+        ActionDispatcher dispatcher(host, "/opt/ardo/ardo", toServer);
+        bool cancel = false;
+        dispatcher.BeforeNavigate2(std::string(kSentinelUrl) + "?action=StartTest&file=" +
+                                       PercentEncode(test) + "&name=%C0%ED%FF",
+                                   cancel);
+        dispatcher.BeforeNavigate2(std::string(kSentinelUrl) + "?action=Ready&file=" +
+                                       PercentEncode(test) + "&name=%C0%ED%FF&1=1&Q1=1",
+                                   cancel);
+        EXPECT_NE(ReadBytes(test + ".htm").find("Набрано баллов"_cp1251), std::string::npos);
+
+        std::vector<std::string> problems;
+        const std::vector<SpooledEvent> spooled =
+            ResultSpool(ResultSpool::DefaultFolder()).Events(problems);
+        EXPECT_TRUE(problems.empty());
+        EXPECT_FALSE(testing::FileExists(m_folder.File("nolog.csv")));
+        if (!toServer) {
+            EXPECT_TRUE(spooled.empty());
+            continue;
+        }
+        ASSERT_EQ(spooled.size(), 2u);
+        std::vector<ResultEvent> events;
+        for (const SpooledEvent& event : spooled) {
+            EXPECT_EQ(event.destinations,
+                      (std::vector<SpoolDestination>{{SpoolDestination::Kind::Server, ""}}));
+            EXPECT_EQ(event.journalRecord, "");
+            ResultsReader::Report report;
+            ResultsReader::ReadText(ResultsFile::HeaderRow() + event.row, event.id, report);
+            ASSERT_EQ(report.events.size(), 1u);
+            events.push_back(report.events[0]);
+        }
+        const auto started = std::find_if(events.begin(), events.end(), [](const ResultEvent& e) {
+            return e.kind == ResultEvent::Kind::Started;
+        });
+        const auto finished = std::find_if(events.begin(), events.end(), [](const ResultEvent& e) {
+            return e.kind == ResultEvent::Kind::Finished;
+        });
+        ASSERT_NE(started, events.end());
+        ASSERT_NE(finished, events.end());
+        EXPECT_EQ(finished->attemptId, started->id);
+        EXPECT_EQ(finished->name, "Аня");
+        // One question asked (the first, its first answer ticked): 2 points of 2.
+        EXPECT_EQ(finished->points, 2);
+        EXPECT_EQ(finished->maxPoints, 2);
+    }
+    setenv("XDG_STATE_HOME", m_state.Path().c_str(), 1);
 }
 
 TEST_F(ResultRecorderTest, AResultTheJournalCannotTakeIsSpooledSaidAndPushedLater) {

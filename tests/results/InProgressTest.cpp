@@ -66,6 +66,26 @@ struct TimeCase {
     std::time_t moment;
 };
 
+// A finish that names its attempt closes that start and no other: a pupil who began again
+// on the same computer is still writing the second attempt when the first one's answers
+// come in late.
+TEST(InProgressTest, AFinishClosesTheStartItNamesAsItsAttempt) {
+    using Kind = ResultEvent::Kind;
+    ResultEvent first = Event(Kind::Started, "Анна", kNoon - 3000);
+    ResultEvent second = Event(Kind::Started, "Анна", kNoon - 2000);
+    ResultEvent finish = Event(Kind::Finished, "Анна", kNoon - 1000);
+    finish.attemptId = first.id;
+    EXPECT_EQ(Names(InProgress::Find({first, second, finish}, kNoon)),
+              (std::vector<std::string>{"Анна"}));
+    EXPECT_EQ(InProgress::Find({first, second, finish}, kNoon)[0].id, second.id);
+
+    // The second attempt's finish closes it; one listed before its start does too.
+    ResultEvent secondFinish = Event(Kind::Finished, "Анна", kNoon - 500);
+    secondFinish.attemptId = second.id;
+    EXPECT_TRUE(InProgress::Find({first, second, finish, secondFinish}, kNoon).empty());
+    EXPECT_TRUE(InProgress::Find({secondFinish, first, finish, second}, kNoon).empty());
+}
+
 TEST(InProgressTest, ReadsTheMomentOfAnIsoTime) {
     const TimeCase cases[] = {
         {"2026-12-24T12:00:00+03:00", kNoon}, {"2026-12-24T09:00:00Z", kNoon},

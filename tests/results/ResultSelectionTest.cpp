@@ -107,5 +107,86 @@ TEST(ResultSelectionTest, TakesTheDaysOfTheResultsOwnTimeAndOnlyFinishedResults)
     EXPECT_TRUE(ResultSelection::IsDay("2028-02-29"));
 }
 
+// A regrade's result replaces the one it names, which stays in the file: only the latest
+// is taken, through any number of regrades, and a selection that surveyed nothing leaves
+// nothing out.
+TEST(ResultSelectionTest, TakesTheLatestOfARegradedResult) {
+    ResultEvent original = Result("Анна", "2026-03-14T09:05:00+03:00");
+    original.id = test::Uuid(1, 1);
+    ResultEvent regraded = original;
+    regraded.id = test::Uuid(1, 2);
+    regraded.replacesId = original.id;
+    ResultEvent again = original;
+    again.id = test::Uuid(1, 3);
+    again.replacesId = regraded.id;
+    ResultEvent other = Result("Борис", "2026-03-14T09:06:00+03:00");
+    other.id = test::Uuid(1, 4);
+
+    ResultSelection unsurveyed;
+    EXPECT_TRUE(unsurveyed.Takes(original));
+
+    ResultSelection selection;
+    // The replacing result may come first (files read in any order).
+    for (const ResultEvent* event : {&again, &regraded, &original, &other}) {
+        selection.Survey(*event);
+    }
+    EXPECT_FALSE(selection.Takes(original));
+    EXPECT_FALSE(selection.Takes(regraded));
+    EXPECT_TRUE(selection.Takes(again));
+    EXPECT_TRUE(selection.Takes(other));
+    selection.ClearSurvey();
+    EXPECT_TRUE(selection.Takes(original));
+}
+
+// Of a pupil's attempts at one test (the name in any letter case, the test by its title and
+// file) all, the best, the first or the last; the best of equal ones is the earlier. The
+// other parts of the selection decide first, and a replaced result is no candidate.
+TEST(ResultSelectionTest, ChoosesAPupilsAttemptsAtEachTest) {
+    const auto result = [](unsigned id, std::string name, std::string time, double percent,
+                           std::string file = "/srv/tests/fractions.q") {
+        ResultEvent event = Result(std::move(name), std::move(time), "Дроби", std::move(file));
+        event.id = test::Uuid(2, id);
+        event.percent = percent;
+        return event;
+    };
+    std::vector<ResultEvent> results = {
+        result(1, "Анна", "2026-03-14T10:00:00+03:00", 60),
+        // Earlier than the first by its offset, though its text reads later.
+        result(2, "анна ", "2026-03-14T10:30:00+05:00", 80),
+        result(3, "Анна", "2026-03-15T09:00:00+03:00", 80),
+        result(4, "Анна", "2026-03-16T09:00:00+03:00", 90),
+        result(5, "Анна", "2026-03-14T09:00:00+03:00", 10, "/srv/other/fractions-2.q"),
+        result(6, "Борис", "2026-03-14T09:00:00+03:00", 50),
+    };
+    // The 90 % was regraded down to 40 %.
+    ResultEvent regraded = results[3];
+    regraded.id = test::Uuid(2, 7);
+    regraded.replacesId = results[3].id;
+    regraded.percent = 40;
+    results.push_back(regraded);
+
+    using Attempts = ResultSelection::Attempts;
+    const struct {
+        Attempts attempts;
+        std::string lastDay;
+        std::vector<unsigned> taken;
+    } cases[] = {
+        {Attempts::All, "", {1, 2, 3, 5, 6, 7}},   {Attempts::Best, "", {2, 5, 6}},
+        {Attempts::First, "", {2, 5, 6}},          {Attempts::Last, "", {5, 6, 7}},
+        {Attempts::Last, "2026-03-14", {1, 5, 6}}, {Attempts::Best, "2026-03-14", {2, 5, 6}},
+    };
+    for (const auto& c : cases) {
+        ResultSelection selection;
+        selection.SetAttempts(c.attempts);
+        ASSERT_TRUE(selection.SetDays("", c.lastDay));
+        for (const ResultEvent& event : results) selection.Survey(event);
+        std::vector<unsigned> taken;
+        for (unsigned i = 0; i < results.size(); ++i) {
+            if (selection.Takes(results[i])) taken.push_back(i + 1);
+        }
+        EXPECT_EQ(taken, c.taken) << static_cast<int>(c.attempts) << " " << c.lastDay;
+    }
+}
+
 }  // namespace
 }  // namespace ardo

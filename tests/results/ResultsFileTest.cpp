@@ -36,6 +36,8 @@ ResultEvent Finished() {
     event.questions = {{1, 2, 2, "1,3"}, {4, -3, 0, "2"}, {6, 0, 1, ""}};
     event.awayCount = 2;
     event.awaySeconds = 31;
+    event.attemptId = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+    event.replacesId = "16fd2706-8baf-433b-82eb-8c7fada847da";
     return event;
 }
 
@@ -44,8 +46,10 @@ TEST(ResultsFileTest, ARowReadsBackAsTheEventItWasMadeFrom) {
     const std::string row = ResultsFile::Row(event);
     // What a spreadsheet user sees in the cells that matter.
     EXPECT_NE(row.find(";завершён;\"Дроби; \"\"простые\"\"\";"), std::string::npos) << row;
-    EXPECT_NE(row.find(";-1;8;-12,5;2 (плохо);\"1: 2/2 [1,3]; 4: -3/0 [2]; 6: 0/1 []\";2;31\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        row.find(";-1;8;-12,5;2 (плохо);\"1: 2/2 [1,3]; 4: -3/0 [2]; 6: 0/1 []\";2;31;"
+                 "7c9e6679-7425-40de-944b-e07fc1f90ae7;16fd2706-8baf-433b-82eb-8c7fada847da\r\n"),
+        std::string::npos)
         << row;
     // A name that a spreadsheet would run as a formula is kept as text.
     EXPECT_NE(row.find(";\"'=HYPERLINK(\"\"x\"\")\";"), std::string::npos) << row;
@@ -75,14 +79,48 @@ TEST(ResultsFileTest, ARowReadsBackAsTheEventItWasMadeFrom) {
     EXPECT_EQ(read.questions[0].answers, "1,3");
     EXPECT_EQ(read.questions[2].answers, "");
     EXPECT_EQ(read.awaySeconds, 31);
+    EXPECT_EQ(read.attemptId, event.attemptId);
+    EXPECT_EQ(read.replacesId, event.replacesId);
 }
 
 TEST(ResultsFileTest, StartedRowsLeaveTheScoreEmpty) {
     ResultEvent event = Finished();
     event.kind = ResultEvent::Kind::Started;
     event.awayCount = event.awaySeconds = 0;
+    event.attemptId.clear();
+    event.replacesId.clear();
     const std::string row = ResultsFile::Row(event);
-    EXPECT_TRUE(row.ends_with(";class-7;;;;;;;\r\n")) << row;
+    EXPECT_TRUE(row.ends_with(";class-7;;;;;;;;;\r\n")) << row;
+}
+
+// A file begun before attempts were linked keeps its 14-column header; rows appended to it
+// since carry the attempt and the replaced id after the old fields, and a spreadsheet that
+// named those columns and moved them is read by their names.
+TEST(ResultsFileTest, AttemptAndReplacedIdReadFromOldAndNewHeaders) {
+    const std::string oldHeader =
+        "id;время;событие;тест;файл теста;тестируемый;компьютер;баллы;максимум;процент;оценка;"
+        "вопросы;уходов из окна;секунд вне окна\r\n";
+    const std::string oldRow =
+        "11111111-0000-4000-8000-000000000001;2026-03-14T09:05:00+03:00;завершён;Дроби;/t.q;"
+        "Анна;pc;1;2;50,0;;;0;0\r\n";
+    ResultsReader::Report report;
+    ResultsReader::ReadText(oldHeader + oldRow + ResultsFile::Row(Finished()), "old.csv", report);
+    ASSERT_EQ(report.problems, std::vector<std::string>());
+    ASSERT_EQ(report.events.size(), 2u);
+    EXPECT_EQ(report.events[0].attemptId, "");
+    EXPECT_EQ(report.events[0].replacesId, "");
+    EXPECT_EQ(report.events[0].points, 1);
+    EXPECT_EQ(report.events[1].attemptId, Finished().attemptId);
+    EXPECT_EQ(report.events[1].replacesId, Finished().replacesId);
+
+    ResultsReader::Report moved;
+    ResultsReader::ReadText("заменяет,id,событие,попытка\nr-1,e-1,завершён,a-1\n,e-2,начат,\n",
+                            "moved.csv", moved);
+    ASSERT_EQ(moved.problems, std::vector<std::string>());
+    ASSERT_EQ(moved.events.size(), 2u);
+    EXPECT_EQ(moved.events[0].attemptId, "a-1");
+    EXPECT_EQ(moved.events[0].replacesId, "r-1");
+    EXPECT_EQ(moved.events[1].attemptId, "");
 }
 
 TEST(ResultsFileTest, NamedAfterItsJournal) {
