@@ -113,6 +113,14 @@ std::optional<std::time_t> ParseIsoTime(std::string_view text) {
     return static_cast<std::time_t>(days * 86400L + clock - *offset);
 }
 
+std::optional<std::tm> LocalCalendarTime(std::string_view isoTime) {
+    const std::optional<std::time_t> time = ParseIsoTime(isoTime);
+    if (!time) return std::nullopt;
+    std::tm local{};
+    if (localtime_r(&*time, &local) == nullptr) return std::nullopt;
+    return local;
+}
+
 std::string ComputerName() {
     char name[HOST_NAME_MAX + 1] = {};
     if (gethostname(name, sizeof name - 1) != 0) return std::string();

@@ -18,6 +18,9 @@ std::string IsoLocalTime(std::time_t time);
 // also with "Z", without the seconds, or without an offset (then it is this computer's
 // local time). Nothing when the text does not read as one or names no real date.
 std::optional<std::time_t> ParseIsoTime(std::string_view text);
+// The calendar time on this computer's clock of an ISO 8601 time as ParseIsoTime reads it:
+// what a spreadsheet's date cell holds, since a spreadsheet's dates know no time zone.
+std::optional<std::tm> LocalCalendarTime(std::string_view isoTime);
 // This computer's host name; empty when the system gives none.
 std::string ComputerName();
 

@@ -1,5 +1,4 @@
 #include "results/XlsxExport.h"
-#include "results/AnswerCell.h"
 
 #include <xlsxwriter.h>
 
@@ -9,6 +8,8 @@
 #include <unordered_map>
 
 #include "platform/ErrorText.h"
+#include "results/AnswerCell.h"
+#include "results/EventStamp.h"
 #include "text/Cp1251.h"
 
 namespace ardo {
@@ -16,11 +17,21 @@ namespace ardo {
 namespace {
 
 constexpr std::size_t kSheetNameLength = 31;
+// A cut at a word is taken when it keeps at least this much of the name.
+constexpr std::size_t kShortestCutAtWord = 12;
+// Columns are as wide as their contents, within these bounds (in characters).
+constexpr double kNarrowestColumn = 6;
+constexpr double kWidestColumn = 40;
+// The header row holds two lines: a question's number above its maximum.
+constexpr double kHeaderRowHeight = 30;
+constexpr uint8_t kPaperA4 = 9;
 // More tests than this are written in memory (see Write).
 constexpr std::size_t kMostSheetsWrittenAsTheyCome = 200;
 
 struct Formats {
-    lxw_format* heading = nullptr;
+    lxw_format* heading = nullptr;  // bold, wrapped at its line ends
+    lxw_format* label = nullptr;    // bold, for the figures under a sheet's rows
+    lxw_format* time = nullptr;     // a date cell with the time of day
     lxw_format* integer = nullptr;
     lxw_format* percent = nullptr;   // a percentage as its number: 87.5
     lxw_format* share = nullptr;     // a share from 0 to 1, shown as a percentage
@@ -31,6 +42,8 @@ Formats MakeFormats(lxw_workbook* book) {
     Formats formats;
     formats.heading = workbook_add_format(book);
     format_set_bold(formats.heading);
+    format_set_text_wrap(formats.heading);
+    format_set_align(formats.heading, LXW_ALIGN_VERTICAL_TOP);
     formats.integer = workbook_add_format(book);
     format_set_num_format(formats.integer, "0");
     formats.percent = workbook_add_format(book);
@@ -39,22 +52,105 @@ Formats MakeFormats(lxw_workbook* book) {
     format_set_num_format(formats.share, "0%");
     formats.fraction = workbook_add_format(book);
     format_set_num_format(formats.fraction, "0.00");
+    formats.label = workbook_add_format(book);
+    format_set_bold(formats.label);
+    formats.time = workbook_add_format(book);
+    format_set_num_format(formats.time, "dd.mm.yyyy hh:mm");
     return formats;
 }
 
-void WriteHeadings(lxw_worksheet* sheet, lxw_row_t row, const std::vector<std::string>& headings,
-                   const Formats& formats) {
-    for (std::size_t c = 0; c < headings.size(); ++c) {
-        worksheet_write_string(sheet, row, static_cast<lxw_col_t>(c), headings[c].c_str(),
-                               formats.heading);
-    }
-}
-
 // The UTF-8 characters of text, counted by their lead bytes.
-std::size_t CharacterCount(const std::string& text) {
+std::size_t CharacterCount(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
+}
+
+// The widest contents of each column of a sheet so far, in characters, so that each
+// column is made as wide as what it holds once its rows are written.
+class ColumnWidths {
+public:
+    void Fit(lxw_col_t column, std::string_view text) {
+        std::size_t widest = 0;
+        for (std::size_t start = 0; start <= text.size();) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            widest = std::max(widest, CharacterCount(text.substr(start, end - start)));
+            start = end + 1;
+        }
+        Fit(column, static_cast<double>(widest));
+    }
+    void Fit(lxw_col_t column, double characters) {
+        if (column >= m_widths.size()) m_widths.resize(column + 1, 0);
+        m_widths[column] = std::max(m_widths[column], characters);
+    }
+    lxw_col_t Count() const { return static_cast<lxw_col_t>(m_widths.size()); }
+    // Sets the widths, with room for the filter's button and a margin.
+    void Apply(lxw_worksheet* sheet) const {
+        for (lxw_col_t c = 0; c < Count(); ++c) {
+            const double width = std::clamp(m_widths[c] + 3, kNarrowestColumn, kWidestColumn);
+            worksheet_set_column(sheet, c, c, width, nullptr);
+        }
+    }
+
+private:
+    std::vector<double> m_widths;
+};
+
+// A sheet laid out for paper: landscape A4, as wide as the page, its header row frozen on
+// screen and repeated on every page, and the sheet's name and the page numbers in the
+// margins.
+void SetUpForPrinting(lxw_worksheet* sheet) {
+    worksheet_set_paper(sheet, kPaperA4);
+    worksheet_set_landscape(sheet);
+    worksheet_set_margins(sheet, 0.4, 0.4, 0.6, 0.6);
+    worksheet_fit_to_pages(sheet, 1, 0);
+    worksheet_repeat_rows(sheet, 0, 0);
+    worksheet_freeze_panes(sheet, 1, 0);
+    worksheet_set_header(sheet, "&L&A");
+    worksheet_set_footer(sheet, "&RСтраница &P из &N");
+}
+
+void WriteHeadings(lxw_worksheet* sheet, lxw_row_t row, const std::vector<std::string>& headings,
+                   const Formats& formats, ColumnWidths& widths) {
+    for (std::size_t c = 0; c < headings.size(); ++c) {
+        const auto column = static_cast<lxw_col_t>(c);
+        worksheet_write_string(sheet, row, column, headings[c].c_str(), formats.heading);
+        widths.Fit(column, headings[c]);
+    }
+}
+
+void WriteText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const std::string& text,
+               ColumnWidths& widths) {
+    worksheet_write_string(sheet, row, column, text.c_str(), nullptr);
+    widths.Fit(column, text);
+}
+
+// A number, its column as wide as its whole digits and a decimal or two.
+void WriteNumber(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, double value,
+                 lxw_format* format, ColumnWidths& widths) {
+    worksheet_write_number(sheet, row, column, value, format);
+    const std::string whole = std::to_string(static_cast<long long>(value));
+    widths.Fit(column, static_cast<double>(whole.size() + 2));
+}
+
+// The time of a result as a date cell on this computer's clock; a time that does not read
+// as one stays the text it is.
+void WriteTime(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const std::string& time,
+               const Formats& formats, ColumnWidths& widths) {
+    const std::optional<std::tm> local = LocalCalendarTime(time);
+    if (!local) {
+        WriteText(sheet, row, column, time, widths);
+        return;
+    }
+    lxw_datetime cell{};
+    cell.year = local->tm_year + 1900;
+    cell.month = local->tm_mon + 1;
+    cell.day = local->tm_mday;
+    cell.hour = local->tm_hour;
+    cell.min = local->tm_min;
+    cell.sec = local->tm_sec;
+    worksheet_write_datetime(sheet, row, column, &cell, formats.time);
+    widths.Fit(column, std::string_view("31.12.2026 23:59"));
 }
 
 // At most count characters of a UTF-8 text.
@@ -66,6 +162,24 @@ std::string FirstCharacters(const std::string& text, std::size_t count) {
         }
     }
     return text;
+}
+
+// At most count characters of a name, cut after a whole word where one ends far enough in,
+// without the spaces and punctuation the cut leaves at its end (a "_" stands for a
+// character a sheet name may not hold).
+std::string ShortenedAtWord(const std::string& name, std::size_t count) {
+    std::string cut = FirstCharacters(name, count);
+    if (cut.size() == name.size()) return cut;
+    const bool midWord = name[cut.size()] != ' ';
+    const std::size_t space = cut.rfind(' ');
+    if (midWord && space != std::string::npos &&
+        CharacterCount(std::string_view(cut).substr(0, space)) >= kShortestCutAtWord) {
+        cut.resize(space);
+    }
+    while (!cut.empty() && std::string_view(" ,.;-_").find(cut.back()) != std::string_view::npos) {
+        cut.pop_back();
+    }
+    return cut.empty() ? FirstCharacters(name, count) : cut;
 }
 
 // Sheet names are compared without regard to case, Cyrillic letters included.
@@ -89,28 +203,32 @@ std::string Folded(const std::string& text) {
 
 void WriteSummarySheet(lxw_worksheet* sheet, const std::vector<TestAnalysis>& tests,
                        const Formats& formats) {
-    WriteHeadings(sheet, 0, {"Тест", "Файл теста", "Прошли", "Средний %", "Медиана %"}, formats);
+    ColumnWidths widths;
+    SetUpForPrinting(sheet);
+    worksheet_set_row(sheet, 0, kHeaderRowHeight, nullptr);
+    WriteHeadings(sheet, 0, {"Тест", "Файл теста", "Прошли", "Средний %", "Медиана %"}, formats,
+                  widths);
     lxw_row_t row = 1;
     for (const TestAnalysis& test : tests) {
-        worksheet_write_string(sheet, row, 0, test.testTitle.c_str(), nullptr);
-        worksheet_write_string(sheet, row, 1, test.testFile.c_str(), nullptr);
-        worksheet_write_number(sheet, row, 2, test.summary.count, formats.integer);
-        worksheet_write_number(sheet, row, 3, test.summary.meanPercent, formats.percent);
-        worksheet_write_number(sheet, row, 4, test.summary.medianPercent, formats.percent);
+        WriteText(sheet, row, 0, test.testTitle, widths);
+        WriteText(sheet, row, 1, test.testFile, widths);
+        WriteNumber(sheet, row, 2, test.summary.count, formats.integer, widths);
+        WriteNumber(sheet, row, 3, test.summary.meanPercent, formats.percent, widths);
+        WriteNumber(sheet, row, 4, test.summary.medianPercent, formats.percent, widths);
         ++row;
     }
+    worksheet_autofilter(sheet, 0, 0, row - 1, 4);
     ++row;
-    WriteHeadings(sheet, row++, {"Тест", "Оценка", "Сколько"}, formats);
+    WriteHeadings(sheet, row++, {"Тест", "Оценка", "Сколько"}, formats, widths);
     for (const TestAnalysis& test : tests) {
         for (const auto& [mark, count] : test.summary.marks) {
-            worksheet_write_string(sheet, row, 0, test.testTitle.c_str(), nullptr);
-            worksheet_write_string(sheet, row, 1, mark.c_str(), nullptr);
-            worksheet_write_number(sheet, row, 2, count, formats.integer);
+            WriteText(sheet, row, 0, test.testTitle, widths);
+            WriteText(sheet, row, 1, mark, widths);
+            WriteNumber(sheet, row, 2, count, formats.integer, widths);
             ++row;
         }
     }
-    worksheet_set_column(sheet, 0, 1, 32, nullptr);
-    worksheet_set_column(sheet, 2, 4, 12, nullptr);
+    widths.Apply(sheet);
 }
 
 // The answers of a typed, ordered or paired question as a teacher reads them: the text
@@ -128,10 +246,26 @@ std::string AnswersGivenText(const QuestionOutcome& question) {
     return text;
 }
 
+// The least and the most points each question of a test could give, by question number:
+// the same unless the test changed between its results.
+using QuestionMaxima = std::map<int, std::pair<int, int>>;
+
+// A question's heading: its number, and under it the most points it gives.
+std::string QuestionHeading(int number, const QuestionMaxima& maxima) {
+    std::string heading = "Вопрос " + std::to_string(number);
+    const auto found = maxima.find(number);
+    if (found == maxima.end()) return heading;
+    const auto [least, most] = found->second;
+    const std::string range =
+        least == most ? std::to_string(most) : std::to_string(least) + "–" + std::to_string(most);
+    return heading + "\n(макс. " + range + ")";
+}
+
 // A test's sheet while its rows are written: the column of each question and the row that
 // comes next.
 struct TestSheet {
     lxw_worksheet* sheet = nullptr;
+    ColumnWidths widths;
     std::map<int, lxw_col_t> columns;  // by question number
     // The questions whose answers are typed, ordered or paired: the answers given stand in
     // a column of their own beside the points, since no answer number tells them.
@@ -139,62 +273,66 @@ struct TestSheet {
     lxw_row_t next = 1;
 };
 
-TestSheet StartTestSheet(lxw_worksheet* sheet, const TestAnalysis& test, const Formats& formats) {
+TestSheet StartTestSheet(lxw_worksheet* sheet, const TestAnalysis& test,
+                         const QuestionMaxima& maxima, const Formats& formats) {
     TestSheet started;
     started.sheet = sheet;
+    SetUpForPrinting(sheet);
+    worksheet_set_row(sheet, 0, kHeaderRowHeight, nullptr);
     std::vector<std::string> headings = {"Время",  "Тестируемый",    "Компьютер",
                                          "Баллы",  "Максимум",       "Процент",
                                          "Оценка", "Уходов из окна", "Секунд вне окна"};
     lxw_col_t next = static_cast<lxw_col_t>(headings.size());
     for (const QuestionAnalysis& question : test.questions) {
         started.columns[question.number] = next++;
-        headings.push_back("Вопрос " + std::to_string(question.number));
+        headings.push_back(QuestionHeading(question.number, maxima));
         if (!question.typedAnswers.empty() || !question.placedShares.empty()) {
             started.answerColumns[question.number] = next++;
             headings.push_back("Ответ " + std::to_string(question.number));
         }
     }
-    WriteHeadings(sheet, 0, headings, formats);
-    worksheet_freeze_panes(sheet, 1, 0);
-    worksheet_set_column(sheet, 0, 2, 20, nullptr);
+    WriteHeadings(sheet, 0, headings, formats, started.widths);
     return started;
 }
 
 void WriteResultRow(TestSheet& test, const ResultEvent& event, const Formats& formats) {
     lxw_worksheet* sheet = test.sheet;
+    ColumnWidths& widths = test.widths;
     const lxw_row_t row = test.next++;
-    worksheet_write_string(sheet, row, 0, event.time.c_str(), nullptr);
-    worksheet_write_string(sheet, row, 1, event.name.c_str(), nullptr);
-    worksheet_write_string(sheet, row, 2, event.computer.c_str(), nullptr);
-    worksheet_write_number(sheet, row, 3, event.points, formats.integer);
-    worksheet_write_number(sheet, row, 4, event.maxPoints, formats.integer);
-    worksheet_write_number(sheet, row, 5, event.percent, formats.percent);
-    worksheet_write_string(sheet, row, 6, event.mark.c_str(), nullptr);
-    worksheet_write_number(sheet, row, 7, event.awayCount, formats.integer);
-    worksheet_write_number(sheet, row, 8, event.awaySeconds, formats.integer);
+    WriteTime(sheet, row, 0, event.time, formats, widths);
+    WriteText(sheet, row, 1, event.name, widths);
+    WriteText(sheet, row, 2, event.computer, widths);
+    WriteNumber(sheet, row, 3, event.points, formats.integer, widths);
+    WriteNumber(sheet, row, 4, event.maxPoints, formats.integer, widths);
+    WriteNumber(sheet, row, 5, event.percent, formats.percent, widths);
+    WriteText(sheet, row, 6, event.mark, widths);
+    WriteNumber(sheet, row, 7, event.awayCount, formats.integer, widths);
+    WriteNumber(sheet, row, 8, event.awaySeconds, formats.integer, widths);
     for (const QuestionOutcome& question : event.questions) {
         const auto column = test.columns.find(question.number);
         if (column == test.columns.end()) continue;
-        worksheet_write_number(sheet, row, column->second, question.points, formats.integer);
+        WriteNumber(sheet, row, column->second, question.points, formats.integer, widths);
         const auto answers = test.answerColumns.find(question.number);
         if (answers == test.answerColumns.end()) continue;
-        worksheet_write_string(sheet, row, answers->second, AnswersGivenText(question).c_str(),
-                               nullptr);
+        WriteText(sheet, row, answers->second, AnswersGivenText(question), widths);
     }
 }
 
 // The item analysis under the question columns, a row at a time: a sheet written as its
-// rows come takes no cell above the row it is at.
-void WriteItemAnalysis(TestSheet& test, const TestAnalysis& analysis, const Formats& formats) {
+// rows come takes no cell above the row it is at. The filter and the widths are set once
+// the rows are known.
+void FinishTestSheet(TestSheet& test, const TestAnalysis& analysis, const Formats& formats) {
+    worksheet_autofilter(test.sheet, 0, 0, test.next - 1, test.widths.Count() - 1);
+    test.widths.Apply(test.sheet);
     const lxw_row_t difficulty = test.next + 1;
     worksheet_write_string(test.sheet, difficulty, 0, "Трудность (доля полных баллов)",
-                           formats.heading);
+                           formats.label);
     for (const QuestionAnalysis& question : analysis.questions) {
         worksheet_write_number(test.sheet, difficulty, test.columns[question.number],
                                question.difficulty, formats.share);
     }
     worksheet_write_string(test.sheet, difficulty + 1, 0, "Различение (верхние − нижние 27 %)",
-                           formats.heading);
+                           formats.label);
     for (const QuestionAnalysis& question : analysis.questions) {
         worksheet_write_number(test.sheet, difficulty + 1, test.columns[question.number],
                                question.discrimination, formats.fraction);
@@ -203,15 +341,30 @@ void WriteItemAnalysis(TestSheet& test, const TestAnalysis& analysis, const Form
 
 // The figures of the summary and of the item analysis, from a first pass over the results;
 // count is how many results that pass saw, so that a second pass writes the same ones.
-std::vector<TestAnalysis> AnalyseAll(const EachResult& results, std::size_t& count) {
+struct FirstPass {
+    std::vector<TestAnalysis> tests;
+    std::unordered_map<std::string, QuestionMaxima> maxima;  // by ResultAnalysis::TestKey
+    std::size_t count = 0;
+};
+
+FirstPass AnalyseAll(const EachResult& results) {
     ResultAnalysis analysis;
-    count = 0;
-    results([&analysis, &count](const ResultEvent& event) {
-        ++count;
+    FirstPass pass;
+    results([&analysis, &pass](const ResultEvent& event) {
+        ++pass.count;
         if (event.kind != ResultEvent::Kind::Finished) return;
         analysis.Add(event.testTitle, event.testFile, event.percent, event.mark, event.questions);
+        QuestionMaxima& maxima = pass.maxima[ResultAnalysis::TestKey(event)];
+        for (const QuestionOutcome& question : event.questions) {
+            const auto [at, added] = maxima.try_emplace(
+                question.number, std::pair{question.maxPoints, question.maxPoints});
+            if (added) continue;
+            at->second.first = std::min(at->second.first, question.maxPoints);
+            at->second.second = std::max(at->second.second, question.maxPoints);
+        }
     });
-    return analysis.Tests();
+    pass.tests = analysis.Tests();
+    return pass;
 }
 
 }  // namespace
@@ -225,14 +378,14 @@ std::string XlsxExport::SheetName(const std::string& title, std::vector<std::str
     while (!name.empty() && name.front() == '\'') name.erase(0, 1);
     while (!name.empty() && name.back() == '\'') name.pop_back();
     if (name.empty()) name = "Тест";
-    std::string candidate = FirstCharacters(name, kSheetNameLength);
+    std::string candidate = ShortenedAtWord(name, kSheetNameLength);
     for (int n = 2;; ++n) {
         const bool used = std::any_of(taken.begin(), taken.end(), [&](const std::string& other) {
             return Folded(other) == Folded(candidate);
         });
         if (!used) break;
         const std::string suffix = " (" + std::to_string(n) + ")";
-        candidate = FirstCharacters(name, kSheetNameLength - CharacterCount(suffix)) + suffix;
+        candidate = ShortenedAtWord(name, kSheetNameLength - CharacterCount(suffix)) + suffix;
     }
     taken.push_back(candidate);
     return candidate;
@@ -269,8 +422,9 @@ bool XlsxExport::Write(const std::string& path, const std::vector<ResultEvent>& 
 }
 
 bool XlsxExport::WriteEach(const std::string& path, const EachResult& results, std::string& error) {
-    std::size_t count = 0;
-    const std::vector<TestAnalysis> tests = AnalyseAll(results, count);
+    const FirstPass pass = AnalyseAll(results);
+    const std::vector<TestAnalysis>& tests = pass.tests;
+    const std::size_t count = pass.count;
     // Each sheet written as its rows come keeps a temporary file open until the book is
     // closed: a book of very many tests is made in memory instead.
     lxw_workbook_options options{};
@@ -291,7 +445,9 @@ bool XlsxExport::WriteEach(const std::string& path, const EachResult& results, s
         lxw_worksheet* sheet = workbook_add_worksheet(book, name.c_str());
         if (sheet == nullptr) continue;
         sheetOf.emplace(test.key, sheets.size());
-        sheets.push_back(StartTestSheet(sheet, test, formats));
+        const auto maxima = pass.maxima.find(test.key);
+        sheets.push_back(StartTestSheet(
+            sheet, test, maxima != pass.maxima.end() ? maxima->second : QuestionMaxima(), formats));
     }
     std::size_t seen = 0;
     results([&](const ResultEvent& event) {
@@ -301,7 +457,7 @@ bool XlsxExport::WriteEach(const std::string& path, const EachResult& results, s
     });
     for (const TestAnalysis& test : tests) {
         const auto sheet = sheetOf.find(test.key);
-        if (sheet != sheetOf.end()) WriteItemAnalysis(sheets[sheet->second], test, formats);
+        if (sheet != sheetOf.end()) FinishTestSheet(sheets[sheet->second], test, formats);
     }
     errno = 0;
     const lxw_error result = workbook_close(book);

@@ -41,6 +41,9 @@ int WriteMinimalWorkbook(int rows, const char* path) {
     if (book == nullptr) return EXIT_FAILURE;
     lxw_format* integer = workbook_add_format(book);
     format_set_num_format(integer, "0");
+    lxw_format* time = workbook_add_format(book);
+    format_set_num_format(time, "dd.mm.yyyy hh:mm");
+    lxw_datetime when{2026, 3, 14, 9, 5, 0};
     lxw_worksheet* sheets[kTests];
     lxw_row_t next[kTests];
     for (int t = 0; t < kTests; ++t) {
@@ -66,7 +69,7 @@ int WriteMinimalWorkbook(int rows, const char* path) {
             maximum += most;
         }
         const double percent = points * 100.0 / maximum;
-        worksheet_write_string(sheet, r, 0, "2026-03-14T09:05:00+03:00", nullptr);
+        worksheet_write_datetime(sheet, r, 0, &when, time);
         worksheet_write_string(sheet, r, 1, name.c_str(), nullptr);
         worksheet_write_string(sheet, r, 2, computer.c_str(), nullptr);
         worksheet_write_number(sheet, r, 3, points, integer);
