@@ -19,6 +19,10 @@ bool IsSpace(char c) {
     return IsAsciiSpace(static_cast<unsigned char>(c));
 }
 
+bool SameLetter(char a, char b) {
+    return AsciiUpper(static_cast<unsigned char>(a)) == AsciiUpper(static_cast<unsigned char>(b));
+}
+
 // Reads the outline off a TestSource that holds the UTF-8 text as it is, so that the
 // scanner's positions are the text's byte offsets. The loaded text ends with an appended
 // CR LF, which no span reaches.
@@ -254,7 +258,7 @@ private:
     bool NameIs(int p, std::string_view name) const {
         std::size_t i = Offset(p) + 1;
         for (char c : name) {
-            if (i >= m_text.size() || AsciiUpper(m_text[i]) != AsciiUpper(c)) return false;
+            if (i >= m_text.size() || !SameLetter(m_text[i], c)) return false;
             ++i;
         }
         return i < m_text.size() && (IsSpace(m_text[i]) || m_text[i] == '>');
@@ -262,13 +266,10 @@ private:
 
     std::size_t FindCaseless(std::size_t from, std::string_view needle) const {
         const auto it = std::search(m_text.begin() + static_cast<std::ptrdiff_t>(from),
-                                    m_text.end(), needle.begin(), needle.end(),
-                                    [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); });
+                                    m_text.end(), needle.begin(), needle.end(), SameLetter);
         return it == m_text.end() ? std::string_view::npos
                                   : static_cast<std::size_t>(it - m_text.begin());
     }
-
-    static char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
     // Numbers as the program reads them from a value: blanks, a sign, digits.
     static int AtoiOf(std::string_view value) {

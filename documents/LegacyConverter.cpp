@@ -1,6 +1,7 @@
 #include "documents/LegacyConverter.h"
 
 #include "documents/Ascii.h"
+#include "documents/CountDownScript.h"
 #include "text/Cp1251.h"
 
 namespace ardo {
@@ -20,15 +21,7 @@ constexpr std::string_view kBodyStart =
 constexpr std::string_view kHeadings =
     "<h2>ТЕСТ: <insert item=\"testname\"></h2>\n"
     "<h3>ЭКЗАМЕНУЕМЫЙ: <INSERT item=\"username\"></h3>\n"
-    "<hr><p id=\"TimeStamp\">Время:</p><hr>\n"
-    "<script language=\"JavaScript\"> Time ="_cp1251;
-constexpr std::string_view kTimerScript =
-    ";\nfunction NextSecond()\n{\n  if(Time!=0)\n  {\n    setTimeout('NextSecond()',1000);\n"
-    "    Time --;\n    text = 'Время: ';\n    if(Time<36000){ text+='0';}\n"
-    "    text+=Math.floor(Time/3600)+':';\n    if(Time%3600<600){ text+='0';}\n"
-    "    text+=Math.floor((Time%3600)/60)+':';\n    if(Time%60<10){ text+='0';}\n"
-    "    text+=Time%60;\n    TimeStamp.innerText = text;\n  }\n  else\n  {\n"
-    "    alert('Ваше время истекло');\n    SendResault();\n  }\n}\n</script>\n"_cp1251;
+    "<hr>"_cp1251;
 constexpr std::string_view kQuestionStart =
     "<question type=\"radio\" qbgcolor=\"#FFEAEC\" abgcolor=\"#FEFFEA\">\n<b>";
 constexpr std::string_view kTail =
@@ -141,8 +134,11 @@ private:
     void WriteTimer() {
         m_out += kBodyStart;
         m_out += kHeadings;
+        m_out += kCountDownClock;
+        m_out += "<hr>\n";
+        m_out += kCountDownStart;
         m_out += std::to_string(TimeLimitMinutes() * 60);
-        m_out += kTimerScript;
+        m_out += kCountDownScript;
     }
 
     std::size_t FirstDivision() const {
