@@ -1,12 +1,16 @@
 #include "assessment/Rescoring.h"
 
+#include <filesystem>
+
 #include "assessment/Scoring.h"
 #include "assessment/SubmittedFields.h"
 #include "assessment/TypedAnswer.h"
 #include "documents/RequestProtocol.h"
 #include "results/AnswerCell.h"
+#include "results/EventStamp.h"
 #include "results/ResultAnalysis.h"
 #include "text/Cp1251.h"
+#include "text/HtmlText.h"
 
 namespace ardo {
 
@@ -99,6 +103,30 @@ std::string Rescoring::Query(const ResultEvent& recorded) const {
 
 ScoredResult Rescoring::Score(const ResultEvent& recorded) const {
     return Scoring(m_source).Score(SubmittedFields(Query(recorded)));
+}
+
+ResultEvent Rescoring::Replacement(const ResultEvent& recorded) const {
+    const ScoredResult now = Score(recorded);
+    ResultEvent replacement = recorded;
+    replacement.id = NewEventId();
+    replacement.replacesId = recorded.id;
+    replacement.points = now.achieved;
+    replacement.maxPoints = now.maximum;
+    replacement.percent = now.Percent();
+    replacement.mark = PlainTextFromHtml(now.ShownMarkText());
+    replacement.questions = now.Outcomes();
+    return replacement;
+}
+
+bool Rescoring::Changes(const ResultEvent& recorded, const ResultEvent& replacement) {
+    return recorded.points != replacement.points || recorded.maxPoints != replacement.maxPoints ||
+           recorded.mark != replacement.mark;
+}
+
+bool Rescoring::IsOfTest(const ResultEvent& recorded, const std::string& testFile) {
+    return recorded.kind == ResultEvent::Kind::Finished &&
+           std::filesystem::path(recorded.testFile).filename() ==
+               std::filesystem::path(testFile).filename();
 }
 
 }  // namespace ardo

@@ -20,6 +20,18 @@ public:
     // The request the recorded answers make.
     std::string Query(const ResultEvent& recorded) const;
 
+    // The result that replaces the recorded one once it is scored again: a new id, the
+    // recorded one's id as the one it replaces, the points, mark and questions of the new
+    // score, and all else as recorded (the attempt, its time, the test-taker, the test's
+    // title and file), so that it stands where the recorded one stood.
+    ResultEvent Replacement(const ResultEvent& recorded) const;
+    // Whether the replacement gives other points, another maximum or another mark.
+    static bool Changes(const ResultEvent& recorded, const ResultEvent& replacement);
+    // Whether a recorded result is one of the test at testFile: a finished result of a
+    // file of that name (results keep the path on the computer that wrote them, which the
+    // teacher's copy of the test need not share).
+    static bool IsOfTest(const ResultEvent& recorded, const std::string& testFile);
+
 private:
     const TestSource& m_source;
 };

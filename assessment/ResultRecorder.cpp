@@ -113,6 +113,19 @@ std::optional<SpooledEvent> ResultRecorder::FinishedRecord(const TestSource& sou
     return record;
 }
 
+std::optional<SpooledEvent> ResultRecorder::RegradedRecord(const ResultEvent& replacement,
+                                                           const std::string& resultsFile) const {
+    if (resultsFile.empty() && !m_toServer) return std::nullopt;
+    SpooledEvent record;
+    record.id = replacement.id;
+    record.row = ResultsFile::Row(replacement);
+    if (!resultsFile.empty()) {
+        record.destinations.push_back({SpoolDestination::Kind::ResultsFile, resultsFile});
+    }
+    AddServer(record);
+    return record;
+}
+
 void ResultRecorder::RecordStarted(const TestSource& source, const std::string& query) {
     std::string ignored;  // a test page has no place to say it
     if (const std::optional<SpooledEvent> record = StartedRecord(source, query)) {

@@ -35,6 +35,12 @@ public:
     std::optional<SpooledEvent> FinishedRecord(const TestSource& source, const ScoredResult& result,
                                                const std::string& attemptId = {}) const;
 
+    // The record of a regrade's result (Rescoring::Replacement): into the results file it
+    // is to join beside the one it replaces (none when empty, as for results read from the
+    // server), and to the server when there is one; none when it has nowhere to go.
+    std::optional<SpooledEvent> RegradedRecord(const ResultEvent& replacement,
+                                               const std::string& resultsFile) const;
+
     // Writes a composed record: into the spool first (synced), then to the journal and the
     // results file, struck off the spool at each that takes it. Returns what became of the
     // journal record (NotAsked for a record without one). When the journal or the results

@@ -11,6 +11,7 @@
 
 #include "assessment/Journal.h"
 #include "assessment/Rescoring.h"
+#include "assessment/ResultRecorder.h"
 #include "assessment/SpoolDelivery.h"
 #include "assessment/TestQuestions.h"
 #include "documents/TestSource.h"
@@ -27,6 +28,7 @@
 #include "text/HtmlText.h"
 #include "text/JsonText.h"
 #include "text/NumberText.h"
+#include "tools/PasswordInput.h"
 #include "tools/ServerCommands.h"
 #include "tools/ToolCommand.h"
 
@@ -39,7 +41,7 @@ constexpr std::string_view kUsage =
     "       ardo-tool results export --xlsx|--csv OUT [--test TITLE] [--name TEXT] "
     "[--from YYYY-MM-DD] [--to YYYY-MM-DD] [--attempts all|best|first|last] FILE...\n"
     "       ardo-tool results import-journal JOURNAL [RESULTS]\n"
-    "       ardo-tool results regrade TEST FILE...\n"
+    "       ardo-tool results regrade [--write] [--password-stdin] TEST FILE...\n"
     "       ardo-tool results push\n"
     "       ardo-tool results init-server";
 
@@ -466,55 +468,124 @@ std::string PointsAndMark(int points, int maxPoints, const std::string& mark) {
     return text;
 }
 
-// Scores every recorded result of the test again, from the answers its results record
-// kept, against the test as it stands now, and shows the old and the new points and marks
-// side by side. The results files are left as they are.
-int RunRegrade(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    if (arguments.size() < 2 ||
-        std::any_of(arguments.begin(), arguments.end(),
-                    [](const std::string& a) { return a.starts_with("--"); })) {
-        return Usage(err);
-    }
-    const std::string& testFile = arguments[0];
-    TestSource source;
-    if (!source.Open(testFile)) {
+// Opens the test to regrade; an encoded or sealed test only with its password, since its
+// scores are its answer key. False, with the reason told, when it cannot be used.
+bool OpenTestToRegrade(const std::string& testFile, bool passwordFromStdin, TestSource& source,
+                       std::ostream& err) {
+    if (!source.Open(testFile) && !source.IsLocked()) {
         err << "тест не открывается: " << testFile << '\n';
-        return kExitFailure;
+        return false;
     }
-    if (source.IsEncoded()) {
-        err << "тест зашифрован: пересчитать его баллы можно в окне результатов после пароля: "
-            << testFile << '\n';
-        return kExitFailure;
+    if (!source.IsEncoded() && !source.IsLocked()) return true;
+    PasswordInput input(passwordFromStdin);
+    const std::optional<std::string> password = input.Ask("Пароль теста: ");
+    if (!password) {
+        err << "ardo-tool: " << input.Problem() << '\n';
+        return false;
     }
-    const std::string testName = std::filesystem::path(testFile).filename().string();
-    const Rescoring rescoring(source);
-    int results = 0, changed = 0;
-    bool anyOpened = false;
-    for (auto file = arguments.begin() + 1; file != arguments.end(); ++file) {
-        ResultsReader::Report report;
-        anyOpened = ResultsReader::ReadFile(*file, report) || anyOpened;
-        for (const std::string& problem : report.problems) err << problem << '\n';
-        for (const ResultEvent& event : report.events) {
-            if (event.kind != ResultEvent::Kind::Finished ||
-                std::filesystem::path(event.testFile).filename().string() != testName) {
-                continue;
-            }
-            const ScoredResult now = rescoring.Score(event);
-            const std::string mark = PlainTextFromHtml(now.ShownMarkText());
-            const bool differs = now.achieved != event.points || now.maximum != event.maxPoints ||
-                                 mark != event.mark;
-            ++results;
-            if (differs) ++changed;
-            out << event.time << "  " << event.name << ": было "
-                << PointsAndMark(event.points, event.maxPoints, event.mark) << ", стало "
-                << PointsAndMark(now.achieved, now.maximum, mark)
-                << (differs ? "  — изменится" : "") << '\n';
+    switch (source.Unlock(*password)) {
+        case TestSource::PasswordCheck::Accepted:
+            return true;
+        case TestSource::PasswordCheck::Wrong:
+            err << "ardo-tool: неверный пароль теста: " << testFile << '\n';
+            return false;
+        case TestSource::PasswordCheck::Refused:
+            break;
+    }
+    PrintMessage(err, source.Status());
+    return false;
+}
+
+// The regrade's results for the server go through the spool, as every result does, and are
+// handed on at once; what the server cannot take now waits there for the next push.
+int SendRegradedToServer(const std::vector<ResultEvent>& replacements, const Settings& settings,
+                         std::ostream& out, std::ostream& err) {
+    if (settings.resultsServer.empty() || replacements.empty()) return kExitSuccess;
+    ResultSpool spool(ResultSpool::DefaultFolder());
+    const ResultRecorder recorder(true, spool);
+    for (const ResultEvent& replacement : replacements) {
+        std::string error;
+        if (!spool.Keep(*recorder.RegradedRecord(replacement, ""), error)) {
+            err << "ardo-tool: " << error << '\n';
+            return kExitFailure;
         }
     }
+    return ReportServerPush(SpoolDelivery::HandOn(spool, settings.resultsServer, false), out, err);
+}
+
+// Scores the latest recorded result of every attempt at the test again, from the answers
+// its results record kept, against the test as it stands now, and shows the old and the
+// new points and marks side by side. With --write each result that changes gets a new
+// result naming it as the one it replaces, appended to the file it was read from (and sent
+// to the results server when the settings name one); the old results stay as they are.
+int RunRegrade(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    bool write = false;
+    bool passwordFromStdin = false;
+    std::vector<std::string> positional;
+    for (const std::string& argument : arguments) {
+        if (argument == "--write") {
+            write = true;
+        } else if (argument == "--password-stdin") {
+            passwordFromStdin = true;
+        } else if (argument.starts_with("--")) {
+            return Usage(err);
+        } else {
+            positional.push_back(argument);
+        }
+    }
+    if (positional.size() < 2) return Usage(err);
+    const std::string& testFile = positional[0];
+    const std::vector<std::string> files(positional.begin() + 1, positional.end());
+    TestSource source;
+    if (!OpenTestToRegrade(testFile, passwordFromStdin, source, err)) return kExitFailure;
+    const Settings settings = write ? Settings::Load(err) : Settings();
+
+    // Every file is read before any is written, so that a regrade's result is never
+    // regraded again in the same run and the latest result of each attempt is the one
+    // scored, whichever file holds what it replaced.
+    std::vector<ResultsReader::Report> reports(files.size());
+    ResultSelection latest;
+    bool anyOpened = false;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        anyOpened = ResultsReader::ReadFile(files[f], reports[f]) || anyOpened;
+        for (const std::string& problem : reports[f].problems) err << problem << '\n';
+        for (const ResultEvent& event : reports[f].events) latest.Survey(event);
+    }
     if (!anyOpened) return kExitFailure;
-    out << "результатов теста: " << results << ", изменятся: " << changed
-        << "; файлы результатов не изменены\n";
-    return kExitSuccess;
+
+    const Rescoring rescoring(source);
+    int results = 0;
+    std::vector<ResultEvent> written;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        std::vector<ResultsFile::IdentifiedRow> rows;
+        for (const ResultEvent& event : reports[f].events) {
+            if (!Rescoring::IsOfTest(event, testFile) || !latest.Takes(event)) continue;
+            const ResultEvent now = rescoring.Replacement(event);
+            const bool differs = Rescoring::Changes(event, now);
+            ++results;
+            out << event.time << "  " << event.name << ": было "
+                << PointsAndMark(event.points, event.maxPoints, event.mark) << ", стало "
+                << PointsAndMark(now.points, now.maxPoints, now.mark)
+                << (differs ? "  — изменится" : "") << '\n';
+            if (!differs) continue;
+            rows.push_back({now.id, ResultsFile::Row(now)});
+            written.push_back(now);
+        }
+        std::string error;
+        if (write && !rows.empty() && ResultsFile::AppendRowsOnce(files[f], rows, error) < 0) {
+            err << "ardo-tool: " << error << '\n';
+            return kExitFailure;
+        }
+    }
+    const int changed = static_cast<int>(written.size());
+    if (!write) {
+        out << "результатов теста: " << results << ", изменятся: " << changed
+            << "; файлы результатов не изменены (запишет --write)\n";
+        return kExitSuccess;
+    }
+    out << "результатов теста: " << results << ", записано новых результатов: " << changed
+        << "; прежние результаты сохранены\n";
+    return SendRegradedToServer(written, settings, out, err);
 }
 
 }  // namespace

@@ -7,12 +7,18 @@
 namespace ardo {
 
 // ardo-tool results SUBCOMMAND ...: the results files headless.
-//   summary [--format text|json] FILE...   summary and item analysis per test
-//   export --xlsx|--csv OUT [--test TITLE] [--name TEXT] [--from DATE] [--to DATE] FILE...
+//   summary [--format text|json] [--attempts CHOICE] FILE...
+//                                          summary and item analysis per test
+//   export --xlsx|--csv OUT [--test TITLE] [--name TEXT] [--from DATE] [--to DATE]
+//          [--attempts all|best|first|last] FILE...
 //                                          the finished results of the test of that title,
 //                                          whose name holds the text in any letter case,
 //                                          from one day to another (YYYY-MM-DD), as the
-//                                          results window's filters choose them
+//                                          results window's filters choose them; both
+//                                          take the latest of a regraded result
+//   regrade [--write] [--password-stdin] TEST FILE...
+//                                          the test's results scored again, old and new
+//                                          side by side; --write records the new ones
 //   import-journal JOURNAL [RESULTS]       an HTML journal's records as results rows
 //   push                                   hands spooled records on, to the server too
 //   init-server                            creates the results server's tables

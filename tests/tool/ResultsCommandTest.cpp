@@ -287,6 +287,112 @@ TEST_F(ResultsCommandTest, RegradeShowsOldAndNewSideBySide) {
     EXPECT_EQ(RunTool({"results", "regrade", m_folder.File("nothing.q"), results}).status, 1);
 }
 
+// A class regraded after a score is corrected: each result that changes gets a new result
+// naming the one it replaces, in the same attempt, appended after the old rows, which stay
+// byte for byte; a result regraded before is regraded from its latest; the summary and the
+// export then count the latest alone, and a second run finds nothing to write.
+TEST_F(ResultsCommandTest, RegradeWithWriteRecordsNewResultsAndKeepsTheOld) {
+    const struct {
+        const char* name;
+        int points;
+        const char* mark;
+        std::vector<QuestionOutcome> questions;
+    } pupils[] = {
+        {"Анна", 2, "хорошо", {{1, 1, 1, "1"}, {2, 1, 1, "1"}}},
+        {"Олег", 1, "плохо", {{1, 1, 1, "1"}, {2, 0, 1, "2"}}},
+        {"Вера", 0, "плохо", {{1, 0, 1, "2"}, {2, 0, 1, "2"}}},
+        {"Пётр", 1, "плохо", {{1, 0, 1, "2"}, {2, 1, 1, "1"}}},
+    };
+    std::string rows = ResultsFile::HeaderRow();
+    std::vector<ResultEvent> recorded;
+    for (const auto& pupil : pupils) {
+        ResultEvent start;
+        start.id = NewEventId();
+        start.time = "2026-12-24T09:50:00+00:00";
+        start.testTitle = "Дроби & доли";
+        start.testFile = "/other/computer/fractions.q";
+        start.name = pupil.name;
+        ResultEvent event = start;
+        event.id = NewEventId();
+        event.time = "2026-12-24T10:00:00+00:00";
+        event.kind = ResultEvent::Kind::Finished;
+        event.attemptId = start.id;
+        event.points = pupil.points;
+        event.maxPoints = 2;
+        event.mark = pupil.mark;
+        event.questions = pupil.questions;
+        rows += ResultsFile::Row(start) + ResultsFile::Row(event);
+        recorded.push_back(event);
+    }
+    // Вера's result was regraded once before, to the same score.
+    ResultEvent earlier = recorded[2];
+    earlier.id = NewEventId();
+    earlier.replacesId = recorded[2].id;
+    rows += ResultsFile::Row(earlier);
+    const std::string results = m_folder.Write("log.csv", rows);
+    std::string corrected = kTest;
+    corrected.replace(corrected.find("score=\"0\">4"), 11, "score=\"1\">4");
+    m_folder.Write("fractions.q", Utf8ToCp1251(corrected));
+
+    const ToolRun run = RunTool({"results", "regrade", "--write", m_test, results});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("результатов теста: 4, записано новых результатов: 2; прежние "
+                           "результаты сохранены\n"),
+              std::string::npos)
+        << run.out;
+    const std::string after = ReadBytes(results);
+    ASSERT_TRUE(after.starts_with(rows));
+    const std::vector<ResultEvent> events = Read(results);
+    ASSERT_EQ(events.size(), 11u);
+    const ResultEvent& oleg = events[9];
+    EXPECT_EQ(oleg.name, "Олег");
+    EXPECT_EQ(oleg.replacesId, recorded[1].id);
+    EXPECT_EQ(oleg.attemptId, recorded[1].attemptId);
+    EXPECT_EQ(oleg.time, recorded[1].time);
+    EXPECT_NE(oleg.id, recorded[1].id);
+    EXPECT_EQ(oleg.points, 2);
+    EXPECT_EQ(oleg.mark, "хорошо");
+    EXPECT_EQ(oleg.questions[1].points, 1);
+    EXPECT_EQ(oleg.questions[1].answers, "2");
+    const ResultEvent& vera = events[10];
+    EXPECT_EQ(vera.name, "Вера");
+    EXPECT_EQ(vera.replacesId, earlier.id);
+    EXPECT_EQ(vera.points, 1);
+    EXPECT_EQ(vera.mark, "плохо");
+
+    // The summary and the export see four results, the latest of each.
+    const ToolRun summary = RunTool({"results", "summary", "--format", "json", results});
+    ASSERT_EQ(summary.status, 0) << summary.err;
+    EXPECT_NE(summary.out.find("\"count\": 4, \"meanPercent\": 75,"), std::string::npos)
+        << summary.out;
+    EXPECT_NE(summary.out.find("{\"mark\": \"хорошо\", \"count\": 2}"), std::string::npos)
+        << summary.out;
+    const std::string csv = m_folder.File("out.csv");
+    const ToolRun exported = RunTool({"results", "export", "--csv", csv, results});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(exported.out.find("выгружено результатов: 4"), std::string::npos) << exported.out;
+
+    const ToolRun again = RunTool({"results", "regrade", "--write", m_test, results});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("записано новых результатов: 0"), std::string::npos) << again.out;
+    EXPECT_EQ(ReadBytes(results), after);
+}
+
+// An encoded test's scores are its answer key: the regrade asks for its password.
+TEST_F(ResultsCommandTest, RegradeOfAnEncodedTestNeedsItsPassword) {
+    const std::string results = m_folder.Write("log.csv", ResultsFile::HeaderRow());
+    const std::string encoded = m_folder.File("encoded.q");
+    ASSERT_EQ(RunTool({"encrypt", "--password-stdin", m_test, encoded}, "секрет\n").status, 0);
+    const ToolRun wrong =
+        RunTool({"results", "regrade", "--password-stdin", encoded, results}, "другой\n");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.err.find("неверный пароль теста"), std::string::npos) << wrong.err;
+    const ToolRun right =
+        RunTool({"results", "regrade", "--password-stdin", encoded, results}, "секрет\n");
+    EXPECT_EQ(right.status, 0) << right.err;
+    EXPECT_NE(right.out.find("результатов теста: 0"), std::string::npos) << right.out;
+}
+
 TEST_F(ResultsCommandTest, WrongCommandLinesAreUsageErrors) {
     for (const std::vector<std::string>& arguments :
          std::vector<std::vector<std::string>>{{"results"},
