@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <map>
 #include <unordered_map>
 
@@ -20,18 +21,27 @@ constexpr std::size_t kSheetNameLength = 31;
 // A cut at a word is taken when it keeps at least this much of the name.
 constexpr std::size_t kShortestCutAtWord = 12;
 // Columns are as wide as their contents, within these bounds (in characters).
-constexpr double kNarrowestColumn = 6;
+constexpr double kNarrowestColumn = 4;
 constexpr double kWidestColumn = 40;
-// The header row holds two lines: a question's number above its maximum.
+// The header row holds two lines of a heading; turned upright, a question's heading needs
+// the height of its longer line.
 constexpr double kHeaderRowHeight = 30;
+constexpr double kUprightHeaderRowHeight = 72;
+// An upright heading's two lines and the filter's button, in characters across.
+constexpr double kUprightHeadingWidth = 5.5;
+// Room for the filter's button beside a heading.
+constexpr double kFilterButton = 2;
 constexpr uint8_t kPaperA4 = 9;
 // More tests than this are written in memory (see Write).
 constexpr std::size_t kMostSheetsWrittenAsTheyCome = 200;
 
 struct Formats {
     lxw_format* heading = nullptr;  // bold, wrapped at its line ends
+    lxw_format* upright = nullptr;  // the same turned to read upwards, for narrow columns
     lxw_format* label = nullptr;    // bold, for the figures under a sheet's rows
-    lxw_format* time = nullptr;     // a date cell with the time of day
+    // A text set in from the left, after a column of numbers, which stand to the right.
+    lxw_format* indented = nullptr;
+    lxw_format* time = nullptr;  // a date cell with the time of day
     lxw_format* integer = nullptr;
     lxw_format* percent = nullptr;   // a percentage as its number: 87.5
     lxw_format* share = nullptr;     // a share from 0 to 1, shown as a percentage
@@ -52,10 +62,19 @@ Formats MakeFormats(lxw_workbook* book) {
     format_set_num_format(formats.share, "0%");
     formats.fraction = workbook_add_format(book);
     format_set_num_format(formats.fraction, "0.00");
+    formats.upright = workbook_add_format(book);
+    format_set_bold(formats.upright);
+    format_set_text_wrap(formats.upright);
+    format_set_rotation(formats.upright, 90);
+    format_set_align(formats.upright, LXW_ALIGN_LEFT);
+    format_set_align(formats.upright, LXW_ALIGN_VERTICAL_BOTTOM);
     formats.label = workbook_add_format(book);
     format_set_bold(formats.label);
     formats.time = workbook_add_format(book);
     format_set_num_format(formats.time, "dd.mm.yyyy hh:mm");
+    format_set_align(formats.time, LXW_ALIGN_LEFT);
+    formats.indented = workbook_add_format(book);
+    format_set_indent(formats.indented, 1);
     return formats;
 }
 
@@ -83,11 +102,32 @@ public:
         if (column >= m_widths.size()) m_widths.resize(column + 1, 0);
         m_widths[column] = std::max(m_widths[column], characters);
     }
+    // A heading of one line may wrap once, at the space that leaves the shorter longer
+    // line; one of several lines keeps them. Beside it stands the filter's button.
+    void FitHeading(lxw_col_t column, std::string_view text) {
+        std::size_t widest = CharacterCount(text);
+        if (text.find('\n') != std::string_view::npos) {
+            widest = 0;
+            for (std::size_t start = 0; start <= text.size();) {
+                const std::size_t end = std::min(text.find('\n', start), text.size());
+                widest = std::max(widest, CharacterCount(text.substr(start, end - start)));
+                start = end + 1;
+            }
+        } else {
+            for (std::size_t space = text.find(' '); space != std::string_view::npos;
+                 space = text.find(' ', space + 1)) {
+                widest = std::min(widest, std::max(CharacterCount(text.substr(0, space)),
+                                                   CharacterCount(text.substr(space + 1))));
+            }
+        }
+        Fit(column, static_cast<double>(widest) + kFilterButton);
+    }
     lxw_col_t Count() const { return static_cast<lxw_col_t>(m_widths.size()); }
-    // Sets the widths, with room for the filter's button and a margin.
+    // Sets the widths, with a margin that keeps a number to the right apart from a text to
+    // the left of the next column.
     void Apply(lxw_worksheet* sheet) const {
         for (lxw_col_t c = 0; c < Count(); ++c) {
-            const double width = std::clamp(m_widths[c] + 3, kNarrowestColumn, kWidestColumn);
+            const double width = std::clamp(m_widths[c] + 2, kNarrowestColumn, kWidestColumn);
             worksheet_set_column(sheet, c, c, width, nullptr);
         }
     }
@@ -115,14 +155,24 @@ void WriteHeadings(lxw_worksheet* sheet, lxw_row_t row, const std::vector<std::s
     for (std::size_t c = 0; c < headings.size(); ++c) {
         const auto column = static_cast<lxw_col_t>(c);
         worksheet_write_string(sheet, row, column, headings[c].c_str(), formats.heading);
-        widths.Fit(column, headings[c]);
+        widths.FitHeading(column, headings[c]);
     }
 }
 
+// A heading turned upright over a column of short numbers, so that many questions fit
+// across a page.
+void WriteUprightHeading(lxw_worksheet* sheet, lxw_col_t column, const std::string& heading,
+                         const Formats& formats, ColumnWidths& widths) {
+    worksheet_write_string(sheet, 0, column, heading.c_str(), formats.upright);
+    widths.Fit(column, kUprightHeadingWidth);
+}
+
 void WriteText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const std::string& text,
-               ColumnWidths& widths) {
-    worksheet_write_string(sheet, row, column, text.c_str(), nullptr);
+               ColumnWidths& widths, lxw_format* format = nullptr) {
+    worksheet_write_string(sheet, row, column, text.c_str(), format);
     widths.Fit(column, text);
+    // The indented text takes room for its indent.
+    if (format != nullptr) widths.Fit(column, static_cast<double>(CharacterCount(text)) + 2);
 }
 
 // A number, its column as wide as its whole digits and a decimal or two.
@@ -130,7 +180,7 @@ void WriteNumber(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, double v
                  lxw_format* format, ColumnWidths& widths) {
     worksheet_write_number(sheet, row, column, value, format);
     const std::string whole = std::to_string(static_cast<long long>(value));
-    widths.Fit(column, static_cast<double>(whole.size() + 2));
+    widths.Fit(column, static_cast<double>(whole.size() + (value == std::floor(value) ? 0 : 2)));
 }
 
 // The time of a result as a date cell on this computer's clock; a time that does not read
@@ -278,20 +328,24 @@ TestSheet StartTestSheet(lxw_worksheet* sheet, const TestAnalysis& test,
     TestSheet started;
     started.sheet = sheet;
     SetUpForPrinting(sheet);
-    worksheet_set_row(sheet, 0, kHeaderRowHeight, nullptr);
-    std::vector<std::string> headings = {"Время",  "Тестируемый",    "Компьютер",
-                                         "Баллы",  "Максимум",       "Процент",
-                                         "Оценка", "Уходов из окна", "Секунд вне окна"};
+    worksheet_set_row(sheet, 0, test.questions.empty() ? kHeaderRowHeight : kUprightHeaderRowHeight,
+                      nullptr);
+    const std::vector<std::string> headings = {"Время",  "Тестируемый",    "Компьютер",
+                                               "Баллы",  "Максимум",       "Процент",
+                                               "Оценка", "Уходов из окна", "Секунд вне окна"};
+    WriteHeadings(sheet, 0, headings, formats, started.widths);
     lxw_col_t next = static_cast<lxw_col_t>(headings.size());
     for (const QuestionAnalysis& question : test.questions) {
-        started.columns[question.number] = next++;
-        headings.push_back(QuestionHeading(question.number, maxima));
+        started.columns[question.number] = next;
+        WriteUprightHeading(sheet, next++, QuestionHeading(question.number, maxima), formats,
+                            started.widths);
         if (!question.typedAnswers.empty() || !question.placedShares.empty()) {
-            started.answerColumns[question.number] = next++;
-            headings.push_back("Ответ " + std::to_string(question.number));
+            started.answerColumns[question.number] = next;
+            const std::string heading = "Ответ " + std::to_string(question.number);
+            worksheet_write_string(sheet, 0, next, heading.c_str(), formats.heading);
+            started.widths.FitHeading(next++, heading);
         }
     }
-    WriteHeadings(sheet, 0, headings, formats, started.widths);
     return started;
 }
 
@@ -305,7 +359,7 @@ void WriteResultRow(TestSheet& test, const ResultEvent& event, const Formats& fo
     WriteNumber(sheet, row, 3, event.points, formats.integer, widths);
     WriteNumber(sheet, row, 4, event.maxPoints, formats.integer, widths);
     WriteNumber(sheet, row, 5, event.percent, formats.percent, widths);
-    WriteText(sheet, row, 6, event.mark, widths);
+    WriteText(sheet, row, 6, event.mark, widths, formats.indented);
     WriteNumber(sheet, row, 7, event.awayCount, formats.integer, widths);
     WriteNumber(sheet, row, 8, event.awaySeconds, formats.integer, widths);
     for (const QuestionOutcome& question : event.questions) {

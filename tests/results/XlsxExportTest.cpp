@@ -244,7 +244,8 @@ TEST(XlsxExportTest, EachSheetIsSetUpToPrint) {
     }
 
     // The widths follow the contents: the long name's column takes it whole, the
-    // computer's is narrow, the question's is as wide as the longer line of its heading.
+    // computer's is as wide as its heading, a heading of words may wrap once, and a
+    // question's points stand in a narrow column under their heading turned upright.
     const std::string xml = Member(book, "xl/worksheets/sheet2.xml");
     const auto width = [&xml](int column) {
         std::smatch found;
@@ -259,8 +260,19 @@ TEST(XlsxExportTest, EachSheetIsSetUpToPrint) {
     EXPECT_GE(width(2), 38.0);
     EXPECT_GE(width(3), 9.0);  // "Компьютер"
     EXPECT_LT(width(3), 14.0);
-    EXPECT_GE(width(10), 9.0);  // "(макс. 1)"
-    EXPECT_LT(width(10), 14.0);
+    EXPECT_GE(width(9), 10.0);  // "Секунд вне окна" on two lines, "вне окна" the longer
+    EXPECT_LT(width(9), 15.0);
+    EXPECT_LT(width(10), 9.0);
+    const std::regex upright("<c r=\"J1\" s=\"(\\d+)\"");
+    std::smatch style;
+    ASSERT_TRUE(std::regex_search(xml, style, upright)) << xml;
+    const std::string styles = Member(book, "xl/styles.xml");
+    const std::string xfs = styles.substr(styles.find("<cellXfs"));
+    const std::regex xfPattern("<xf [^>]*?(/>|>.*?</xf>)");
+    auto xf = std::sregex_iterator(xfs.begin(), xfs.end(), xfPattern);
+    for (int index = std::stoi(style[1]); index > 0 && xf != std::sregex_iterator(); --index) ++xf;
+    ASSERT_NE(xf, std::sregex_iterator());
+    EXPECT_NE(xf->str().find("textRotation=\"90\""), std::string::npos) << xf->str();
     // The date cell's column holds "14.03.2026 09:05" whole.
     EXPECT_GE(width(1), 16.0);
 }
