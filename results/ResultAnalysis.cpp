@@ -71,10 +71,20 @@ ResultSummary ResultAnalysis::Summarize(const std::vector<const ResultEvent*>& f
 std::vector<TestAnalysis> ResultAnalysis::AnalyseTests(
     const std::vector<ResultEvent>& events,
     const std::map<std::string, std::map<int, int>>& answerCounts) {
+    std::vector<const ResultEvent*> each;
+    each.reserve(events.size());
+    for (const ResultEvent& event : events) each.push_back(&event);
+    return AnalyseTests(each, answerCounts);
+}
+
+std::vector<TestAnalysis> ResultAnalysis::AnalyseTests(
+    const std::vector<const ResultEvent*>& events,
+    const std::map<std::string, std::map<int, int>>& answerCounts) {
     ResultAnalysis analysis;
-    for (const ResultEvent& event : events) {
-        if (event.kind != ResultEvent::Kind::Finished) continue;
-        analysis.Add(event.testTitle, event.testFile, event.percent, event.mark, event.questions);
+    for (const ResultEvent* event : events) {
+        if (event->kind != ResultEvent::Kind::Finished) continue;
+        analysis.Add(event->testTitle, event->testFile, event->percent, event->mark,
+                     event->questions);
     }
     return analysis.Tests(answerCounts);
 }

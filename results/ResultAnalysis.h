@@ -100,6 +100,9 @@ public:
     static std::vector<TestAnalysis> AnalyseTests(
         const std::vector<ResultEvent>& events,
         const std::map<std::string, std::map<int, int>>& answerCounts = {});
+    static std::vector<TestAnalysis> AnalyseTests(
+        const std::vector<const ResultEvent*>& events,
+        const std::map<std::string, std::map<int, int>>& answerCounts = {});
     // The 1-based answer numbers in a cell such as "1,3".
     static std::vector<int> TickedAnswers(const std::string& answers);
 

@@ -55,16 +55,16 @@ QChart* CountChart(const QString& title, const QString& barName, const QStringLi
 
 }  // namespace
 
-std::array<int, 10> ResultsCharts::PercentBins(const std::vector<ResultEvent>& finished) {
+std::array<int, 10> ResultsCharts::PercentBins(const std::vector<const ResultEvent*>& finished) {
     std::array<int, 10> bins{};
-    for (const ResultEvent& event : finished) {
-        const int bin = std::clamp(static_cast<int>(event.percent / 10), 0, 9);
+    for (const ResultEvent* event : finished) {
+        const int bin = std::clamp(static_cast<int>(event->percent / 10), 0, 9);
         ++bins[static_cast<std::size_t>(bin)];
     }
     return bins;
 }
 
-QChart* ResultsCharts::PercentHistogram(const std::vector<ResultEvent>& finished) {
+QChart* ResultsCharts::PercentHistogram(const std::vector<const ResultEvent*>& finished) {
     QStringList categories;
     QList<int> counts;
     const std::array<int, 10> bins = PercentBins(finished);

@@ -15,10 +15,10 @@ class ResultsCharts {
 public:
     // Ten bins of ten percentage points each, the last taking 100 % too; a result below
     // 0 % (negative scores) counts in the first, one above 100 % in the last.
-    static std::array<int, 10> PercentBins(const std::vector<ResultEvent>& finished);
+    static std::array<int, 10> PercentBins(const std::vector<const ResultEvent*>& finished);
 
     // A histogram of the results' percentages.
-    static QChart* PercentHistogram(const std::vector<ResultEvent>& finished);
+    static QChart* PercentHistogram(const std::vector<const ResultEvent*>& finished);
     // How many got each mark.
     static QChart* MarksChart(const ResultSummary& summary);
 };

@@ -7,9 +7,6 @@ namespace ardo {
 ResultsFilterModel::ResultsFilterModel(ResultsTableModel* results, QObject* parent)
     : QSortFilterProxyModel(parent), m_results(results) {
     setSourceModel(results);
-    setSortRole(ResultsTableModel::kSortRole);
-    setSortLocaleAware(true);
-    setSortCaseSensitivity(Qt::CaseInsensitive);
 }
 
 void ResultsFilterModel::SetSelection(ResultSelection selection) {
@@ -26,15 +23,25 @@ bool ResultsFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sour
     return !sourceParent.isValid() && m_selection.Takes(m_results->EventAt(sourceRow));
 }
 
+bool ResultsFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    return m_results->SortsBefore(left.column(), left.row(), right.row());
+}
+
 const ResultEvent& ResultsFilterModel::EventAt(const QModelIndex& index) const {
     return m_results->EventAt(mapToSource(index).row());
 }
 
-std::vector<ResultEvent> ResultsFilterModel::ShownEvents() const {
-    std::vector<ResultEvent> shown;
+std::vector<const ResultEvent*> ResultsFilterModel::ShownEvents() const {
+    std::vector<const ResultEvent*> shown;
     shown.reserve(static_cast<std::size_t>(rowCount()));
-    for (int row = 0; row < rowCount(); ++row) shown.push_back(EventAt(index(row, 0)));
+    for (int row = 0; row < rowCount(); ++row) shown.push_back(&EventAt(index(row, 0)));
     return shown;
+}
+
+EachResult ResultsFilterModel::EachShown() const {
+    return [shown = ShownEvents()](const std::function<void(const ResultEvent&)>& take) {
+        for (const ResultEvent* event : shown) take(*event);
+    };
 }
 
 }  // namespace ardo

@@ -22,12 +22,16 @@ public:
 
     void SetSelection(ResultSelection selection);
 
-    // The results shown, in the order shown.
-    std::vector<ResultEvent> ShownEvents() const;
+    // The results shown, in the order shown: the table's own events, good until its
+    // events are set again.
+    std::vector<const ResultEvent*> ShownEvents() const;
+    // The same results one at a time, for a long export.
+    EachResult EachShown() const;
     const ResultEvent& EventAt(const QModelIndex& index) const;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
     ResultsTableModel* m_results;

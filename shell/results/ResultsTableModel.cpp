@@ -1,6 +1,12 @@
 #include "shell/results/ResultsTableModel.h"
 
+#include <QCollator>
 #include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+
+#include "results/EventStamp.h"
 
 namespace ardo {
 
@@ -10,9 +16,28 @@ QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
+const std::string& TextOf(const ResultEvent& event, int column) {
+    switch (column) {
+        case ResultsTableModel::kName:
+            return event.name;
+        case ResultsTableModel::kTest:
+            return event.testTitle;
+        case ResultsTableModel::kMark:
+            return event.mark;
+        default:
+            return event.computer;
+    }
+}
+
+template <typename Number>
+int Compare(Number a, Number b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
 }  // namespace
 
-ResultsTableModel::ResultsTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+ResultsTableModel::ResultsTableModel(QObject* parent)
+    : QAbstractTableModel(parent), m_events(std::make_shared<const std::vector<ResultEvent>>()) {}
 
 QDateTime ResultsTableModel::EventTime(const ResultEvent& event) {
     return QDateTime::fromString(Text(event.time), Qt::ISODate);
@@ -22,14 +47,85 @@ QString ResultsTableModel::PercentText(double percent) {
     return QLocale(QLocale::Russian).toString(percent, 'f', 1) + QStringLiteral(" %");
 }
 
-void ResultsTableModel::SetEvents(const std::vector<ResultEvent>& events) {
+void ResultsTableModel::SetEvents(Events events) {
     beginResetModel();
+    m_events = std::move(events);
     m_rows.clear();
-    for (const ResultEvent& event : events) {
+    m_times.clear();
+    for (auto& ranks : m_textRanks) ranks.clear();
+    for (std::size_t i = 0; i < m_events->size(); ++i) {
+        const ResultEvent& event = (*m_events)[i];
         if (event.kind != ResultEvent::Kind::Finished) continue;
-        m_rows.push_back({event, EventTime(event)});
+        m_rows.push_back(static_cast<std::uint32_t>(i));
+        const std::optional<std::time_t> time = ParseIsoTime(event.time);
+        m_times.push_back(time ? std::optional<std::int64_t>(*time) : std::nullopt);
     }
     endResetModel();
+}
+
+const std::vector<std::uint32_t>& ResultsTableModel::TextRanks(int column) const {
+    std::vector<std::uint32_t>& ranks = m_textRanks[static_cast<std::size_t>(column)];
+    if (!ranks.empty() || m_rows.empty()) return ranks;
+    // The rows in the language's order of their texts, ties by the texts' bytes; a row's
+    // rank is then its place, shared with the rows of the same text.
+    std::vector<QString> texts;
+    texts.reserve(m_rows.size());
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        texts.push_back(Text(TextOf(EventAt(static_cast<int>(row)), column)));
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<std::uint32_t> order(m_rows.size());
+    std::iota(order.begin(), order.end(), 0U);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return collator.compare(texts[a], texts[b]) < 0;
+    });
+    ranks.resize(m_rows.size());
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && collator.compare(texts[order[i - 1]], texts[order[i]]) != 0) ++rank;
+        ranks[order[i]] = rank;
+    }
+    return ranks;
+}
+
+bool ResultsTableModel::SortsBefore(int column, int row, int other) const {
+    const ResultEvent& a = EventAt(row);
+    const ResultEvent& b = EventAt(other);
+    const auto r = static_cast<std::size_t>(row);
+    const auto o = static_cast<std::size_t>(other);
+    int order = 0;
+    switch (column) {
+        case kTime:
+            // Times that read in their order, before those that do not, by their text.
+            if (m_times[r] && m_times[o]) {
+                order = Compare(*m_times[r], *m_times[o]);
+            } else if (m_times[r].has_value() != m_times[o].has_value()) {
+                order = m_times[r] ? -1 : 1;
+            } else {
+                order = a.time.compare(b.time);
+            }
+            break;
+        case kPoints:
+            order = Compare(a.points, b.points);
+            break;
+        case kMaxPoints:
+            order = Compare(a.maxPoints, b.maxPoints);
+            break;
+        case kPercent:
+            order = Compare(a.percent, b.percent);
+            break;
+        case kAwayCount:
+            order = Compare(a.awayCount, b.awayCount);
+            break;
+        case kAwaySeconds:
+            order = Compare(a.awaySeconds, b.awaySeconds);
+            break;
+        default:
+            order = Compare(TextRanks(column)[r], TextRanks(column)[o]);
+            break;
+    }
+    return order < 0;
 }
 
 int ResultsTableModel::rowCount(const QModelIndex& parent) const {
@@ -42,12 +138,9 @@ int ResultsTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const Row& row = m_rows[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
-            return DisplayValue(row, index.column());
-        case kSortRole:
-            return SortValue(row, index.column());
+            return DisplayValue(EventAt(index.row()), index.column());
         case Qt::TextAlignmentRole:
             return index.column() >= kPoints && index.column() <= kPercent
                        ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
@@ -57,12 +150,13 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant ResultsTableModel::DisplayValue(const Row& row, int column) const {
-    const ResultEvent& event = row.event;
+QVariant ResultsTableModel::DisplayValue(const ResultEvent& event, int column) const {
     switch (column) {
-        case kTime:
-            return row.time.isValid() ? row.time.toString(QStringLiteral("dd.MM.yyyy HH:mm"))
-                                      : Text(event.time);
+        case kTime: {
+            const QDateTime time = EventTime(event);
+            return time.isValid() ? time.toString(QStringLiteral("dd.MM.yyyy HH:mm"))
+                                  : Text(event.time);
+        }
         case kName:
             return Text(event.name);
         case kTest:
@@ -83,17 +177,6 @@ QVariant ResultsTableModel::DisplayValue(const Row& row, int column) const {
             return event.awaySeconds;
         default:
             return {};
-    }
-}
-
-QVariant ResultsTableModel::SortValue(const Row& row, int column) const {
-    switch (column) {
-        case kTime:
-            return row.time.isValid() ? QVariant(row.time) : QVariant(Text(row.event.time));
-        case kPercent:
-            return row.event.percent;
-        default:
-            return DisplayValue(row, column);
     }
 }
 

@@ -4,14 +4,20 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "results/ResultEvent.h"
 
 namespace ardo {
 
-// The finished results as a table: one row per result, one column per figure. Each cell
-// also gives the value to sort by (kSortRole: numbers as numbers, the time as a time).
+// The finished results as a table: one row per result, one column per figure. The rows
+// refer to the events of the list they were given, which they keep, rather than copy them;
+// what each column sorts by is worked out once per list (numbers as numbers, the time as a
+// time, texts in the language's order), not at each comparison.
 class ResultsTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -29,15 +35,17 @@ public:
         kAwaySeconds,
         kColumnCount
     };
-    static constexpr int kSortRole = Qt::UserRole;
+    using Events = std::shared_ptr<const std::vector<ResultEvent>>;
 
     explicit ResultsTableModel(QObject* parent = nullptr);
 
     // Shows these results; events that are not finished results are left out.
-    void SetEvents(const std::vector<ResultEvent>& events);
+    void SetEvents(Events events);
     const ResultEvent& EventAt(int row) const {
-        return m_rows[static_cast<std::size_t>(row)].event;
+        return (*m_events)[m_rows[static_cast<std::size_t>(row)]];
     }
+    // Whether the row sorts before the other one by the column.
+    bool SortsBefore(int column, int row, int other) const;
 
     // The moment an event's time names; invalid when it does not read.
     static QDateTime EventTime(const ResultEvent& event);
@@ -50,14 +58,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    struct Row {
-        ResultEvent event;
-        QDateTime time;
-    };
-    QVariant DisplayValue(const Row& row, int column) const;
-    QVariant SortValue(const Row& row, int column) const;
+    QVariant DisplayValue(const ResultEvent& event, int column) const;
+    // The place of each row's text of the column among the column's texts.
+    const std::vector<std::uint32_t>& TextRanks(int column) const;
 
-    std::vector<Row> m_rows;
+    Events m_events;
+    std::vector<std::uint32_t> m_rows;  // the finished events' places in m_events
+    // Each row's time in seconds, nothing where it does not read.
+    std::vector<std::optional<std::int64_t>> m_times;
+    mutable std::array<std::vector<std::uint32_t>, kColumnCount> m_textRanks;
 };
 
 }  // namespace ardo

@@ -20,23 +20,21 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
-#include <QtConcurrent/QtConcurrent>
 
 #include <algorithm>
 #include <filesystem>
 #include <set>
 
-#include "documents/TestSource.h"
 #include "results/CsvExport.h"
 #include "results/InProgress.h"
 #include "results/ResultAnalysis.h"
 #include "results/ResultSelection.h"
 #include "results/ResultServer.h"
+#include "results/ResultTestList.h"
 #include "results/ResultsFile.h"
 #include "results/XlsxExport.h"
 #include "shell/common/FileDialog.h"
@@ -46,6 +44,7 @@
 #include "shell/results/ResultDetailsDialog.h"
 #include "shell/results/ResultsCharts.h"
 #include "shell/results/ResultsFilterModel.h"
+#include "shell/results/ResultsLoader.h"
 #include "shell/results/ResultsTableModel.h"
 #include "shell/results/ServerUploader.h"
 #include "shell/results/SummaryReport.h"
@@ -54,7 +53,6 @@ namespace ardo {
 
 namespace {
 
-constexpr int kRefreshMilliseconds = 5000;
 // The first day the date filters offer; that date itself stands for "any".
 const QDate kAnyDate(2000, 1, 1);
 
@@ -80,11 +78,9 @@ ResultsWindow::ResultsWindow(std::vector<std::string> testFolders, ServerUploade
     setWindowTitle(QStringLiteral("Результаты"));
     m_results = new ResultsTableModel(this);
     m_shown = new ResultsFilterModel(m_results, this);
-    m_loading = new QFutureWatcher<Load>(this);
-    connect(m_loading, &QFutureWatcher<Load>::finished, this, &ResultsWindow::ApplyLoad);
-    m_refreshTimer = new QTimer(this);
-    m_refreshTimer->setInterval(kRefreshMilliseconds);
-    connect(m_refreshTimer, &QTimer::timeout, this, &ResultsWindow::Refresh);
+    m_loader = new ResultsLoader(this);
+    connect(m_loader, &ResultsLoader::EventsChanged, this, &ResultsWindow::ShowEvents);
+    connect(m_loader, &ResultsLoader::Loaded, this, &ResultsWindow::OnLoaded);
 
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(CreateResultsPage(), QStringLiteral("Результаты"));
@@ -105,9 +101,7 @@ ResultsWindow::ResultsWindow(std::vector<std::string> testFolders, ServerUploade
     SetSource(source);
 }
 
-ResultsWindow::~ResultsWindow() {
-    m_loading->waitForFinished();
-}
+ResultsWindow::~ResultsWindow() = default;
 
 void ResultsWindow::CreateActions() {
     auto add = [this](QMenu* menu, const QString& text, const char* name, auto slot) {
@@ -258,95 +252,51 @@ QWidget* ResultsWindow::CreateInProgressPage() {
 }
 
 void ResultsWindow::SetSource(const ResultsSource& source) {
-    m_source = source;
-    m_stamp.clear();
-    m_events.clear();
-    m_problems.clear();
-    m_results->SetEvents(m_events);
-    RebuildTestFilter();
+    m_loader->SetSource(source);
     UpdateInProgress();
-    if (IsLoading()) {
-        m_loadAgain = true;
-    } else {
-        Refresh();
-    }
+    m_status->setText(QStringLiteral("Читаются результаты: ") + SourceText() + QStringLiteral("…"));
+}
+
+const ResultsSource& ResultsWindow::Source() const {
+    return m_loader->Source();
 }
 
 void ResultsWindow::SetRefreshInterval(int milliseconds) {
-    m_refreshTimer->setInterval(milliseconds);
+    m_loader->SetRefreshInterval(milliseconds);
 }
 
 bool ResultsWindow::IsLoading() const {
-    return m_loading->isRunning();
+    return m_loader->IsLoading();
 }
 
 void ResultsWindow::Refresh() {
-    if (IsLoading()) return;
-    if (m_events.empty()) {
-        m_status->setText(QStringLiteral("Читаются результаты: ") + SourceText() +
-                          QStringLiteral("…"));
-    }
-    std::vector<std::string> known;
-    for (const auto& entry : m_questions) known.push_back(entry.first);
-    m_loading->setFuture(
-        QtConcurrent::run(&ResultsWindow::Read, m_source, m_stamp, std::move(known)));
+    m_loader->Refresh();
 }
 
-ResultsWindow::Load ResultsWindow::Read(const ResultsSource& source, const std::string& stamp,
-                                        std::vector<std::string> knownTests) {
-    Load load;
-    load.results = source.Load(stamp);
-    std::set<std::string> known(knownTests.begin(), knownTests.end());
-    for (const ResultEvent& event : load.results.events) {
-        if (event.kind != ResultEvent::Kind::Finished || !known.insert(event.testFile).second) {
-            continue;
-        }
-        TestSource test;
-        std::vector<TestQuestion>& questions = load.questions[event.testFile];
-        if (test.Open(event.testFile)) questions = ReadTestQuestions(test);
-        if (test.IsEncoded()) load.encodedTests.push_back(event.testFile);
-    }
-    return load;
+void ResultsWindow::ShowEvents() {
+    m_results->SetEvents(m_loader->AllEvents());
+    RebuildTestFilter();
+    ApplyFilters();
 }
 
-void ResultsWindow::ApplyLoad() {
-    if (m_loadAgain) {
-        // The source changed while this read was under way: what it read is of no use.
-        m_loadAgain = false;
-        Refresh();
-        return;
-    }
-    Load load = m_loading->result();
-    m_problems = std::move(load.results.problems);
-    m_questions.merge(load.questions);
-    for (const std::string& test : load.encodedTests) m_locks.MarkEncoded(test);
-    if (!load.results.failed && !load.results.unchanged) {
-        m_stamp = load.results.stamp;
-        m_events = std::move(load.results.events);
-        m_results->SetEvents(m_events);
-        RebuildTestFilter();
-        ApplyFilters();
-    }
+void ResultsWindow::OnLoaded() {
     UpdateInProgress();
-
-    m_fileCount = static_cast<int>(load.results.files.size());
     UpdateStatus();
     emit Loaded();
 }
 
 void ResultsWindow::UpdateStatus() {
     QString status = SourceText();
-    if (m_source.kind == ResultsSource::Kind::TestFolders) {
-        status += QStringLiteral(" (файлов: %1)").arg(m_fileCount);
+    if (Source().kind == ResultsSource::Kind::TestFolders) {
+        status += QStringLiteral(" (файлов: %1)").arg(m_loader->FileCount());
     }
     status += QStringLiteral(" — показано результатов: %1 из %2")
                   .arg(m_shown->rowCount())
                   .arg(m_results->rowCount());
-    if (!m_problems.empty()) {
-        status += QStringLiteral(". Не прочитано: ") + Text(m_problems.front());
-        if (m_problems.size() > 1) {
-            status += QStringLiteral(" (и ещё %1)").arg(m_problems.size() - 1);
-        }
+    const std::vector<std::string>& unread = m_loader->Problems();
+    if (!unread.empty()) {
+        status += QStringLiteral(". Не прочитано: ") + Text(unread.front());
+        if (unread.size() > 1) status += QStringLiteral(" (и ещё %1)").arg(unread.size() - 1);
     }
     // A server that could not take the results is told whatever the window shows.
     if (const std::string push = m_uploader.LastReport().ServerProblem(); !push.empty()) {
@@ -354,18 +304,19 @@ void ResultsWindow::UpdateStatus() {
     }
     m_status->setText(status);
     QStringList problems;
-    for (const std::string& problem : m_problems) problems << Text(problem);
+    for (const std::string& problem : unread) problems << Text(problem);
     m_status->setToolTip(problems.join('\n'));
 }
 
 QString ResultsWindow::SourceText() const {
-    switch (m_source.kind) {
+    const ResultsSource& source = Source();
+    switch (source.kind) {
         case ResultsSource::Kind::File:
-            return QStringLiteral("файл ") + Text(m_source.file);
+            return QStringLiteral("файл ") + Text(source.file);
         case ResultsSource::Kind::TestFolders:
             return QStringLiteral("все файлы результатов в папках тестов");
         case ResultsSource::Kind::Server:
-            return QStringLiteral("сервер ") + Text(RedactConnectionString(m_source.server));
+            return QStringLiteral("сервер ") + Text(RedactConnectionString(source.server));
     }
     return {};
 }
@@ -375,27 +326,14 @@ void ResultsWindow::RebuildTestFilter() {
     QSignalBlocker blocker(m_testFilter);
     m_testFilter->clear();
     m_testFilter->addItem(QStringLiteral("Все тесты"), QStringList());
-    std::set<std::string> keys;
-    std::map<std::string, int> titles;  // how many tests share a title
-    std::vector<const ResultEvent*> tests;
-    for (const ResultEvent& event : m_events) {
-        if (event.kind == ResultEvent::Kind::Finished &&
-            keys.insert(ResultAnalysis::TestKey(event)).second) {
-            tests.push_back(&event);
-            ++titles[event.testTitle];
-        }
-    }
-    std::sort(tests.begin(), tests.end(), [](const ResultEvent* a, const ResultEvent* b) {
-        return QString::localeAwareCompare(Text(a->testTitle), Text(b->testTitle)) < 0;
+    std::vector<ResultTest> tests = ResultTestList::Of(*m_loader->AllEvents());
+    std::sort(tests.begin(), tests.end(), [](const ResultTest& a, const ResultTest& b) {
+        return QString::localeAwareCompare(Text(a.title), Text(b.title)) < 0;
     });
-    for (const ResultEvent* test : tests) {
-        QString shown = Text(test->testTitle);
-        if (titles[test->testTitle] > 1) {
-            shown += QStringLiteral(" (") +
-                     Text(std::filesystem::path(test->testFile).filename().string()) + ')';
-        }
-        const std::string fileName = std::filesystem::path(test->testFile).filename().string();
-        m_testFilter->addItem(shown, QStringList{Text(test->testTitle), Text(fileName)});
+    for (const ResultTest& test : tests) {
+        QString shown = Text(test.title);
+        if (test.titleShared) shown += QStringLiteral(" (") + Text(test.fileName) + ')';
+        m_testFilter->addItem(shown, QStringList{Text(test.title), Text(test.fileName)});
     }
     m_testFilter->setCurrentIndex(std::max(0, m_testFilter->findData(current)));
 }
@@ -418,15 +356,13 @@ void ResultsWindow::ApplyFilters() {
     UpdateAnalysis();
 }
 
-std::vector<ResultEvent> ResultsWindow::ShownResults() const {
+std::vector<const ResultEvent*> ResultsWindow::ShownResults() const {
     return m_shown->ShownEvents();
 }
 
 void ResultsWindow::UpdateSummary() {
-    const std::vector<ResultEvent> shown = ShownResults();
-    std::vector<const ResultEvent*> finished;
-    for (const ResultEvent& event : shown) finished.push_back(&event);
-    const ResultSummary summary = ResultAnalysis::Summarize(finished);
+    const std::vector<const ResultEvent*> shown = ShownResults();
+    const ResultSummary summary = ResultAnalysis::Summarize(shown);
 
     QString text = QStringLiteral("<b>%1</b><br>").arg(m_testFilter->currentText().toHtmlEscaped());
     text += QStringLiteral("Прошли тест: <b>%1</b>").arg(summary.count);
@@ -455,26 +391,17 @@ void ResultsWindow::UpdateSummary() {
     }
 }
 
-std::map<std::string, std::map<int, int>> ResultsWindow::AnswerCounts() const {
-    std::map<std::string, std::map<int, int>> counts;
-    for (const auto& [file, questions] : m_questions) {
-        for (const TestQuestion& question : questions) {
-            counts[file][question.number] = static_cast<int>(question.answers.size());
-        }
-    }
-    return counts;
-}
-
 void ResultsWindow::UpdateAnalysis() {
     m_analysis->clear();
     const QColor flagged(0xFF, 0xF0, 0xC0);
-    for (const TestAnalysis& test : ResultAnalysis::AnalyseTests(ShownResults(), AnswerCounts())) {
+    for (const TestAnalysis& test :
+         ResultAnalysis::AnalyseTests(ShownResults(), m_loader->AnswerCounts())) {
         auto* top = new QTreeWidgetItem(m_analysis);
         top->setText(0, QStringLiteral("%1 — результатов: %2")
                             .arg(Text(test.testTitle))
                             .arg(test.summary.count));
         top->setFirstColumnSpanned(true);
-        if (m_locks.IsLocked(test.testFile)) {
+        if (m_loader->Locks().IsLocked(test.testFile)) {
             auto* locked = new QTreeWidgetItem(top);
             locked->setText(0, QStringLiteral("Тест зашифрован: анализ вопросов покажется после "
                                               "его пароля. Дважды щёлкните здесь."));
@@ -482,7 +409,7 @@ void ResultsWindow::UpdateAnalysis() {
             locked->setFirstColumnSpanned(true);
             continue;
         }
-        const auto known = m_questions.find(test.testFile);
+        const std::vector<TestQuestion>& known = m_loader->QuestionsOf(test.testFile);
         for (const QuestionAnalysis& question : test.questions) {
             auto* item = new QTreeWidgetItem(top);
             const QStringList remarks = AnalysisText::Remarks(question);
@@ -496,9 +423,8 @@ void ResultsWindow::UpdateAnalysis() {
             item->setText(7, AnalysisText::Discrimination(question.discrimination));
             item->setText(8, AnalysisText::AnswerShares(question));
             item->setText(9, AnalysisText::RemarkText(question));
-            if (known != m_questions.end() && question.number >= 1 &&
-                question.number <= static_cast<int>(known->second.size())) {
-                item->setToolTip(0, Text(known->second[question.number - 1].text));
+            if (question.number >= 1 && question.number <= static_cast<int>(known.size())) {
+                item->setToolTip(0, Text(known[question.number - 1].text));
             }
             if (!remarks.isEmpty()) {
                 item->setText(0, QStringLiteral("⚠ ") + item->text(0));
@@ -513,11 +439,12 @@ void ResultsWindow::UpdateAnalysis() {
 
 void ResultsWindow::UnlockAnalysis(QTreeWidgetItem* item) {
     const std::string file = item->data(0, Qt::UserRole).toByteArray().toStdString();
-    if (!file.empty() && m_locks.Unlock(file, this)) UpdateAnalysis();
+    if (!file.empty() && m_loader->Locks().Unlock(file, this)) UpdateAnalysis();
 }
 
 void ResultsWindow::UpdateInProgress() {
-    const std::vector<ResultEvent> writing = InProgress::Find(m_events, std::time(nullptr));
+    const std::vector<ResultEvent> writing =
+        InProgress::Find(*m_loader->AllEvents(), std::time(nullptr));
     m_inProgress->setRowCount(static_cast<int>(writing.size()));
     for (std::size_t i = 0; i < writing.size(); ++i) {
         const ResultEvent& event = writing[i];
@@ -538,11 +465,11 @@ void ResultsWindow::UpdateInProgress() {
 
 void ResultsWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    m_refreshTimer->start();
+    m_loader->StartRefreshing();
 }
 
 void ResultsWindow::hideEvent(QHideEvent* event) {
-    m_refreshTimer->stop();
+    m_loader->StopRefreshing();
     QMainWindow::hideEvent(event);
 }
 
@@ -575,17 +502,15 @@ void ResultsWindow::OpenServer() {
 void ResultsWindow::ShowDetails(const QModelIndex& index) {
     if (!index.isValid()) return;
     const ResultEvent event = m_shown->EventAt(index);
-    if (!m_locks.Unlock(event.testFile, this)) return;
+    if (!m_loader->Locks().Unlock(event.testFile, this)) return;
     UpdateAnalysis();  // open now as well
-    const auto known = m_questions.find(event.testFile);
-    ResultDetailsDialog dialog(
-        event, known != m_questions.end() ? known->second : std::vector<TestQuestion>(), this);
+    ResultDetailsDialog dialog(event, m_loader->QuestionsOf(event.testFile), this);
     dialog.exec();
 }
 
 bool ResultsWindow::WriteCsv(const QString& path, QString& error) const {
     std::string reason;
-    if (CsvExport::Write(QFile::encodeName(path).toStdString(), ShownResults(), reason)) {
+    if (CsvExport::WriteEach(QFile::encodeName(path).toStdString(), m_shown->EachShown(), reason)) {
         return true;
     }
     error = Text(reason);
@@ -594,7 +519,8 @@ bool ResultsWindow::WriteCsv(const QString& path, QString& error) const {
 
 bool ResultsWindow::WriteXlsx(const QString& path, QString& error) const {
     std::string reason;
-    if (XlsxExport::Write(QFile::encodeName(path).toStdString(), ShownResults(), reason)) {
+    if (XlsxExport::WriteEach(QFile::encodeName(path).toStdString(), m_shown->EachShown(),
+                              reason)) {
         return true;
     }
     error = Text(reason);
@@ -630,9 +556,9 @@ SummaryReport ResultsWindow::Report() const {
     content.summaryHtml = m_summaryText->text();
     content.percentChart = ChartImage(m_percentChart);
     content.marksChart = ChartImage(m_marksChart);
-    content.tests = ResultAnalysis::AnalyseTests(ShownResults(), AnswerCounts());
+    content.tests = ResultAnalysis::AnalyseTests(ShownResults(), m_loader->AnswerCounts());
     for (const TestAnalysis& test : content.tests) {
-        if (m_locks.IsLocked(test.testFile)) content.lockedTests.insert(test.testFile);
+        if (m_loader->Locks().IsLocked(test.testFile)) content.lockedTests.insert(test.testFile);
     }
     return SummaryReport(std::move(content));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QString>
 
@@ -9,10 +8,8 @@
 #include <vector>
 
 #include "assessment/SpoolDelivery.h"
-#include "assessment/TestQuestions.h"
 #include "results/ResultEvent.h"
 #include "results/ResultsSource.h"
-#include "shell/results/EncodedTestLocks.h"
 #include "shell/results/SummaryReport.h"
 
 class QChartView;
@@ -23,13 +20,13 @@ class QLineEdit;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
-class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace ardo {
 
 class ResultsFilterModel;
+class ResultsLoader;
 class ResultsTableModel;
 class ServerUploader;
 
@@ -53,14 +50,15 @@ public:
 
     // Reads from this source from now on; the first read starts at once.
     void SetSource(const ResultsSource& source);
-    const ResultsSource& Source() const { return m_source; }
+    const ResultsSource& Source() const;
     // Reads the source again, unless a read is under way.
     void Refresh();
     bool IsLoading() const;
     void SetRefreshInterval(int milliseconds);
 
-    // What the table shows, for export and the summary.
-    std::vector<ResultEvent> ShownResults() const;
+    // What the table shows, for export and the summary: the loader's events, good until
+    // the next read.
+    std::vector<const ResultEvent*> ShownResults() const;
 
     bool WriteCsv(const QString& path, QString& error) const;
     bool WriteXlsx(const QString& path, QString& error) const;
@@ -100,21 +98,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    struct Load {
-        ResultsSource::Loaded results;
-        // The questions of test files not read before (empty when a file does not read).
-        std::map<std::string, std::vector<TestQuestion>> questions;
-        std::vector<std::string> encodedTests;  // of those files
-    };
-    static Load Read(const ResultsSource& source, const std::string& stamp,
-                     std::vector<std::string> knownTests);
-
     void CreateActions();
     QWidget* CreateResultsPage();
     QWidget* CreateSummaryPage();
     QWidget* CreateAnalysisPage();
     QWidget* CreateInProgressPage();
-    void ApplyLoad();
+    void ShowEvents();
+    void OnLoaded();
     void RebuildTestFilter();
     void ApplyFilters();
     void UpdateSummary();
@@ -129,22 +119,11 @@ private:
     QString SourceText() const;
     // The summary with its charts and the item analysis, as printed and saved as PDF.
     SummaryReport Report() const;
-    std::map<std::string, std::map<int, int>> AnswerCounts() const;
 
     std::vector<std::string> m_testFolders;
     ServerUploader& m_uploader;
     bool m_sendAsked = false;  // the teacher asked to hand on what the spool keeps
-    ResultsSource m_source;
-    std::vector<ResultEvent> m_events;
-    std::string m_stamp;  // the source as last read (ResultsSource::Loaded::stamp)
-    std::vector<std::string> m_problems;
-    int m_fileCount = 0;  // results files read last time
-    std::map<std::string, std::vector<TestQuestion>> m_questions;
-    // The encoded tests, whose details and analysis wait for their passwords.
-    EncodedTestLocks m_locks;
-    QFutureWatcher<Load>* m_loading = nullptr;
-    bool m_loadAgain = false;  // the source changed during a read
-    QTimer* m_refreshTimer = nullptr;
+    ResultsLoader* m_loader = nullptr;
 
     ResultsTableModel* m_results = nullptr;
     ResultsFilterModel* m_shown = nullptr;

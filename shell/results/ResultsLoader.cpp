@@ -1,0 +1,123 @@
+#include "shell/results/ResultsLoader.h"
+
+#include <QTimer>
+#include <QtConcurrent/QtConcurrent>
+
+#include <set>
+
+#include "documents/TestSource.h"
+
+namespace ardo {
+
+namespace {
+
+constexpr int kRefreshMilliseconds = 5000;
+
+}  // namespace
+
+ResultsLoader::ResultsLoader(QObject* parent)
+    : QObject(parent), m_events(std::make_shared<const std::vector<ResultEvent>>()) {
+    m_loading = new QFutureWatcher<Load>(this);
+    connect(m_loading, &QFutureWatcher<Load>::finished, this, &ResultsLoader::Apply);
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setInterval(kRefreshMilliseconds);
+    connect(m_refreshTimer, &QTimer::timeout, this, &ResultsLoader::Refresh);
+}
+
+ResultsLoader::~ResultsLoader() {
+    m_loading->waitForFinished();
+}
+
+void ResultsLoader::SetSource(const ResultsSource& source) {
+    m_source = source;
+    m_stamp.clear();
+    m_events = std::make_shared<const std::vector<ResultEvent>>();
+    m_problems.clear();
+    emit EventsChanged();
+    if (IsLoading()) {
+        m_loadAgain = true;
+    } else {
+        Refresh();
+    }
+}
+
+bool ResultsLoader::IsLoading() const {
+    return m_loading->isRunning();
+}
+
+void ResultsLoader::SetRefreshInterval(int milliseconds) {
+    m_refreshTimer->setInterval(milliseconds);
+}
+
+void ResultsLoader::StartRefreshing() {
+    m_refreshTimer->start();
+}
+
+void ResultsLoader::StopRefreshing() {
+    m_refreshTimer->stop();
+}
+
+void ResultsLoader::Refresh() {
+    if (IsLoading()) return;
+    std::vector<std::string> known;
+    for (const auto& entry : m_questions) known.push_back(entry.first);
+    m_loading->setFuture(
+        QtConcurrent::run(&ResultsLoader::Read, m_source, m_stamp, std::move(known)));
+}
+
+ResultsLoader::Load ResultsLoader::Read(const ResultsSource& source, const std::string& stamp,
+                                        std::vector<std::string> knownTests) {
+    Load load;
+    load.results = source.Load(stamp);
+    std::set<std::string> known(knownTests.begin(), knownTests.end());
+    for (const ResultEvent& event : load.results.events) {
+        if (event.kind != ResultEvent::Kind::Finished || !known.insert(event.testFile).second) {
+            continue;
+        }
+        TestSource test;
+        std::vector<TestQuestion>& questions = load.questions[event.testFile];
+        if (test.Open(event.testFile)) questions = ReadTestQuestions(test);
+        if (test.IsEncoded()) load.encodedTests.push_back(event.testFile);
+    }
+    load.events = std::make_shared<const std::vector<ResultEvent>>(std::move(load.results.events));
+    load.results.events.clear();
+    return load;
+}
+
+void ResultsLoader::Apply() {
+    if (m_loadAgain) {
+        // The source changed while this read was under way: what it read is of no use.
+        m_loadAgain = false;
+        Refresh();
+        return;
+    }
+    Load load = m_loading->result();
+    m_problems = std::move(load.results.problems);
+    m_questions.merge(load.questions);
+    for (const std::string& test : load.encodedTests) m_locks.MarkEncoded(test);
+    m_fileCount = static_cast<int>(load.results.files.size());
+    if (!load.results.failed && !load.results.unchanged) {
+        m_stamp = load.results.stamp;
+        m_events = std::move(load.events);
+        emit EventsChanged();
+    }
+    emit Loaded();
+}
+
+const std::vector<TestQuestion>& ResultsLoader::QuestionsOf(const std::string& testFile) const {
+    static const std::vector<TestQuestion> kNone;
+    const auto found = m_questions.find(testFile);
+    return found != m_questions.end() ? found->second : kNone;
+}
+
+std::map<std::string, std::map<int, int>> ResultsLoader::AnswerCounts() const {
+    std::map<std::string, std::map<int, int>> counts;
+    for (const auto& [file, questions] : m_questions) {
+        for (const TestQuestion& question : questions) {
+            counts[file][question.number] = static_cast<int>(question.answers.size());
+        }
+    }
+    return counts;
+}
+
+}  // namespace ardo
