@@ -29,7 +29,7 @@ std::string QuestionSnippet(AnswerKind kind) {
             return "<QUESTION type=\"checkbox\">\nТекст вопроса\n"
                    "<ANSWER score=\"1\">Верный ответ\n"
                    "<ANSWER score=\"1\">Ещё один верный ответ\n"
-                   "<ANSWER score=\"0\">Неверный ответ\n";
+                   "<ANSWER score=\"-1\">Неверный ответ\n";
         case AnswerKind::Text:
             return "<QUESTION type=\"text\">\nТекст вопроса\n<ANSWER score=\"1\">ответ\n";
         case AnswerKind::Number:
