@@ -75,6 +75,12 @@ ResultEvent ResultRecorder::FinishedEvent(const TestSource& source, const Scored
     return event;
 }
 
+std::string ResultRecorder::ResultsFileOf(const TestSource& source, const std::string& testPath) {
+    const std::string log = FirstJournalValue(source);
+    return log.empty() ? std::string()
+                       : ResultsFile::PathBesideJournal(Journal::JournalPath(testPath, log));
+}
+
 std::optional<SpooledEvent> ResultRecorder::StartedRecord(const TestSource& source,
                                                           const std::string& query) const {
     const std::string log = FirstJournalValue(source);
@@ -84,10 +90,9 @@ std::optional<SpooledEvent> ResultRecorder::StartedRecord(const TestSource& sour
     record.id = event.id;
     record.row = ResultsFile::Row(event);
     if (!log.empty()) {
-        const std::string testPath = FieldString(query).FieldValue(kFileField);
         record.destinations.push_back(
             {SpoolDestination::Kind::ResultsFile,
-             ResultsFile::PathBesideJournal(Journal::JournalPath(testPath, log))});
+             ResultsFileOf(source, FieldString(query).FieldValue(kFileField))});
     }
     AddServer(record);
     return record;

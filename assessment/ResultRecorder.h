@@ -35,6 +35,10 @@ public:
     std::optional<SpooledEvent> FinishedRecord(const TestSource& source, const ScoredResult& result,
                                                const std::string& attemptId = {}) const;
 
+    // The results file a test's results go to: beside the journal its first LOG tag names;
+    // empty for a test without one.
+    static std::string ResultsFileOf(const TestSource& source, const std::string& testPath);
+
     // The record of a regrade's result (Rescoring::Replacement): into the results file it
     // is to join beside the one it replaces (none when empty, as for results read from the
     // server), and to the server when there is one; none when it has nowhere to go.

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "assessment/Journal.h"
-#include "assessment/Rescoring.h"
+#include "assessment/Regrading.h"
 #include "assessment/ResultRecorder.h"
 #include "assessment/SpoolDelivery.h"
 #include "assessment/TestQuestions.h"
@@ -553,21 +553,20 @@ int RunRegrade(const std::vector<std::string>& arguments, std::ostream& out, std
     }
     if (!anyOpened) return kExitFailure;
 
-    const Rescoring rescoring(source);
+    const Regrading regrading(source, testFile);
     int results = 0;
     std::vector<ResultEvent> written;
     for (std::size_t f = 0; f < files.size(); ++f) {
         std::vector<ResultsFile::IdentifiedRow> rows;
-        for (const ResultEvent& event : reports[f].events) {
-            if (!Rescoring::IsOfTest(event, testFile) || !latest.Takes(event)) continue;
-            const ResultEvent now = rescoring.Replacement(event);
-            const bool differs = Rescoring::Changes(event, now);
+        for (const Regrading::Line& line : regrading.Lines(reports[f].events, latest)) {
+            const ResultEvent& event = line.recorded;
+            const ResultEvent& now = line.replacement;
             ++results;
             out << event.time << "  " << event.name << ": было "
                 << PointsAndMark(event.points, event.maxPoints, event.mark) << ", стало "
                 << PointsAndMark(now.points, now.maxPoints, now.mark)
-                << (differs ? "  — изменится" : "") << '\n';
-            if (!differs) continue;
+                << (line.changes ? "  — изменится" : "") << '\n';
+            if (!line.changes) continue;
             rows.push_back({now.id, ResultsFile::Row(now)});
             written.push_back(now);
         }

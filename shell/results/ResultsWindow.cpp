@@ -41,6 +41,7 @@
 #include "shell/common/FileProblem.h"
 #include "shell/common/MessageBox.h"
 #include "shell/results/AnalysisText.h"
+#include "shell/results/RegradeDialog.h"
 #include "shell/results/ResultDetailsDialog.h"
 #include "shell/results/ResultsCharts.h"
 #include "shell/results/ResultsFilterModel.h"
@@ -124,6 +125,10 @@ void ResultsWindow::CreateActions() {
         &ResultsWindow::SendSpooled);
     source->addSeparator();
     add(source, QStringLiteral("&Закрыть"), "actionClose", &QWidget::close);
+
+    QMenu* results = menuBar()->addMenu(QStringLiteral("&Результаты"));
+    add(results, QStringLiteral("Пересчитать &баллы…"), "actionRegrade",
+        &ResultsWindow::RegradeScores);
 
     QMenu* exports = menuBar()->addMenu(QStringLiteral("&Экспорт"));
     add(exports, QStringLiteral("В &XLSX…"), "actionExportXlsx", &ResultsWindow::ExportXlsx);
@@ -600,6 +605,17 @@ void ResultsWindow::SaveSummaryPng() {
         MessageBox::ShowPlain(
             QStringLiteral("Не удалось сохранить %1: %2").arg(path, FileProblem::Of(path)), this);
     }
+}
+
+void ResultsWindow::RegradeScores() {
+    const QStringList test = m_testFilter->currentData().toStringList();
+    const ResultsLoader::Events events = m_loader->AllEvents();
+    if (!events || RegradeDialog::Run(this, test, *events, m_loader->Source(), m_uploader,
+                                      m_loader->Locks()) == 0) {
+        return;
+    }
+    m_uploader.PushSoon();
+    Refresh();
 }
 
 void ResultsWindow::SendSpooled() {

@@ -87,6 +87,8 @@ public slots:
     void SaveSummaryPdf();
     void SaveSummaryPng();
     void SendSpooled();
+    // The chosen test's results scored again, old beside new, recorded on request.
+    void RegradeScores();
     void ShowDetails(const QModelIndex& index);
 
 signals:
