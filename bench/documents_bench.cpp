@@ -2,8 +2,9 @@
 // copy and against the plainest loop of its formula, and loading and scanning one large test.
 //
 // Targets: BM_OpenTestTree under 1.5 times BM_ReadTestTree (a raw open, read and close);
-// BM_Decipher within 2 times BM_CopyMemory; BM_Encipher within 1.2 times
-// BM_EncipherByteLoop, the byte-serial limit of the running XOR on the machine.
+// BM_Decipher and BM_Encipher within 2 times BM_CopyMemory (the encipher's running XOR
+// goes 32 bytes at a time where the processor has AVX2); BM_Encipher within 1.2 times
+// BM_EncipherByteLoop, the byte-serial limit of the running XOR, a floor it now passes by far.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

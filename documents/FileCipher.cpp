@@ -5,6 +5,10 @@
 #include <cstring>
 #include <numeric>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace ardo {
 
 namespace {
@@ -40,6 +44,52 @@ void Store16(char* p, Bytes16 bytes) {
     std::memcpy(p, &bytes, sizeof bytes);
 }
 
+// The running XOR over 32 bytes at a time, for processors with AVX2: the bytes of each
+// 64-bit word by three shifts, the words of each 128-bit half by one byte shuffle, the two
+// halves by a second, and only the running value of the whole block carries on to the next
+// block, so the serial chain is one XOR per 32 bytes. Enciphers the whole blocks of size
+// bytes from in to out with the key block (a multiple of 32 bytes long, lined up with in);
+// returns how many bytes it took and sets state to the running XOR after them.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) std::size_t EncipherBlocks32(const char* in, char* out,
+                                                             std::string_view key, std::size_t size,
+                                                             unsigned char& state) {
+    // Byte 7 of the half's first word over its second word, nothing over its first word.
+    const __m256i secondWord =
+        _mm256_setr_epi8(-128, -128, -128, -128, -128, -128, -128, -128, 7, 7, 7, 7, 7, 7, 7, 7,
+                         -128, -128, -128, -128, -128, -128, -128, -128, 7, 7, 7, 7, 7, 7, 7, 7);
+    const __m256i lastByte = _mm256_set1_epi8(15);
+    __m256i carry = _mm256_set1_epi8(static_cast<char>(state));
+    std::size_t done = 0;
+    for (std::size_t k = 0; size - done >= 32; done += 32) {
+        __m256i running = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done));
+        running = _mm256_xor_si256(running, _mm256_slli_epi64(running, 8));
+        running = _mm256_xor_si256(running, _mm256_slli_epi64(running, 16));
+        running = _mm256_xor_si256(running, _mm256_slli_epi64(running, 32));
+        running = _mm256_xor_si256(running, _mm256_shuffle_epi8(running, secondWord));
+        // Each half's own total in every byte of that half.
+        const __m256i halves = _mm256_shuffle_epi8(running, lastByte);
+        // The first half's total over the second half.
+        running = _mm256_xor_si256(running, _mm256_permute2x128_si256(halves, halves, 0x08));
+        const __m256i keyBytes =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(key.data() + k));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done),
+                            _mm256_xor_si256(_mm256_xor_si256(running, carry), keyBytes));
+        carry = _mm256_xor_si256(
+            carry, _mm256_xor_si256(halves, _mm256_permute2x128_si256(halves, halves, 0x01)));
+        k += 32;
+        if (k == key.size()) k = 0;
+    }
+    state = static_cast<unsigned char>(_mm256_extract_epi8(carry, 0));
+    return done;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 }  // namespace
 
 std::string FileCipher::KeyBlock(bool mixPrevious, std::size_t streamSize) const {
@@ -70,20 +120,26 @@ void FileCipher::Encipher(const char* in, char* out, std::size_t size) {
         }
         return;
     }
-    // Eight bytes at once: the running XOR inside a word takes three shifts, and only the
-    // word's last byte carries over to the next word, so the serial chain is one XOR per
-    // word instead of one per byte.
+    // Thirty-two bytes at once where the processor has AVX2, else eight: the running XOR
+    // inside a word takes three shifts, and only the word's last byte carries over to the
+    // next word, so the serial chain is one XOR per word instead of one per byte.
     const std::string key = KeyBlock(false, size);
-    std::uint64_t carry = m_state * kEveryByte;
     std::size_t done = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HasAvx2()) done = EncipherBlocks32(in, out, key, size, m_state);
+#endif
+    // What is left after the vectors, or everything without them, a word at a time from
+    // the place in the key block where the stream stands.
+    std::uint64_t carry = m_state * kEveryByte;
     while (size - done >= sizeof(std::uint64_t)) {
-        const std::size_t run = std::min(key.size(), (size - done) & ~std::size_t{7});
+        const std::size_t keyAt = done % key.size();
+        const std::size_t run = std::min(key.size() - keyAt, (size - done) & ~std::size_t{7});
         for (std::size_t j = 0; j < run; j += sizeof(std::uint64_t)) {
             std::uint64_t running = LoadWord(in + done + j);
             running ^= running << 8;
             running ^= running << 16;
             running ^= running << 32;
-            StoreWord(out + done + j, running ^ carry ^ LoadWord(key.data() + j));
+            StoreWord(out + done + j, running ^ carry ^ LoadWord(key.data() + keyAt + j));
             carry ^= (running >> 56) * kEveryByte;
         }
         done += run;

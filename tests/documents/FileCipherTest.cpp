@@ -55,8 +55,9 @@ std::string InBlocks(std::string_view key, const std::string& in, bool encipher,
 TEST(FileCipherTest, BlocksGiveTheBytesOfTheByteByByteStream) {
     const std::vector<std::string> keys = {"k", "abc", MixedBytes(56), MixedBytes(1500)};
     const std::vector<std::vector<std::size_t>> splits = {
-        {}, {21}, {1}, {7, 9}, {64, 1}, {65, 63, 1000}, {3000}, {21, 16, 17}};
-    for (const std::size_t size : {0u, 1u, 15u, 63u, 64u, 65u, 100u, 1024u, 4099u}) {
+        {}, {21}, {1}, {7, 9}, {64, 1}, {65, 63, 1000}, {3000}, {21, 16, 17}, {96, 33, 1120}};
+    for (const std::size_t size :
+         {0u, 1u, 15u, 63u, 64u, 65u, 95u, 96u, 100u, 1024u, 2241u, 4099u}) {
         const std::string plain = MixedBytes(size);
         for (const std::string& key : keys) {
             const std::string cipher = ByteByByte(key, plain, true);
