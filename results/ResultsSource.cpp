@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 #include "results/ResultServer.h"
 #include "results/ResultsReader.h"
@@ -35,13 +38,47 @@ bool HasResultsHeader(const fs::path& path) {
 }
 
 // Keeps each event once, the first copy read, and puts them in time order (the times of
-// one school share an offset, so the text orders them).
+// one school share an offset, so the text orders them). What is sorted are the events'
+// places by their times, not the events: each event then moves once, to its place.
 void KeepEachOnce(std::vector<ResultEvent>& events) {
-    std::set<std::string, std::less<>> seen;
-    std::erase_if(events,
-                  [&seen](const ResultEvent& event) { return !seen.insert(event.id).second; });
-    std::stable_sort(events.begin(), events.end(),
-                     [](const ResultEvent& a, const ResultEvent& b) { return a.time < b.time; });
+    std::vector<bool> keep(events.size());
+    {
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(events.size());
+        for (std::size_t i = 0; i < events.size(); ++i) keep[i] = seen.insert(events[i].id).second;
+    }  // the views point into the events, which move now
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (!keep[i]) continue;
+        if (kept != i) events[kept] = std::move(events[i]);
+        ++kept;
+    }
+    events.resize(kept);
+    const auto earlier = [&events](std::size_t a, std::size_t b) {
+        return events[a].time < events[b].time;
+    };
+    std::vector<std::size_t> order(events.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    if (std::is_sorted(order.begin(), order.end(), earlier)) return;
+    std::stable_sort(order.begin(), order.end(), earlier);
+    // order[k] is the event that belongs at k: each cycle of the permutation is followed
+    // once, every event moving into the place its predecessor left.
+    std::vector<bool> placed(events.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start]) continue;
+        ResultEvent held = std::move(events[start]);
+        std::size_t at = start;
+        while (true) {
+            placed[at] = true;
+            const std::size_t from = order[at];
+            if (from == start) {
+                events[at] = std::move(held);
+                break;
+            }
+            events[at] = std::move(events[from]);
+            at = from;
+        }
+    }
 }
 
 // Each file's size and time of change.

@@ -187,6 +187,9 @@ QWidget* ResultsWindow::CreateResultsPage() {
     m_table->setAlternatingRowColors(true);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The widths are taken from the rows in view and a few hundred others, not from every
+    // row of a long file.
+    m_table->horizontalHeader()->setResizeContentsPrecision(300);
     m_table->horizontalHeader()->setStretchLastSection(true);
     connect(m_table, &QTableView::doubleClicked, this, &ResultsWindow::ShowDetails);
     layout->addWidget(m_table);
@@ -357,16 +360,23 @@ void ResultsWindow::ApplyFilters() {
     selection.SetName(m_nameFilter->text().toStdString());
     m_shown->SetSelection(std::move(selection));
     UpdateStatus();
-    UpdateSummary();
-    UpdateAnalysis();
+    UpdateSummaryAndAnalysis();
+}
+
+void ResultsWindow::UpdateSummaryAndAnalysis() {
+    const std::vector<const ResultEvent*> shown = ShownResults();
+    const std::vector<TestAnalysis> tests =
+        ResultAnalysis::AnalyseTests(shown, m_loader->AnswerCounts());
+    UpdateSummary(shown, tests);
+    UpdateAnalysis(tests);
 }
 
 std::vector<const ResultEvent*> ResultsWindow::ShownResults() const {
     return m_shown->ShownEvents();
 }
 
-void ResultsWindow::UpdateSummary() {
-    const std::vector<const ResultEvent*> shown = ShownResults();
+void ResultsWindow::UpdateSummary(const std::vector<const ResultEvent*>& shown,
+                                  const std::vector<TestAnalysis>& tests) {
     const ResultSummary summary = ResultAnalysis::Summarize(shown);
 
     QString text = QStringLiteral("<b>%1</b><br>").arg(m_testFilter->currentText().toHtmlEscaped());
@@ -381,7 +391,6 @@ void ResultsWindow::UpdateSummary() {
         }
         text += QStringLiteral("<br>Оценки: ") + marks.join(QStringLiteral(", "));
         // The figures of the whole test mean something only for one test.
-        const std::vector<TestAnalysis> tests = ResultAnalysis::AnalyseTests(shown);
         if (tests.size() == 1) {
             text += QStringLiteral("<br>") + AnalysisText::TestFigures(tests[0].summary.statistics);
         }
@@ -396,11 +405,10 @@ void ResultsWindow::UpdateSummary() {
     }
 }
 
-void ResultsWindow::UpdateAnalysis() {
+void ResultsWindow::UpdateAnalysis(const std::vector<TestAnalysis>& tests) {
     m_analysis->clear();
     const QColor flagged(0xFF, 0xF0, 0xC0);
-    for (const TestAnalysis& test :
-         ResultAnalysis::AnalyseTests(ShownResults(), m_loader->AnswerCounts())) {
+    for (const TestAnalysis& test : tests) {
         auto* top = new QTreeWidgetItem(m_analysis);
         top->setText(0, QStringLiteral("%1 — результатов: %2")
                             .arg(Text(test.testTitle))
@@ -444,7 +452,7 @@ void ResultsWindow::UpdateAnalysis() {
 
 void ResultsWindow::UnlockAnalysis(QTreeWidgetItem* item) {
     const std::string file = item->data(0, Qt::UserRole).toByteArray().toStdString();
-    if (!file.empty() && m_loader->Locks().Unlock(file, this)) UpdateAnalysis();
+    if (!file.empty() && m_loader->Locks().Unlock(file, this)) UpdateSummaryAndAnalysis();
 }
 
 void ResultsWindow::UpdateInProgress() {
@@ -508,7 +516,7 @@ void ResultsWindow::ShowDetails(const QModelIndex& index) {
     if (!index.isValid()) return;
     const ResultEvent event = m_shown->EventAt(index);
     if (!m_loader->Locks().Unlock(event.testFile, this)) return;
-    UpdateAnalysis();  // open now as well
+    UpdateSummaryAndAnalysis();  // its analysis opens now as well
     ResultDetailsDialog dialog(event, m_loader->QuestionsOf(event.testFile), this);
     dialog.exec();
 }

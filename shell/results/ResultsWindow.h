@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assessment/SpoolDelivery.h"
+#include "results/ResultAnalysis.h"
 #include "results/ResultEvent.h"
 #include "results/ResultsSource.h"
 #include "shell/results/SummaryReport.h"
@@ -109,8 +110,11 @@ private:
     void OnLoaded();
     void RebuildTestFilter();
     void ApplyFilters();
-    void UpdateSummary();
-    void UpdateAnalysis();
+    // The summary and the item analysis of what the table shows, analysed once for both.
+    void UpdateSummaryAndAnalysis();
+    void UpdateSummary(const std::vector<const ResultEvent*>& shown,
+                       const std::vector<TestAnalysis>& tests);
+    void UpdateAnalysis(const std::vector<TestAnalysis>& tests);
     // A double click on an encoded test's line of the analysis asks for its password.
     void UnlockAnalysis(QTreeWidgetItem* item);
     void UpdateInProgress();

@@ -56,5 +56,29 @@ TEST(ResultsSourceTest, ReadsTheTestFoldersAgainOnlyWhenTheyChange) {
     EXPECT_EQ(missing.problems.size(), 1u);
 }
 
+// Files of two computers whose rows interleave in time and overlap: each event once, the
+// first copy read, all in time order, equal times in the order read. The times make a
+// permutation of several cycles, so an event put in the wrong place shows.
+TEST(ResultsSourceTest, KeepsEachEventOnceInTimeOrder) {
+    const auto at = [](int id, const std::string& clock, const std::string& name) {
+        ResultEvent event = FinishedEvent(Uuid(id, 1));
+        event.time = "2026-03-14T" + clock + ":00+03:00";
+        event.name = name;
+        return event;
+    };
+    testing::TempFolder folder;
+    folder.Write("a/log.csv",
+                 ResultsFileText({at(1, "09:40", "Ф"), at(2, "09:10", "Б"), at(3, "09:30", "Д"),
+                                  at(4, "09:00", "А"), at(5, "09:20", "В")}));
+    folder.Write("b/log.csv", ResultsFileText({at(6, "09:50", "Х"), at(2, "09:10", "копия"),
+                                               at(7, "09:20", "Г"), at(8, "09:05", "Аа")}));
+    ResultsSource source;
+    source.folders = {folder.Path()};
+    const ResultsSource::Loaded loaded = source.Load();
+    std::vector<std::string> names;
+    for (const ResultEvent& event : loaded.events) names.push_back(event.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"А", "Аа", "Б", "В", "Г", "Д", "Ф", "Х"}));
+}
+
 }  // namespace
 }  // namespace ardo
