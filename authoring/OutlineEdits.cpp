@@ -272,9 +272,15 @@ const OutlineAttribute* OnLoad(const OutlineTag& body) {
     return nullptr;
 }
 
+bool Overlap(TextSpan a, TextSpan b) {
+    return a.from < b.to && b.from < a.to;
+}
+
 TextEdits RemoveTimeLimit(std::string_view text, const TestOutline& outline) {
     TextEdits edits;
-    if (outline.body) {
+    const TextSpan script = WithTrailingBreak(text, outline.timeLimit->script);
+    // A body tag inside the script (a script left open) goes with the script.
+    if (outline.body && !Overlap(outline.body->span, script)) {
         if (const OutlineAttribute* onLoad = OnLoad(*outline.body)) {
             const std::string call = std::string(kCountDownCall) + ";";
             if (onLoad->value == kCountDownCall) {
@@ -290,9 +296,11 @@ TextEdits RemoveTimeLimit(std::string_view text, const TestOutline& outline) {
         clock && clock->to <= outline.timeLimit->script.from) {
         edits.push_back({clock->from, WithTrailingBreak(text, *clock).to, {}});
     }
-    const TextSpan script = WithTrailingBreak(text, outline.timeLimit->script);
     edits.push_back({script.from, script.to, {}});
-    return edits;
+    // The body may stand before or after the script.
+    std::sort(edits.begin(), edits.end(),
+              [](const TextEdit& a, const TextEdit& b) { return a.from < b.from; });
+    return AreApplicable(edits, text.size()) ? edits : TextEdits{};
 }
 
 TextEdits AddTimeLimit(std::string_view text, const TestOutline& outline, int seconds) {

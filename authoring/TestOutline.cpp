@@ -224,7 +224,12 @@ private:
     void ReadTimeLimit(int p) {
         if (!NameIs(p, "script")) return;
         const std::size_t open = Offset(p);
-        const std::size_t close = FindCaseless(open, "</script");
+        // Scripts left open share the one end after them: found once.
+        if (m_scriptEnd == kNotSearched ||
+            (m_scriptEnd != std::string_view::npos && m_scriptEnd < open)) {
+            m_scriptEnd = FindCaseless(open, "</script");
+        }
+        const std::size_t close = m_scriptEnd;
         if (close == std::string_view::npos) return;
         const std::string_view script = m_text.substr(open, close - open);
         if (script.find(kTimerFunction) == std::string_view::npos) return;
@@ -338,7 +343,10 @@ private:
         return attribute.span.to;
     }
 
+    static constexpr std::size_t kNotSearched = std::string_view::npos - 1;
+
     std::string_view m_text;
+    std::size_t m_scriptEnd = kNotSearched;  // the first "</script" at or after the last script
     TestSource m_source;
     TestOutline m_outline;
 };

@@ -23,7 +23,8 @@ struct TextFinding {
 // Checks the editor's text (UTF-8) as the program would check the file the text is saved
 // as: loaded as the program loads a test (characters Windows-1251 lacks as numeric
 // references), its files found beside testPath. The test is checked whole, answers
-// included: the editor has its password already.
+// included: the editor has its password already. It shares nothing with other calls, so
+// the editor may run it off its window's thread.
 std::vector<TextFinding> CheckText(std::string_view utf8Text, const std::string& testPath);
 
 }  // namespace ardo

@@ -1,11 +1,14 @@
 // Authoring: the checker on a test of 10,000 questions against a StartTest of the same test,
-// and loading a test saved in UTF-8 against loading the same test in Windows-1251. The tests
+// the editor's findings after a typed character against the checker's own time on the
+// file, and loading a test saved in UTF-8 against loading the same test in Windows-1251. The tests
 // are Russian text, so that the two encodings differ in size as real tests do, with a few
 // characters that Windows-1251 lacks.
 //
 // Targets: BM_CheckTest within 2 times BM_StartTestOfCheckedTest; BM_LoadTest/1/10000
 // (UTF-8) within 2 times the page writing that follows a load (BM_StartTestOfCheckedTest
-// less BM_LoadTest/0/10000). Loading a Windows-1251 test is a read at the speed of memory;
+// less BM_LoadTest/0/10000). BM_EditorFindings (the outline read again and the text
+// checked, for a test of 1,000 questions) well under a second, within 2 times
+// BM_CheckEditedFile. Loading a Windows-1251 test is a read at the speed of memory;
 // a UTF-8 one is converted character by character besides, at the speed of a table, so it
 // is held to what the user waits for after it rather than to the bare read.
 
@@ -13,12 +16,15 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "assessment/ActionDispatcher.h"
 #include "assessment/Clock.h"
 #include "authoring/GiftFormat.h"
 #include "authoring/MoodleXmlFormat.h"
 #include "authoring/TestChecker.h"
+#include "authoring/TestOutline.h"
+#include "authoring/TextCheck.h"
 #include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
 #include "tests/support/SilentHost.h"
@@ -110,6 +116,36 @@ void BM_LoadTest(benchmark::State& state) {
     if (other.Text().size() != size) state.SkipWithError("the two tests load differently");
 }
 
+constexpr int kEditedQuestions = 1000;
+
+// What the editor does after each typed character: the outline read again from the text,
+// and the text checked as its file would be. Each round types one more letter into a
+// question in the middle of the test.
+void BM_EditorFindings(benchmark::State& state) {
+    std::string text = Utf8Test(kEditedQuestions);
+    const std::string path = TestPath(false, kEditedQuestions);
+    std::size_t typedAt = text.find("задании " + std::to_string(kEditedQuestions / 2));
+    for (auto _ : state) {
+        text.insert(typedAt++, "ы");
+        ++typedAt;  // past the letter's second byte
+        const ardo::TestOutline outline = ardo::ReadOutline(text);
+        const std::vector<ardo::TextFinding> findings = ardo::CheckText(text, path);
+        if (outline.divisions.empty() || !findings.empty()) {
+            state.SkipWithError("the edited test does not read clean");
+        }
+        benchmark::DoNotOptimize(outline.divisions.data());
+    }
+}
+
+// The checker's own time on the same test's file.
+void BM_CheckEditedFile(benchmark::State& state) {
+    const std::string path = TestPath(false, kEditedQuestions);
+    for (auto _ : state) {
+        const ardo::Findings findings = ardo::TestChecker().CheckFile(path);
+        if (!findings.empty()) state.SkipWithError(findings.front().message.c_str());
+    }
+}
+
 // A bank of that many one-choice questions in GIFT, with a title, a weight and feedback.
 std::string GiftBank(int questions) {
     std::string text = "$CATEGORY: Скорость\n\n";
@@ -184,6 +220,8 @@ void BM_ImportMoodleXml(benchmark::State& state) {
 BENCHMARK(BM_ImportGift)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportMoodleXml)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckTest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorFindings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckEditedFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartTestOfCheckedTest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTest)
     ->Args({0, kUsualQuestions})

@@ -331,6 +331,19 @@ TEST(OutlineEditsTest, TimeLimitIsAddedChangedAndRemovedWhole) {
     const std::string ownLimited = Apply(own, SetTimeLimit(own, ReadOutline(own), 60));
     EXPECT_EQ(ReadOutline(ownLimited).body->Value("onload"), "NextSecond();Start()");
     EXPECT_EQ(Apply(ownLimited, SetTimeLimit(ownLimited, ReadOutline(ownLimited), 0)), own);
+
+    // A script left open over the body tag: the body goes with the script, in one edit.
+    const std::string open =
+        "<script> Time =60;\nfunction NextSecond(){}\n<body onLoad=\"NextSecond()\">"
+        "</script>\n<division><question>Q<answer score=\"1\">A</division>";
+    EXPECT_EQ(Apply(open, SetTimeLimit(open, ReadOutline(open), 0)),
+              "<division><question>Q<answer score=\"1\">A</division>");
+    // A script in the head, before the body that starts it.
+    const std::string head =
+        "<head><script> Time =60;\nfunction NextSecond(){}\n</script>\n</head>"
+        "<body onLoad=\"NextSecond()\"><division><question>Q<answer score=\"1\">A</division>";
+    EXPECT_EQ(Apply(head, SetTimeLimit(head, ReadOutline(head), 0)),
+              "<head></head><body><division><question>Q<answer score=\"1\">A</division>");
 }
 
 // A text with CR LF line breaks gets CR LF in everything an edit adds.
