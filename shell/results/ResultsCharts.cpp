@@ -46,6 +46,9 @@ QChart* CountChart(const QString& title, const QString& barName, const QStringLi
     countAxis->setLabelFormat(QStringLiteral("%d"));
     countAxis->setRange(0, std::max(1, highest + 1));
     countAxis->setTickCount(std::min(highest + 2, 11));
+    // Whole numbers at the ticks: a tick between two counts gets no label that "%d" can
+    // write, and the axis shows "…" for every one.
+    countAxis->applyNiceNumbers();
     countAxis->setTitleText(QStringLiteral("Результатов"));
     categoryAxis->setTitleText(axisTitle);
     chart->addAxis(countAxis, lying ? Qt::AlignBottom : Qt::AlignLeft);

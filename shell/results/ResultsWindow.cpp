@@ -65,11 +65,6 @@ QString Escaped(const std::string& utf8) {
     return Text(utf8).toHtmlEscaped();
 }
 
-QImage ChartImage(QChartView* view) {
-    if (view->size().isEmpty() || !view->isVisible()) view->resize(640, 360);
-    return view->grab().toImage();
-}
-
 }  // namespace
 
 ResultsWindow::ResultsWindow(std::vector<std::string> testFolders, ServerUploader& uploader,
@@ -317,16 +312,13 @@ void ResultsWindow::UpdateStatus() {
 }
 
 QString ResultsWindow::SourceText() const {
+    // The status line names the server's host for the teacher who set it; the report
+    // handed on does not.
     const ResultsSource& source = Source();
-    switch (source.kind) {
-        case ResultsSource::Kind::File:
-            return QStringLiteral("файл ") + Text(source.file);
-        case ResultsSource::Kind::TestFolders:
-            return QStringLiteral("все файлы результатов в папках тестов");
-        case ResultsSource::Kind::Server:
-            return QStringLiteral("сервер ") + Text(RedactConnectionString(source.server));
+    if (source.kind == ResultsSource::Kind::Server) {
+        return QStringLiteral("сервер ") + Text(RedactConnectionString(source.server));
     }
-    return {};
+    return SummaryReport::SourceWords(source);
 }
 
 void ResultsWindow::RebuildTestFilter() {
@@ -562,16 +554,18 @@ void ResultsWindow::ExportCsv() {
 
 SummaryReport ResultsWindow::Report() const {
     SummaryReport::Content content;
-    content.source = SourceText();
+    content.source = SummaryReport::SourceWords(Source());
     content.nameFilter = m_nameFilter->text();
     if (m_fromDate->date() != kAnyDate) content.fromDay = m_fromDate->text();
     if (m_toDate->date() != kAnyDate) content.toDay = m_toDate->text();
-    content.summaryHtml = m_summaryText->text();
-    content.percentChart = ChartImage(m_percentChart);
-    content.marksChart = ChartImage(m_marksChart);
-    content.tests = ResultAnalysis::AnalyseTests(ShownResults(), m_loader->AnswerCounts());
-    for (const TestAnalysis& test : content.tests) {
-        if (m_loader->Locks().IsLocked(test.testFile)) content.lockedTests.insert(test.testFile);
+    content.shown = ShownResults();
+    content.answerCounts = m_loader->AnswerCounts();
+    for (const ResultEvent* result : content.shown) {
+        if (content.questions.count(result->testFile) != 0) continue;
+        content.questions[result->testFile] = m_loader->QuestionsOf(result->testFile);
+        if (m_loader->Locks().IsLocked(result->testFile)) {
+            content.lockedTests.insert(result->testFile);
+        }
     }
     return SummaryReport(std::move(content));
 }
@@ -591,6 +585,8 @@ void ResultsWindow::PrintSummary() {
     printer.setOutputFileName(QDir(FileDialog::FolderOf(FileDialog::Place::Documents))
                                   .filePath(QStringLiteral("Сводка.pdf")));
     if (!QPrinterInfo::availablePrinters().isEmpty()) printer.setOutputFileName(QString());
+    // The report's tables are wide: landscape unless the teacher chooses otherwise.
+    printer.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted) Report().Print(printer);
 }
