@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -23,6 +24,7 @@
 #include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsReader.h"
+#include "results/SealedQuestions.h"
 #include "results/XlsxExport.h"
 #include "text/Cp1251.h"
 #include "text/HtmlText.h"
@@ -37,9 +39,11 @@ namespace ardo {
 namespace {
 
 constexpr std::string_view kUsage =
-    "summary [--format text|json] [--attempts all|best|first|last] FILE...\n"
+    "summary [--format text|json] [--attempts all|best|first|last] "
+    "[--password|--password-stdin] FILE...\n"
     "       ardo-tool results export --xlsx|--csv OUT [--test TITLE] [--name TEXT] "
-    "[--from YYYY-MM-DD] [--to YYYY-MM-DD] [--attempts all|best|first|last] FILE...\n"
+    "[--from YYYY-MM-DD] [--to YYYY-MM-DD] [--attempts all|best|first|last] "
+    "[--password|--password-stdin] FILE...\n"
     "       ardo-tool results import-journal JOURNAL [RESULTS]\n"
     "       ardo-tool results regrade [--write] [--password-stdin] TEST FILE...\n"
     "       ardo-tool results push\n"
@@ -47,6 +51,29 @@ constexpr std::string_view kUsage =
 
 int Usage(std::ostream& err) {
     return UsageError(err, "results", kUsage);
+}
+
+// Takes a password option: --password asks on the terminal, --password-stdin reads a line.
+bool TakePasswordOption(const std::string& argument, std::optional<bool>& fromStdin) {
+    if (argument != "--password" && argument != "--password-stdin") return false;
+    fromStdin = argument == "--password-stdin";
+    return true;
+}
+
+// What opens the protected answers of an encoded or sealed test's results, when a password
+// was asked for: the results of other tests, and of a wrong password, stay shut.
+// False when the password was asked for and none came.
+bool AskAnswersPassword(const std::optional<bool>& fromStdin,
+                        std::unique_ptr<SealedQuestions>& opener, std::ostream& err) {
+    if (!fromStdin) return true;
+    PasswordInput input(*fromStdin);
+    std::optional<std::string> password = input.Ask("Пароль зашифрованного теста: ");
+    if (!password) {
+        err << "ardo-tool: " << input.Problem() << '\n';
+        return false;
+    }
+    opener = std::make_unique<SealedQuestions>(std::move(*password));
+    return true;
 }
 
 // Whether any of the files is a regular file that opens, as the reader asks.
@@ -230,12 +257,21 @@ bool ParseAttempts(const std::string& word, ResultSelection::Attempts& attempts)
 // regraded result), gathered as the files are read, so that long files are not held as
 // events; what does not read is named on err. False when no file opened.
 bool AnalyseResults(const std::vector<std::string>& files, ResultSelection& selection,
-                    std::vector<TestAnalysis>& tests, std::ostream& err) {
+                    SealedQuestions* opener, std::vector<TestAnalysis>& tests, std::ostream& err) {
     SurveyFiles(files, selection);
     ResultAnalysis analysis;
+    std::vector<QuestionOutcome> opened;
     const auto addFinished = [&](const ResultsReader::Row& row) {
         if (!selection.Takes(row)) return;
-        analysis.Add(row.testTitle, row.testFile, row.percent, row.mark, row.questions);
+        // A protected test's questions count only where its password opened them.
+        opened.clear();
+        if (row.testEncoded && opener != nullptr) {
+            if (const auto cell = opener->Open(row.sealedQuestions, row.id)) {
+                ResultsReader::ParseQuestions(*cell, opened);
+            }
+        }
+        analysis.Add(row.testTitle, row.testFile, row.percent, row.mark,
+                     row.testEncoded ? opened : row.questions);
     };
     bool anyOpened = false;
     for (const std::string& file : files) {
@@ -249,6 +285,7 @@ bool AnalyseResults(const std::vector<std::string>& files, ResultSelection& sele
 
 int RunSummary(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     bool json = false;
+    std::optional<bool> passwordFromStdin;
     std::vector<std::string> files;
     ResultSelection::Attempts attempts = ResultSelection::Attempts::All;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -258,6 +295,8 @@ int RunSummary(const std::vector<std::string>& arguments, std::ostream& out, std
         } else if (arguments[i] == "--attempts" && i + 1 < arguments.size() &&
                    ParseAttempts(arguments[i + 1], attempts)) {
             ++i;
+        } else if (TakePasswordOption(arguments[i], passwordFromStdin)) {
+            // asked for once the arguments are read
         } else if (arguments[i].starts_with("--")) {
             return Usage(err);
         } else {
@@ -267,8 +306,10 @@ int RunSummary(const std::vector<std::string>& arguments, std::ostream& out, std
     if (files.empty()) return Usage(err);
     ResultSelection selection;
     selection.SetAttempts(attempts);
+    std::unique_ptr<SealedQuestions> opener;
+    if (!AskAnswersPassword(passwordFromStdin, opener, err)) return kExitFailure;
     std::vector<TestAnalysis> tests;
-    if (!AnalyseResults(files, selection, tests, err)) return kExitFailure;
+    if (!AnalyseResults(files, selection, opener.get(), tests, err)) return kExitFailure;
     if (json) {
         PrintSummaryJson(tests, out);
     } else {
@@ -285,6 +326,7 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
     std::string firstDay;
     std::string lastDay;
     ResultSelection::Attempts attempts = ResultSelection::Attempts::All;
+    std::optional<bool> passwordFromStdin;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -303,6 +345,8 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
         } else if (argument == "--attempts" && hasValue &&
                    ParseAttempts(arguments[i + 1], attempts)) {
             ++i;
+        } else if (TakePasswordOption(argument, passwordFromStdin)) {
+            // asked for once the arguments are read
         } else if (argument.starts_with("--")) {
             return Usage(err);
         } else {
@@ -328,6 +372,9 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
         }
     }
 
+    std::unique_ptr<SealedQuestions> opener;
+    if (!AskAnswersPassword(passwordFromStdin, opener, err)) return kExitFailure;
+
     SurveyFiles(files, selection);
     // The files are read as the rows are written, a row at a time, so that a long file is
     // never held whole; the workbook reads them twice. What does not read is named once.
@@ -340,7 +387,9 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
             ResultsReader::ReadFileRows(file, problems, [&](const ResultsReader::Row& row) {
                 if (!selection.Takes(row)) return;
                 ++chosen;
-                take(ResultsReader::EventOf(row));
+                ResultEvent event = ResultsReader::EventOf(row);
+                if (opener) opener->Open(event);
+                take(event);
             });
             if (firstPass) {
                 for (const std::string& problem : problems) err << problem << '\n';

@@ -14,6 +14,7 @@
 #include "shell/results/EncodedTestLocks.h"
 
 class QTimer;
+class QWidget;
 
 namespace ardo {
 
@@ -55,8 +56,10 @@ public:
     const std::vector<TestQuestion>& QuestionsOf(const std::string& testFile) const;
     // The number of answers of each question, by test file and question number.
     std::map<std::string, std::map<int, int>> AnswerCounts() const;
-    EncodedTestLocks& Locks() { return m_locks; }
     const EncodedTestLocks& Locks() const { return m_locks; }
+    // Asks for an encoded test's password (EncodedTestLocks::Unlock); once given, its
+    // results' protected answers are opened, in new events.
+    bool Unlock(const std::string& testFile, QWidget* parent);
 
 signals:
     // The events are new: a read found a change, or a new source dropped the old ones.
@@ -77,6 +80,9 @@ private:
     static Load Read(const ResultsSource& source, const std::string& stamp,
                      std::vector<std::string> knownTests);
     void Apply();
+    // The events with the answers of the opened tests' results opened; the same list when
+    // there is nothing to open.
+    Events Opened(const Events& events) const;
 
     ResultsSource m_source;
     Events m_events;

@@ -444,7 +444,7 @@ void ResultsWindow::UpdateAnalysis(const std::vector<TestAnalysis>& tests) {
 
 void ResultsWindow::UnlockAnalysis(QTreeWidgetItem* item) {
     const std::string file = item->data(0, Qt::UserRole).toByteArray().toStdString();
-    if (!file.empty() && m_loader->Locks().Unlock(file, this)) UpdateSummaryAndAnalysis();
+    if (!file.empty() && m_loader->Unlock(file, this)) UpdateSummaryAndAnalysis();
 }
 
 void ResultsWindow::UpdateInProgress() {
@@ -506,8 +506,9 @@ void ResultsWindow::OpenServer() {
 
 void ResultsWindow::ShowDetails(const QModelIndex& index) {
     if (!index.isValid()) return;
-    const ResultEvent event = m_shown->EventAt(index);
-    if (!m_loader->Locks().Unlock(event.testFile, this)) return;
+    ResultEvent event = m_shown->EventAt(index);
+    if (!m_loader->Unlock(event.testFile, this)) return;
+    m_loader->Locks().OpenAnswers(event);
     UpdateSummaryAndAnalysis();  // its analysis opens now as well
     ResultDetailsDialog dialog(event, m_loader->QuestionsOf(event.testFile), this);
     dialog.exec();

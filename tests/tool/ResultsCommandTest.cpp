@@ -10,6 +10,7 @@
 #include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsReader.h"
+#include "results/SealedQuestions.h"
 #include "support/ToolRun.h"
 #include "tests/support/ScoreQuery.h"
 #include "tests/support/TempFolder.h"
@@ -238,6 +239,52 @@ TEST_F(ResultsCommandTest, SummaryKnowsTheAnswersNobodyTickedFromTheTest) {
                            "2:0% — мало результатов\n"),
               std::string::npos)
         << run.out;
+}
+
+// An encoded test's answers open for its password alone: without it the summary has its
+// marks and no question, and an export keeps the cell as protected as the file had it.
+TEST_F(ResultsCommandTest, AProtectedTestsAnswersOpenWithItsPassword) {
+    ResultEvent event;
+    event.id = NewEventId();
+    event.kind = ResultEvent::Kind::Finished;
+    event.testTitle = "Дроби & доли";
+    event.testFile = m_folder.File("encoded.q");
+    event.points = event.maxPoints = 2;
+    event.testEncoded = true;
+    event.sealedQuestions = SealedQuestions::Encode("1: 1/1 [1]; 2: 1/1 [1]", "secret");
+    const std::string results =
+        m_folder.Write("log.csv", ResultsFile::HeaderRow() + ResultsFile::Row(event));
+    const struct {
+        std::vector<std::string> options;
+        std::string input;
+        bool opened;
+    } cases[] = {
+        {{}, "", false},
+        {{"--password-stdin"}, "wrong\n", false},
+        {{"--password-stdin"}, "secret\n", true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> summary = {"results", "summary"};
+        summary.insert(summary.end(), c.options.begin(), c.options.end());
+        summary.push_back(results);
+        const ToolRun run = RunTool(summary, c.input);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("прошли: 1"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("вопрос 1: задан 1") != std::string::npos, c.opened)
+            << c.input << run.out;
+
+        std::vector<std::string> exported = {"results", "export", "--csv",
+                                             m_folder.File("out.csv")};
+        exported.insert(exported.end(), c.options.begin(), c.options.end());
+        exported.push_back(results);
+        ASSERT_EQ(RunTool(exported, c.input).status, 0);
+        const std::string csv = ReadBytes(m_folder.File("out.csv"));
+        EXPECT_NE(csv.find(event.sealedQuestions), std::string::npos);
+        EXPECT_EQ(csv.find("[1]"), std::string::npos);
+    }
+    // Asked for and not given: nothing is read as though it had been.
+    const ToolRun none = RunTool({"results", "summary", "--password-stdin", results}, "");
+    EXPECT_NE(none.status, 0);
 }
 
 // The recorded answers scored again against the corrected test: the old and the new
