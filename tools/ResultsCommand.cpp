@@ -12,6 +12,7 @@
 
 #include "assessment/Journal.h"
 #include "assessment/Regrading.h"
+#include "assessment/Rescoring.h"
 #include "assessment/ResultRecorder.h"
 #include "assessment/SpoolDelivery.h"
 #include "assessment/TestQuestions.h"
@@ -520,19 +521,20 @@ std::string PointsAndMark(int points, int maxPoints, const std::string& mark) {
 // Opens the test to regrade; an encoded or sealed test only with its password, since its
 // scores are its answer key. False, with the reason told, when it cannot be used.
 bool OpenTestToRegrade(const std::string& testFile, bool passwordFromStdin, TestSource& source,
-                       std::ostream& err) {
+                       std::string& password, std::ostream& err) {
     if (!source.Open(testFile) && !source.IsLocked()) {
         err << "тест не открывается: " << testFile << '\n';
         return false;
     }
     if (!source.IsEncoded() && !source.IsLocked()) return true;
     PasswordInput input(passwordFromStdin);
-    const std::optional<std::string> password = input.Ask("Пароль теста: ");
-    if (!password) {
+    const std::optional<std::string> given = input.Ask("Пароль теста: ");
+    if (!given) {
         err << "ardo-tool: " << input.Problem() << '\n';
         return false;
     }
-    switch (source.Unlock(*password)) {
+    password = *given;
+    switch (source.Unlock(password)) {
         case TestSource::PasswordCheck::Accepted:
             return true;
         case TestSource::PasswordCheck::Wrong:
@@ -543,6 +545,19 @@ bool OpenTestToRegrade(const std::string& testFile, bool passwordFromStdin, Test
     }
     PrintMessage(err, source.Status());
     return false;
+}
+
+// Opens the protected answers of the test's results with the password given; a result
+// whose answers do not open is named, and the regrade passes it over.
+void OpenRecordedAnswers(std::vector<ResultEvent>& events, const std::string& testFile,
+                         SealedQuestions& answers, std::ostream& err) {
+    for (ResultEvent& event : events) {
+        if (!event.testEncoded || !Rescoring::IsOfTest(event, testFile) || answers.Open(event)) {
+            continue;
+        }
+        err << event.time << "  " << event.name
+            << ": ответы результата не открываются паролем теста, результат оставлен как был\n";
+    }
 }
 
 // The regrade's results for the server go through the spool, as every result does, and are
@@ -586,7 +601,12 @@ int RunRegrade(const std::vector<std::string>& arguments, std::ostream& out, std
     const std::string& testFile = positional[0];
     const std::vector<std::string> files(positional.begin() + 1, positional.end());
     TestSource source;
-    if (!OpenTestToRegrade(testFile, passwordFromStdin, source, err)) return kExitFailure;
+    std::string password;
+    if (!OpenTestToRegrade(testFile, passwordFromStdin, source, password, err)) {
+        return kExitFailure;
+    }
+    // A protected test's recorded answers open with the same password.
+    SealedQuestions answers(std::move(password));
     const Settings settings = write ? Settings::Load(err) : Settings();
 
     // Every file is read before any is written, so that a regrade's result is never
@@ -607,6 +627,7 @@ int RunRegrade(const std::vector<std::string>& arguments, std::ostream& out, std
     std::vector<ResultEvent> written;
     for (std::size_t f = 0; f < files.size(); ++f) {
         std::vector<ResultsFile::IdentifiedRow> rows;
+        OpenRecordedAnswers(reports[f].events, testFile, answers, err);
         for (const Regrading::Line& line : regrading.Lines(reports[f].events, latest)) {
             const ResultEvent& event = line.recorded;
             const ResultEvent& now = line.replacement;

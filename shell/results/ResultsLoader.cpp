@@ -107,12 +107,15 @@ void ResultsLoader::Apply() {
 
 bool ResultsLoader::Unlock(const std::string& testFile, QWidget* parent) {
     if (!m_locks.Unlock(testFile, parent)) return false;
-    Events opened = Opened(m_events);
-    if (opened != m_events) {
-        m_events = std::move(opened);
-        emit EventsChanged();
-    }
+    OpenUnlocked();
     return true;
+}
+
+void ResultsLoader::OpenUnlocked() {
+    Events opened = Opened(m_events);
+    if (opened == m_events) return;
+    m_events = std::move(opened);
+    emit EventsChanged();
 }
 
 ResultsLoader::Events ResultsLoader::Opened(const Events& events) const {

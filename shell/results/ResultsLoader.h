@@ -56,10 +56,14 @@ public:
     const std::vector<TestQuestion>& QuestionsOf(const std::string& testFile) const;
     // The number of answers of each question, by test file and question number.
     std::map<std::string, std::map<int, int>> AnswerCounts() const;
+    EncodedTestLocks& Locks() { return m_locks; }
     const EncodedTestLocks& Locks() const { return m_locks; }
     // Asks for an encoded test's password (EncodedTestLocks::Unlock); once given, its
     // results' protected answers are opened, in new events.
     bool Unlock(const std::string& testFile, QWidget* parent);
+    // Opens the protected answers of the tests unlocked since the events were read (in new
+    // events, when there are any).
+    void OpenUnlocked();
 
 signals:
     // The events are new: a read found a change, or a new source dropped the old ones.

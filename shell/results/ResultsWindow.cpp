@@ -615,10 +615,11 @@ void ResultsWindow::SaveSummaryPng() {
 void ResultsWindow::RegradeScores() {
     const QStringList test = m_testFilter->currentData().toStringList();
     const ResultsLoader::Events events = m_loader->AllEvents();
-    if (!events || RegradeDialog::Run(this, test, *events, m_loader->Source(), m_uploader,
-                                      m_loader->Locks()) == 0) {
-        return;
-    }
+    const int recorded = events ? RegradeDialog::Run(this, test, *events, m_loader->Source(),
+                                                     m_uploader, m_loader->Locks())
+                                : 0;
+    m_loader->OpenUnlocked();  // a password the regrade asked for opens the window's too
+    if (recorded == 0) return;
     m_uploader.PushSoon();
     Refresh();
 }

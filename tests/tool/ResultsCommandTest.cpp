@@ -425,6 +425,52 @@ TEST_F(ResultsCommandTest, RegradeWithWriteRecordsNewResultsAndKeepsTheOld) {
     EXPECT_EQ(ReadBytes(results), after);
 }
 
+// An encoded test's recorded answers open with the password the regrade asks for, and the
+// new result's answers are written as protected as the old; a result whose answers that
+// password does not open is named and left alone, never scored as though nothing was
+// answered.
+TEST_F(ResultsCommandTest, RegradeOfAnEncodedTestKeepsItsAnswersProtected) {
+    std::string corrected = kTest;
+    corrected.replace(corrected.find("score=\"0\">4"), 11, "score=\"1\">4");
+    const std::string plain = m_folder.Write("corrected.q", Utf8ToCp1251(corrected));
+    const std::string encoded = m_folder.File("encoded.q");
+    ASSERT_EQ(RunTool({"encrypt", "--password-stdin", plain, encoded}, "секрет\n").status, 0);
+    std::string rows = ResultsFile::HeaderRow();
+    for (const char* password : {"секрет", "другой"}) {
+        ResultEvent event;
+        event.id = NewEventId();
+        event.kind = ResultEvent::Kind::Finished;
+        event.testFile = encoded;
+        event.name = password;
+        event.points = 1;
+        event.maxPoints = 2;
+        event.mark = "плохо";
+        event.testEncoded = true;
+        event.sealedQuestions =
+            SealedQuestions::Encode("1: 1/1 [1]; 2: 0/1 [2]", Utf8ToCp1251(password));
+        rows += ResultsFile::Row(event);
+    }
+    const std::string results = m_folder.Write("log.csv", rows);
+    const ToolRun run = RunTool(
+        {"results", "regrade", "--write", "--password-stdin", encoded, results}, "секрет\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("секрет: было 1/2 «плохо», стало 2/2 «хорошо»"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find("другой: ответы результата не открываются"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("записано новых результатов: 1"), std::string::npos) << run.out;
+    const std::string after = ReadBytes(results);
+    ASSERT_TRUE(after.starts_with(rows));
+    EXPECT_EQ(after.find("[2]"), std::string::npos);
+    std::vector<ResultEvent> events = Read(results);
+    ASSERT_EQ(events.size(), 3u);
+    ResultEvent& regraded = events[2];
+    EXPECT_TRUE(regraded.testEncoded);
+    EXPECT_TRUE(regraded.questions.empty());
+    ASSERT_TRUE(SealedQuestions(Utf8ToCp1251("секрет")).Open(regraded));
+    EXPECT_EQ(ResultsFile::QuestionsCell(regraded.questions), "1: 1/1 [1]; 2: 1/1 [2]");
+}
+
 // An encoded test's scores are its answer key: the regrade asks for its password.
 TEST_F(ResultsCommandTest, RegradeOfAnEncodedTestNeedsItsPassword) {
     const std::string results = m_folder.Write("log.csv", ResultsFile::HeaderRow());
