@@ -212,8 +212,10 @@ void ActionDispatcher::FinishTest(std::shared_ptr<TestSource> source,
     if (m_state.recordFocus) absences = m_state.focusAbsences;
     auto finished = std::make_shared<FinishedTest>();
     finished->result = Scoring(*source).Score(SubmittedFields(request.Query()), absences);
-    finished->record = ResultRecorder(m_resultsToServer)
-                           .FinishedRecord(*source, finished->result, m_state.attemptId);
+    if (!m_trial) {
+        finished->record = ResultRecorder(m_resultsToServer)
+                               .FinishedRecord(*source, finished->result, m_state.attemptId);
+    }
     m_state.attemptId.clear();
 
     // The record may wait on a journal that another computer holds: it is written away
@@ -305,7 +307,7 @@ bool ActionDispatcher::WritePage(Action action, TestSource& source, std::ostream
             writer.SetKeyboardAnswering(m_keyboardAnswering);
             writer.WriteTestPage(out, query);
             // A page that cannot send its answers back starts nothing that could finish.
-            if (writer.CanSendAnswers())
+            if (writer.CanSendAnswers() && !m_trial)
                 started = ResultRecorder(m_resultsToServer).StartedRecord(source, query);
             return writer.CanSendAnswers();
         }

@@ -48,6 +48,11 @@ public:
     // Test pages whose choice inputs the keyboard reaches (Tab, Space).
     void SetKeyboardAnswering(bool keyboard) { m_keyboardAnswering = keyboard; }
 
+    // The teacher's own trial of a test: its pages and its result page are a pupil's, but
+    // nothing is recorded anywhere: no journal record, no results file row, nothing in the
+    // spool or for the results server.
+    void SetTrial(bool trial) { m_trial = trial; }
+
     // Where the test window stands; the window and its focus watch read it and set their
     // own parts of it.
     TestWindowState& State() { return m_state; }
@@ -93,6 +98,7 @@ private:
     bool m_resultsToServer = false;
     bool m_keepPrivatePageFile = false;
     bool m_keyboardAnswering = false;
+    bool m_trial = false;
     bool m_privatePageHoldsTest = false;
 };
 

@@ -27,8 +27,7 @@ public:
 
     // The events that are latest results of the test, each scored again, in their order.
     // latest has surveyed every result read (so that a replaced one is passed over), and
-    // may narrow the test down by its title as well. A protected test's results count
-    // only once their answers are opened (SealedQuestions).
+    // may narrow the test down by its title as well.
     std::vector<Line> Lines(const std::vector<ResultEvent>& events,
                             const ResultSelection& latest) const;
 

@@ -9,8 +9,6 @@
 #include "results/AnswerCell.h"
 #include "results/EventStamp.h"
 #include "results/ResultAnalysis.h"
-#include "results/ResultsFile.h"
-#include "results/SealedQuestions.h"
 #include "text/Cp1251.h"
 #include "text/HtmlText.h"
 
@@ -117,13 +115,6 @@ ResultEvent Rescoring::Replacement(const ResultEvent& recorded) const {
     replacement.percent = now.Percent();
     replacement.mark = PlainTextFromHtml(now.ShownMarkText());
     replacement.questions = now.Outcomes();
-    // A protected test's new answers cell is protected again, and bound to the new id.
-    replacement.testEncoded = recorded.testEncoded || m_source.IsEncoded();
-    replacement.sealedQuestions =
-        replacement.testEncoded
-            ? SealedQuestions::ForTest(m_source, ResultsFile::QuestionsCell(replacement.questions),
-                                       replacement.id)
-            : std::string();
     return replacement;
 }
 

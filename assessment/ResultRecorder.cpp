@@ -9,7 +9,6 @@
 #include "documents/RequestProtocol.h"
 #include "results/EventStamp.h"
 #include "results/ResultsFile.h"
-#include "results/SealedQuestions.h"
 #include "text/Cp1251.h"
 #include "text/HtmlText.h"
 #include "text/Utf8Text.h"
@@ -69,11 +68,6 @@ ResultEvent ResultRecorder::FinishedEvent(const TestSource& source, const Scored
     event.percent = result.Percent();
     event.mark = PlainTextFromHtml(result.ShownMarkText());
     event.questions = result.Outcomes();
-    event.testEncoded = source.IsEncoded();
-    if (event.testEncoded) {
-        event.sealedQuestions =
-            SealedQuestions::ForTest(source, ResultsFile::QuestionsCell(event.questions), event.id);
-    }
     if (result.absences) {
         event.awayCount = result.absences->count;
         event.awaySeconds = result.absences->seconds;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "assessment/Clock.h"
+#include "assessment/PreviewPage.h"
 #include "assessment/TestPageWriter.h"
 #include "documents/TestSource.h"
 
@@ -69,13 +70,16 @@ std::string Test(int divisions) {
     return text + "</body></html>\n";
 }
 
-std::size_t WritePage(const std::string& text, bool preview, int division) {
+std::size_t WritePreview(const std::string& text, int division) {
+    return ardo::PreviewPage(text, "/home/teacher/tests", "/usr/bin/ardo", {division, -1}).size();
+}
+
+std::size_t WriteSittingPage(const std::string& text) {
     ardo::TestSource source;
     source.LoadMarkup(text);
     ardo::TestPageWriter writer(source, "/usr/bin/ardo");
-    if (preview) writer.SetPreview({division, -1});
     std::ostringstream page;
-    writer.WriteTestPage(page, preview ? std::string() : std::string("name=Bench&file=/t/a.q"));
+    writer.WriteTestPage(page, "name=Bench&file=/t/a.q");
     return page.str().size();
 }
 
@@ -83,13 +87,13 @@ void BM_PreviewDivision(benchmark::State& state) {
     ardo::Clock::SetFixedTime(kFixedTime);
     const int divisions = static_cast<int>(state.range(0));
     const std::string text = Test(divisions);
-    for (auto _ : state) benchmark::DoNotOptimize(WritePage(text, true, divisions / 2));
+    for (auto _ : state) benchmark::DoNotOptimize(WritePreview(text, divisions / 2));
 }
 
 void BM_SittingPage(benchmark::State& state) {
     ardo::Clock::SetFixedTime(kFixedTime);
     const std::string text = Test(1);
-    for (auto _ : state) benchmark::DoNotOptimize(WritePage(text, false, 0));
+    for (auto _ : state) benchmark::DoNotOptimize(WriteSittingPage(text));
 }
 
 }  // namespace

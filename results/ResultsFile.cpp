@@ -143,9 +143,7 @@ std::string ResultsFile::Row(const ResultEvent& event) {
         row += kSeparator;
         cell(DecimalCell(event.percent));
         cell(TextCell(event.mark));
-        // A protected test's answer key is never written in the clear.
-        cell(CsvField(event.testEncoded ? event.sealedQuestions : QuestionsCell(event.questions),
-                      kSeparator));
+        cell(CsvField(QuestionsCell(event.questions), kSeparator));
     } else {
         row.append(5, kSeparator);
     }

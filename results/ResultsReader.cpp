@@ -9,7 +9,6 @@
 #include "results/Csv.h"
 #include "results/IntText.h"
 #include "results/ResultsFile.h"
-#include "results/SealedQuestions.h"
 
 namespace ardo {
 
@@ -152,12 +151,7 @@ bool ReadRow(const std::vector<std::string_view>& fields, const std::vector<int>
     }
     // The file keeps one decimal of the percentage; the points give it exactly.
     if (row.maxPoints != 0) row.percent = static_cast<double>(row.points) * 100 / row.maxPoints;
-    const std::string_view questions = Trimmed(cell(kQuestions));
-    row.testEncoded = SealedQuestions::IsProtected(questions);
-    row.sealedQuestions = row.testEncoded ? questions : std::string_view();
-    if (row.testEncoded) {
-        row.questions.clear();
-    } else if (!ResultsReader::ParseQuestions(questions, row.questions)) {
+    if (!ResultsReader::ParseQuestions(cell(kQuestions), row.questions)) {
         problem = "столбец вопросов не читается";
         return false;
     }
@@ -241,8 +235,6 @@ ResultEvent ResultsReader::EventOf(const Row& row) {
     event.percent = row.percent;
     event.mark = row.mark;
     event.questions = row.questions;
-    event.testEncoded = row.testEncoded;
-    event.sealedQuestions = row.sealedQuestions;
     event.awayCount = row.awayCount;
     event.awaySeconds = row.awaySeconds;
     event.attemptId = row.attemptId;

@@ -19,6 +19,7 @@
 #include "platform/FileTypeRegistration.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Settings.h"
+#include "shell/authoring/EditorWindow.h"
 #include "shell/authoring/EncryptionDialog.h"
 #include "shell/common/FileDialog.h"
 #include "shell/common/MessageBox.h"
@@ -122,9 +123,18 @@ bool TestingApp::TakeExamOption(std::string& commandLine) {
     return true;
 }
 
+bool TestingApp::TakeEditOption(std::string& commandLine) {
+    constexpr std::string_view kEdit = "--edit";
+    if (commandLine.compare(0, kEdit.size(), kEdit) != 0) return false;
+    if (commandLine.size() > kEdit.size() && commandLine[kEdit.size()] != ' ') return false;
+    commandLine.erase(0, std::min(commandLine.size(), kEdit.size() + 1));
+    return true;
+}
+
 int TestingApp::Run(const std::string& commandLine) {
     m_commandLine = commandLine;
     m_examOption = TakeExamOption(m_commandLine);
+    m_editOption = TakeEditOption(m_commandLine);
     m_strModulePath = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
     m_startFolder = QFile::encodeName(QDir::currentPath()).toStdString();
     // The program's own relative file names (the banner, the logos, the names list, the
@@ -135,6 +145,7 @@ int TestingApp::Run(const std::string& commandLine) {
     // The settings are read here, once for the whole run, and what is wrong in them is named
     // once, on standard error; each part of the program is given what it needs of them.
     const Settings settings = Settings::Load(std::cerr);
+    if (m_editOption) return RunEditor(settings);
     if (option != Option::None) return RunOption(option, settings);
     return RunNormalStart(settings);
 }
@@ -171,6 +182,29 @@ void TestingApp::RunEncryptionDialog(const Settings& settings) {
     SetDialogsTestFolder(folders);
     EncryptionDialog dialog;
     dialog.exec();
+}
+
+int TestingApp::RunEditor(const Settings& settings) {
+    if (m_examOption || settings.examFullscreen || settings.examRecordFocus) {
+        MessageBox::ShowPlain(QStringLiteral("В режиме экзамена редактор тестов недоступен."));
+        return 1;
+    }
+    if (!TeacherAccess(settings.teachersGroup).Admits(EditorWindow::Name())) return 1;
+    std::vector<std::string> folders = settings.testFolders;
+    if (settings.listOwnFolder) folders.push_back(UserTestFolder().Path());
+    SetDialogsTestFolder(folders);
+
+    EditorWindow editor;
+    editor.show();
+    if (!m_commandLine.empty()) {
+        const QString path = FromLocalPath(ResolveAgainst(m_startFolder, m_commandLine));
+        if (QFileInfo::exists(path)) {
+            editor.OpenFile(path);
+        } else {
+            editor.NewTestAt(path);
+        }
+    }
+    return QApplication::exec();
 }
 
 void TestingApp::RegisterFileType() {

@@ -36,6 +36,9 @@ public:
     // Exam mode for this one run: a first word "--exam" is taken off the command line,
     // and true returned.
     static bool TakeExamOption(std::string& commandLine);
+    // The test editor for this run: a first word "--edit" is taken off the command line,
+    // whose rest is the test to edit, and true returned.
+    static bool TakeEditOption(std::string& commandLine);
 
     // Start-up: the program's path, its folder made the current directory, then the option
     // or the normal start. Returns the exit status. Needs the application object.
@@ -53,6 +56,8 @@ public:
     std::string m_startFolder;
     // "--exam" was given: exam mode whatever the settings say.
     bool m_examOption = false;
+    // "--edit" was given: the test editor instead of the start dialog.
+    bool m_editOption = false;
 
     // What the first start tells the user: where the sample tests were copied.
     static QString SamplesNotice(const std::string& folder);
@@ -60,6 +65,9 @@ public:
 private:
     int RunOption(Option option, const Settings& settings);
     void RunEncryptionDialog(const Settings& settings);
+    // The test editor alone, on the command line's test (made anew when it is not there),
+    // until its window closes. Teachers only, and never in exam mode.
+    int RunEditor(const Settings& settings);
     // The normal start: single instance, windows, the start dialog as the main loop.
     int RunNormalStart(const Settings& settings);
     // The folders the start dialog lists: those of the settings file, and the user's own

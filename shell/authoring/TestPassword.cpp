@@ -6,15 +6,12 @@
 
 namespace ardo {
 
-bool TestPassword::AskFor(TestSource& test, QWidget* parent,
-                          const std::function<void(std::string_view password)>& accepted) {
+bool TestPassword::AskFor(TestSource& test, QWidget* parent) {
     if (!test.IsEncoded()) return true;
     PasswordDialog dialog(parent);
     if (dialog.exec() != QDialog::Accepted) return false;
-    const std::string password = dialog.Password();
-    switch (test.Unlock(password)) {
+    switch (test.Unlock(dialog.Password())) {
         case TestSource::PasswordCheck::Accepted:
-            if (accepted) accepted(password);
             return true;
         case TestSource::PasswordCheck::Wrong:
             MessageBox::ShowPlain(QStringLiteral("Ошибочный пароль!!!"), parent);

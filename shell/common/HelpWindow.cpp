@@ -33,9 +33,15 @@ QString HelpWindow::IndexPath() {
 }
 
 bool HelpWindow::ShowIndex() {
+    return ShowPage(QStringLiteral("index.htm"));
+}
+
+bool HelpWindow::ShowPage(const QString& name) {
     const QString index = IndexPath();
     if (index.isEmpty()) return false;
-    m_view->load(QUrl::fromLocalFile(index));
+    const QFileInfo page(QFileInfo(index).dir().filePath(name));
+    if (!page.isFile()) return false;
+    m_view->load(QUrl::fromLocalFile(page.absoluteFilePath()));
     showMaximized();
     raise();
     activateWindow();

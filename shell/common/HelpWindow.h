@@ -21,6 +21,8 @@ public:
 
     // Loads the first page and shows the window maximised; false when there is no help.
     bool ShowIndex();
+    // The same for another page of the help ("editor.htm"); false when it is not there.
+    bool ShowPage(const QString& name);
 
     QWebEngineView* View() const { return m_view; }
 

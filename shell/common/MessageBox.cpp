@@ -1,5 +1,8 @@
 #include "shell/common/MessageBox.h"
 
+#include <QAbstractButton>
+
+#include <deque>
 #include <utility>
 
 #include "shell/common/Cp1251Text.h"
@@ -11,6 +14,23 @@ namespace {
 MessageBox::Handler& CurrentHandler() {
     static MessageBox::Handler handler;
     return handler;
+}
+
+std::deque<QMessageBox::StandardButton>& QueuedAnswers() {
+    static std::deque<QMessageBox::StandardButton> answers;
+    return answers;
+}
+
+// The buttons' Russian names, whether or not Qt's translations are installed.
+void NameButtons(QMessageBox& box) {
+    const std::pair<QMessageBox::StandardButton, const char16_t*> names[] = {
+        {QMessageBox::Save, u"Сохранить"}, {QMessageBox::Discard, u"Не сохранять"},
+        {QMessageBox::Cancel, u"Отмена"},  {QMessageBox::Yes, u"Да"},
+        {QMessageBox::No, u"Нет"},         {QMessageBox::Ok, u"ОК"},
+    };
+    for (const auto& [button, name] : names) {
+        if (QAbstractButton* shown = box.button(button)) shown->setText(QString::fromUtf16(name));
+    }
 }
 
 }  // namespace
@@ -35,6 +55,34 @@ void MessageBox::Show(QWidget* parent, const QString& caption, const QString& te
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+QMessageBox::StandardButton MessageBox::Ask(QWidget* parent, const QString& text,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton) {
+    auto& answers = QueuedAnswers();
+    if (const Handler& handler = CurrentHandler()) {
+        handler(Shown{ApplicationName(), text, QMessageBox::Question});
+    }
+    if (!answers.empty()) {
+        const QMessageBox::StandardButton answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    if (CurrentHandler()) return defaultButton;
+    QMessageBox box(QMessageBox::Question, ApplicationName(), text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    NameButtons(box);
+    const int pressed = box.exec();
+    return static_cast<QMessageBox::StandardButton>(pressed);
+}
+
+void MessageBox::QueueAnswer(QMessageBox::StandardButton answer) {
+    QueuedAnswers().push_back(answer);
+}
+
+void MessageBox::ClearAnswers() {
+    QueuedAnswers().clear();
 }
 
 void MessageBox::SetHandler(Handler handler) {

@@ -33,6 +33,17 @@ public:
     static void Show(QWidget* parent, const QString& caption, const QString& text,
                      QMessageBox::Icon icon);
 
+    // A question with the application's name as caption and the buttons given, in
+    // Russian; returns the button pressed (Escape gives Cancel, or the default button
+    // without one). While an answer is queued the box is not shown and the answer is taken;
+    // while a handler is set the question goes to it and, with no answer queued, the
+    // default button is the answer, so that no test ever waits on the box.
+    static QMessageBox::StandardButton Ask(QWidget* parent, const QString& text,
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton);
+    static void QueueAnswer(QMessageBox::StandardButton answer);
+    static void ClearAnswers();
+
     // While a handler is set, boxes are handed to it and not shown. An empty handler shows
     // them again.
     static void SetHandler(Handler handler);

@@ -3,7 +3,6 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrent>
 
-#include <algorithm>
 #include <set>
 
 #include "documents/TestSource.h"
@@ -78,7 +77,7 @@ ResultsLoader::Load ResultsLoader::Read(const ResultsSource& source, const std::
         TestSource test;
         std::vector<TestQuestion>& questions = load.questions[event.testFile];
         if (test.Open(event.testFile)) questions = ReadTestQuestions(test);
-        if (test.IsEncoded() || event.testEncoded) load.encodedTests.push_back(event.testFile);
+        if (test.IsEncoded()) load.encodedTests.push_back(event.testFile);
     }
     load.events = std::make_shared<const std::vector<ResultEvent>>(std::move(load.results.events));
     load.results.events.clear();
@@ -99,34 +98,10 @@ void ResultsLoader::Apply() {
     m_fileCount = static_cast<int>(load.results.files.size());
     if (!load.results.failed && !load.results.unchanged) {
         m_stamp = load.results.stamp;
-        m_events = Opened(load.events);
+        m_events = std::move(load.events);
         emit EventsChanged();
     }
     emit Loaded();
-}
-
-bool ResultsLoader::Unlock(const std::string& testFile, QWidget* parent) {
-    if (!m_locks.Unlock(testFile, parent)) return false;
-    OpenUnlocked();
-    return true;
-}
-
-void ResultsLoader::OpenUnlocked() {
-    Events opened = Opened(m_events);
-    if (opened == m_events) return;
-    m_events = std::move(opened);
-    emit EventsChanged();
-}
-
-ResultsLoader::Events ResultsLoader::Opened(const Events& events) const {
-    if (!events || std::none_of(events->begin(), events->end(), [this](const ResultEvent& event) {
-            return m_locks.CanOpen(event);
-        })) {
-        return events;
-    }
-    auto opened = std::make_shared<std::vector<ResultEvent>>(*events);
-    m_locks.OpenAnswers(*opened);
-    return opened;
 }
 
 const std::vector<TestQuestion>& ResultsLoader::QuestionsOf(const std::string& testFile) const {

@@ -444,7 +444,7 @@ void ResultsWindow::UpdateAnalysis(const std::vector<TestAnalysis>& tests) {
 
 void ResultsWindow::UnlockAnalysis(QTreeWidgetItem* item) {
     const std::string file = item->data(0, Qt::UserRole).toByteArray().toStdString();
-    if (!file.empty() && m_loader->Unlock(file, this)) UpdateSummaryAndAnalysis();
+    if (!file.empty() && m_loader->Locks().Unlock(file, this)) UpdateSummaryAndAnalysis();
 }
 
 void ResultsWindow::UpdateInProgress() {
@@ -506,9 +506,8 @@ void ResultsWindow::OpenServer() {
 
 void ResultsWindow::ShowDetails(const QModelIndex& index) {
     if (!index.isValid()) return;
-    ResultEvent event = m_shown->EventAt(index);
-    if (!m_loader->Unlock(event.testFile, this)) return;
-    m_loader->Locks().OpenAnswers(event);
+    const ResultEvent event = m_shown->EventAt(index);
+    if (!m_loader->Locks().Unlock(event.testFile, this)) return;
     UpdateSummaryAndAnalysis();  // its analysis opens now as well
     ResultDetailsDialog dialog(event, m_loader->QuestionsOf(event.testFile), this);
     dialog.exec();
@@ -615,11 +614,10 @@ void ResultsWindow::SaveSummaryPng() {
 void ResultsWindow::RegradeScores() {
     const QStringList test = m_testFilter->currentData().toStringList();
     const ResultsLoader::Events events = m_loader->AllEvents();
-    const int recorded = events ? RegradeDialog::Run(this, test, *events, m_loader->Source(),
-                                                     m_uploader, m_loader->Locks())
-                                : 0;
-    m_loader->OpenUnlocked();  // a password the regrade asked for opens the window's too
-    if (recorded == 0) return;
+    if (!events || RegradeDialog::Run(this, test, *events, m_loader->Source(), m_uploader,
+                                      m_loader->Locks()) == 0) {
+        return;
+    }
     m_uploader.PushSoon();
     Refresh();
 }

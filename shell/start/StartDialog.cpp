@@ -30,6 +30,7 @@
 #include "documents/RequestProtocol.h"
 #include "documents/TestSource.h"
 #include "platform/FileOpening.h"
+#include "shell/authoring/EditorWindow.h"
 #include "shell/authoring/FindingsWindow.h"
 #include "shell/authoring/PasswordDialog.h"
 #include "shell/authoring/TestPassword.h"
@@ -171,8 +172,8 @@ void StartDialog::SetExamMode(bool fullScreen, bool recordFocus) {
 
 void StartDialog::ApplyExamMode() {
     const bool exam = IsExamMode();
-    for (const char* name :
-         {"actionOpen", "actionQuestionList", "actionCheckTest", "actionResults"}) {
+    for (const char* name : {"actionOpen", "actionQuestionList", "actionCheckTest", "actionResults",
+                             "actionCreateTest", "actionEditor", "actionEditTest"}) {
         if (auto* action = findChild<QAction*>(QLatin1String(name))) action->setVisible(!exam);
     }
     m_browseButton->setVisible(!exam);
@@ -286,6 +287,7 @@ void StartDialog::CreateMenu() {
 
     QMenu* file = bar->addMenu(QStringLiteral("&Файл"));
     add(file, QStringLiteral("&Открыть"), "actionOpen", &StartDialog::OpenTest);
+    add(file, QStringLiteral("&Создать тест…"), "actionCreateTest", &StartDialog::CreateTest);
     add(file, QStringLiteral("&Выход"), "actionExit", &StartDialog::ExitProgram);
 
     QMenu* service = bar->addMenu(QStringLiteral("&Сервис"));
@@ -295,6 +297,9 @@ void StartDialog::CreateMenu() {
     add(service, QStringLiteral("&Журнал"), "actionJournal", &StartDialog::ShowJournal);
     add(service, QStringLiteral("П&роверить тест…"), "actionCheckTest", &StartDialog::CheckTest);
     add(service, QStringLiteral("Р&езультаты…"), "actionResults", &StartDialog::ShowResults);
+    service->addSeparator();
+    add(service, QStringLiteral("Ре&дактор тестов…"), "actionEditor", &StartDialog::ShowEditor);
+    add(service, QStringLiteral("&Изменить тест…"), "actionEditTest", &StartDialog::EditTest);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Помощь"));
     add(help, QStringLiteral("&About"), "actionAbout", &StartDialog::ShowAbout);
@@ -337,10 +342,8 @@ void StartDialog::Initialise() {
     }
     if (m_commandLine.size() > 3) SelectOrAddTest(m_commandLine, false);
 
-    // What earlier runs left in the spool: results a journal or a results file could not
-    // take then, and what a run killed part way through its record left undelivered, go
-    // to them now, and to the results server.
-    Uploader().DeliverSoon();
+    // What earlier runs could not hand over to the results server.
+    Uploader().PushSoon();
 
     m_initialised = true;
     const std::vector<std::string> received = std::move(m_receivedPaths);
@@ -589,6 +592,36 @@ void StartDialog::ShowResults() {
     m_resultsWindow->activateWindow();
 }
 
+EditorWindow* StartDialog::OpenEditor() {
+    if (IsExamMode() || !m_teachers.Admits(EditorWindow::Name(), this)) return nullptr;
+    if (!m_editorWindow) m_editorWindow = std::make_unique<EditorWindow>();
+    m_editorWindow->show();
+    m_editorWindow->raise();
+    m_editorWindow->activateWindow();
+    return m_editorWindow.get();
+}
+
+void StartDialog::CreateTest() {
+    if (EditorWindow* editor = OpenEditor()) editor->NewTest();
+}
+
+void StartDialog::ShowEditor() {
+    OpenEditor();
+}
+
+void StartDialog::EditTest() {
+    if (IsExamMode()) return;
+    const int selected = SelectedTest();
+    if (selected < 0) {
+        MessageBox::ShowPlain(kNoTestSelected, this);
+        return;
+    }
+    if (EditorWindow* editor = OpenEditor()) {
+        editor->OpenFile(
+            QFile::decodeName(QByteArray::fromStdString(m_catalogue.PathAt(selected))));
+    }
+}
+
 void StartDialog::ExitProgram() {
     // Leaving the program would lose the answers of a running test, however the dialog is
     // closed (its menu, Escape, a task bar's close of the minimised dialog): refused as
@@ -597,6 +630,8 @@ void StartDialog::ExitProgram() {
         m_browserDialog->BringUp();
         return;
     }
+    // A test being edited is not lost with the program: the editor asks about its changes.
+    if (m_editorWindow && m_editorWindow->isVisible() && !m_editorWindow->close()) return;
     for (int i = 0; i < m_catalogue.Count(); ++i) {
         std::remove(PageFilePath(m_catalogue.PathAt(i)).c_str());
     }

@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace ardo {
 
+class EditorWindow;
 class HelpWindow;
 class ResultsWindow;
 class ServerUploader;
@@ -98,6 +99,11 @@ public slots:
     void ExitProgram();
     void ShowHelp();
     void ShowResults();
+    // The test editor: a new test (its first question's kind, then its file), the editor
+    // by itself, or the selected test in it. Teachers only; an exam offers none of them.
+    void CreateTest();
+    void ShowEditor();
+    void EditTest();
     void ShowAbout();
     // Escape and the close box leave the program.
     void reject() override;
@@ -131,6 +137,8 @@ private:
     // Names, under the dialog, a test folder in which other accounts may rename or remove
     // files they do not own (no sticky bit): a pupil could replace the class's journal there.
     void ShowFolderWarning();
+    // The editor's window, made on first use and brought up; null for a pupil's account.
+    EditorWindow* OpenEditor();
 
     // Shows or hides what an exam's dialog does not offer.
     void ApplyExamMode();
@@ -153,6 +161,7 @@ private:
     SplashDialog* m_splash = nullptr;
     std::unique_ptr<HelpWindow> m_helpWindow;
     std::unique_ptr<ResultsWindow> m_resultsWindow;
+    std::unique_ptr<EditorWindow> m_editorWindow;
     TestFolderWatch* m_folderWatch = nullptr;
     QString m_firstStartNotice;
     std::vector<std::string> m_receivedPaths;  // handed over during the initialisation

@@ -107,6 +107,10 @@ void BrowserDialog::SetKeyboardAnswering(bool keyboard) {
     m_dispatcher->SetKeyboardAnswering(keyboard);
 }
 
+void BrowserDialog::SetTrial(bool trial) {
+    m_dispatcher->SetTrial(trial);
+}
+
 void BrowserDialog::SetExamMode(bool fullScreen, bool recordFocus) {
     m_examFullScreen = fullScreen;
     State().recordFocus = recordFocus;

@@ -53,6 +53,8 @@ public:
     void SetExamMode(bool fullScreen, bool recordFocus);
     // Test pages whose choice inputs the keyboard reaches.
     void SetKeyboardAnswering(bool keyboard);
+    // A teacher's trial of tests: pages and result pages as a pupil's, nothing recorded.
+    void SetTrial(bool trial);
     bool IsExamMode() const { return m_examFullScreen || State().recordFocus; }
 
     // The window is shown maximised the first time it comes up and then clears this.

@@ -246,6 +246,30 @@ TEST_F(ActionDispatcherTest, StartTestThenReadyLeaveOnePageFileHoldingTheResultP
     EXPECT_FALSE(m_dispatcher.State().testRunning);
 }
 
+TEST_F(ActionDispatcherTest, ATeachersTrialShowsTheResultAndRecordsNothing) {
+    // Even with a results server named, the trial leaves no event for it in the spool.
+    const std::string state = m_folder.File("state");
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    RecordingHost host;
+    ActionDispatcher trial(host, "/opt/ardo/ardo", true);
+    trial.SetTrial(true);
+    trial.State().shown = true;
+    bool cancel = false;
+    trial.BeforeNavigate2(std::string(kSentinelUrl) + "?" + For("StartTest", m_quiz) + "&name=Ann",
+                          cancel);
+    EXPECT_TRUE(trial.State().testRunning);
+    trial.BeforeNavigate2(std::string(kSentinelUrl) + "?" + For("Ready", m_quiz) +
+                              "&log=log.htm&name=Ann&1=1&Q1=1&2=2&Q2A1=1&Q2A3=1",
+                          cancel);
+    unsetenv("XDG_STATE_HOME");
+
+    EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"quiz.q", "quiz.q.htm"}));
+    const std::string resultPage = ReadBytes(m_quiz + ".htm");
+    EXPECT_NE(resultPage.find("Отлично"_cp1251), std::string::npos) << resultPage;
+    EXPECT_FALSE(trial.State().testRunning);
+    EXPECT_EQ(host.Events(), (Events{"show " + m_quiz + ".htm", "show " + m_quiz + ".htm"}));
+}
+
 TEST_F(ActionDispatcherTest, InExamModeTheJournalTellsHowOftenTheRunningTestWasLeft) {
     const std::string journal = m_folder.File("log.htm");
     const std::string row("Окно теста покидали: 2 раза, всего 40 с"_cp1251);

@@ -20,6 +20,11 @@ TEST(PackagedFileTypeTest, ThePackageDeclaresTheTypeAsRegistrationDoes) {
     EXPECT_NE(entry.find(std::string("\nMimeType=") + FileTypeRegistration::kMimeType + ";\n"),
               std::string::npos)
         << entry;
+    // The file manager offers the editor beside the program.
+    EXPECT_NE(entry.find("\n[Desktop Action edit]\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nActions=edit;\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nExec=ardo --edit %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nName[ru]=Изменить в Ardo\n"), std::string::npos) << entry;
 }
 
 }  // namespace

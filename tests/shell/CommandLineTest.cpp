@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QInputDialog>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 
 #include "platform/FileTypeRegistration.h"
 #include "shell/TestingApp.h"
+#include "shell/authoring/EditorWindow.h"
 #include "shell/authoring/EncryptionDialog.h"
 #include "tests/support/qt/ShellTest.h"
 
@@ -65,6 +67,9 @@ private slots:
     void usageMessage_data();
     void usageMessage();
     void encryptOptionRunsTheEncryptionDialog();
+    void editOption_data();
+    void editOption();
+    void editOptionOpensTheTestInTheEditor();
     void startUpMakesTheProgramFolderCurrent();
     void execArgumentQuoting_data();
     void execArgumentQuoting();
@@ -203,6 +208,84 @@ void CommandLineTest::encryptOptionRunsTheEncryptionDialog() {
     QCOMPARE(app.Run("/C /home/tests/a.q"), 0);
     QVERIFY(seen);
     QVERIFY(messages.All().isEmpty());
+}
+
+void CommandLineTest::editOption_data() {
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("rest");
+    QTest::newRow("a test") << "--edit тесты/урок 1.q" << true << "тесты/урок 1.q";
+    QTest::newRow("alone") << "--edit" << true << "";
+    QTest::newRow("a longer word") << "--editor a.q" << false << "--editor a.q";
+    QTest::newRow("not first") << "a.q --edit" << false << "a.q --edit";
+}
+
+void CommandLineTest::editOption() {
+    QFETCH(QString, commandLine);
+    std::string line = commandLine.toStdString();
+    QFETCH(bool, taken);
+    QCOMPARE(TestingApp::TakeEditOption(line), taken);
+    QFETCH(QString, rest);
+    QCOMPARE(QString::fromStdString(line), rest);
+}
+
+void CommandLineTest::editOptionOpensTheTestInTheEditor() {
+    RecordedMessages messages;
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    WriteFile(folder.filePath(QStringLiteral("урок 1.q")),
+              "<html><title>Урок</title><body><division><question>Два и два"
+              "<answer score=1>четыре<answer score=0>пять</division></body></html>");
+    const auto editor = [] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<EditorWindow*>(top); window && window->isVisible())
+                return window;
+        }
+        return static_cast<EditorWindow*>(nullptr);
+    };
+
+    // A test that is there, named relative to the folder the program was started in, with
+    // a blank in its name.
+    std::string text;
+    WhenIdle([&] {
+        QVERIFY(WaitUntil([&] { return editor() != nullptr && !editor()->Text().empty(); }));
+        text = editor()->Text();
+        editor()->close();
+    });
+    TestingApp app;
+    QCOMPARE(app.Run("--edit урок 1.q"), 0);
+    QVERIFY2(text.find("Два и два") != std::string::npos, text.c_str());
+
+    // A test that is not there yet: the kind of its first question, and it is made.
+    QVERIFY(QDir::setCurrent(folder.path()));
+    QString asked;
+    WhenIdle([&] {
+        auto* kinds = WaitForModal<QInputDialog>();
+        QVERIFY(kinds);
+        asked = kinds->labelText();
+        kinds->setTextValue(kinds->comboBoxItems().last());
+        kinds->accept();
+        // The test is made once the dialog's own loop has ended.
+        WhenIdle([&] {
+            QVERIFY(WaitUntil([&] { return editor() != nullptr && !editor()->Text().empty(); }));
+            text = editor()->Text();
+            editor()->close();
+        });
+    });
+    TestingApp another;
+    QCOMPARE(another.Run("--edit новый.q"), 0);
+    QCOMPARE(asked, QStringLiteral("Тип первого вопроса:"));
+    QVERIFY2(text.find("type=\"match\"") != std::string::npos, text.c_str());
+    QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("новый.q"))));
+    QVERIFY2(messages.Texts().isEmpty(), qPrintable(messages.Texts().join('\n')));
+
+    // Never in an exam.
+    TestingApp exam;
+    QCOMPARE(exam.Run("--exam --edit урок 1.q"), 1);
+    QCOMPARE(messages.Texts().size(), 1);
+    QVERIFY(messages.Texts().first().contains(QStringLiteral("экзамена")));
+    QDir::setCurrent(previous);
 }
 
 void CommandLineTest::startUpMakesTheProgramFolderCurrent() {

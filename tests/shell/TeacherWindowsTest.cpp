@@ -24,7 +24,7 @@
 
 #include "documents/TestSource.h"
 #include "results/ResultsFile.h"
-#include "results/SealedQuestions.h"
+#include "shell/authoring/EditorWindow.h"
 #include "shell/authoring/EncryptionDialog.h"
 #include "shell/authoring/PasswordDialog.h"
 #include "shell/common/FileDialog.h"
@@ -116,6 +116,15 @@ void AnswerPassword(const QString& password, bool* asked,
     });
 }
 
+// The editor's window when one is up.
+EditorWindow* ShownEditor() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* editor = qobject_cast<EditorWindow*>(top); editor && editor->isVisible())
+            return editor;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 class TeacherWindowsTest : public QObject {
@@ -150,13 +159,8 @@ void TeacherWindowsTest::init() {
     out.close();
     WriteFile(m_plain, QByteArray::fromStdString(Utf8ToCp1251(kPlainMarkup)));
     std::string rows = "\xEF\xBB\xBF" + ResultsFile::HeaderRow();
-    // The encoded test's answers as the program writes them: hidden as the test is.
-    ResultEvent secret = Finished("00000000-0000-4000-8000-000000000001", "Зачёт", Bytes(m_secret),
-                                  {{1, 1, 1, "2"}, {2, 1, 1, "1"}});
-    secret.testEncoded = true;
-    secret.sealedQuestions =
-        SealedQuestions::Encode(ResultsFile::QuestionsCell(secret.questions), Utf8ToCp1251("ключ"));
-    rows += ResultsFile::Row(secret);
+    rows += ResultsFile::Row(Finished("00000000-0000-4000-8000-000000000001", "Зачёт",
+                                      Bytes(m_secret), {{1, 1, 1, "2"}, {2, 1, 1, "1"}}));
     rows += ResultsFile::Row(Finished("00000000-0000-4000-8000-000000000002", "Открытый",
                                       Bytes(m_plain), {{1, 1, 1, "1"}}));
     WriteFile(m_folder->filePath(QStringLiteral("class.csv")), QByteArray::fromStdString(rows));
@@ -170,7 +174,7 @@ void TeacherWindowsTest::cleanup() {
 
 void TeacherWindowsTest::CloseResultsWindows() {
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (qobject_cast<ResultsWindow*>(top)) top->close();
+        if (qobject_cast<ResultsWindow*>(top) || qobject_cast<EditorWindow*>(top)) top->close();
     }
 }
 
@@ -210,6 +214,18 @@ void TeacherWindowsTest::aPupilsAccountIsRefusedTheTeachersWindows() {
              qPrintable(messages.Texts().first()));
     QVERIFY(!dialog->Browser().State().shown);
 
+    // Nor does the editor open, on the selected test or without one.
+    for (const char* action : {"actionEditTest", "actionEditor", "actionCreateTest"}) {
+        messages.Clear();
+        dialog->findChild<QAction*>(QLatin1String(action))->trigger();
+        RunEventsFor(100);
+        QVERIFY(!asked);
+        QCOMPARE(messages.Texts().size(), 1);
+        QVERIFY2(messages.Texts().first().contains(QStringLiteral("«Редактор тестов» открывается")),
+                 qPrintable(messages.Texts().first()));
+        QVERIFY(ShownEditor() == nullptr);
+    }
+
     // A group the computer does not know keeps them shut too, and says what to check.
     messages.Clear();
     dialog->SetTeacherAccess(TeacherAccess("ardo-no-such-group-7f3a"));
@@ -235,6 +251,17 @@ void TeacherWindowsTest::aTeachersAccountAndAnUnsetGroupOpenThem() {
         QVERIFY(asked);
         QVERIFY(WaitUntil([&] { return dialog->Browser().State().shown; }));
         QVERIFY2(messages.Texts().isEmpty(), qPrintable(messages.Texts().join('\n')));
+
+        // The selected test, encoded, opens in the editor with its password.
+        asked = false;
+        AnswerPassword(QStringLiteral("ключ"), &asked);
+        dialog->findChild<QAction*>(QStringLiteral("actionEditTest"))->trigger();
+        QVERIFY(asked);
+        EditorWindow* editor = ShownEditor();
+        QVERIFY(editor != nullptr);
+        QVERIFY(editor->Text().find("Столица Италии") != std::string::npos);
+        QVERIFY2(messages.Texts().isEmpty(), qPrintable(messages.Texts().join('\n')));
+        CloseResultsWindows();
     }
 }
 
@@ -276,8 +303,10 @@ void TeacherWindowsTest::anExamsStartDialogOffersNoneOfThem() {
     RecordedMessages messages;
     const auto dialog = NewStartDialog("");
     const QStringList withheld = {
-        QStringLiteral("actionOpen"), QStringLiteral("actionQuestionList"),
-        QStringLiteral("actionCheckTest"), QStringLiteral("actionResults")};
+        QStringLiteral("actionOpen"),       QStringLiteral("actionQuestionList"),
+        QStringLiteral("actionCheckTest"),  QStringLiteral("actionResults"),
+        QStringLiteral("actionCreateTest"), QStringLiteral("actionEditor"),
+        QStringLiteral("actionEditTest")};
     auto* browse = dialog->findChild<QPushButton*>(QStringLiteral("browseButton"));
     dialog->show();
     QVERIFY(WaitUntilExposed(*dialog));
@@ -296,7 +325,11 @@ void TeacherWindowsTest::anExamsStartDialogOffersNoneOfThem() {
     dialog->ShowResults();
     dialog->OpenTest();
     dialog->ShowQuestionList();
+    dialog->CreateTest();
+    dialog->ShowEditor();
+    dialog->EditTest();
     RunEventsFor(100);
+    QVERIFY(ShownEditor() == nullptr);
     QVERIFY(!OpenResultsWindow());
     QVERIFY(FileDialog::AskedFilters().isEmpty());
     QVERIFY(!dialog->Browser().State().shown);
