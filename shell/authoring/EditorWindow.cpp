@@ -148,6 +148,7 @@ void EditorWindow::CreatePanes() {
     m_highlighter = new TestMarkupHighlighter(m_source->document());
     m_findingsList = new QListWidget;
     m_findingsList->setObjectName(QStringLiteral("findingsList"));
+    m_findingsList->setWordWrap(true);
     connect(m_findingsList, &QListWidget::itemActivated, this, &EditorWindow::GoToFinding);
     connect(m_findingsList, &QListWidget::itemClicked, this, &EditorWindow::GoToFinding);
 
@@ -173,6 +174,7 @@ void EditorWindow::CreatePanes() {
     panes->addWidget(m_tabs);
     panes->setStretchFactor(0, 2);
     panes->setStretchFactor(1, 3);
+    panes->setSizes({480, 720});
     setCentralWidget(panes);
 
     m_position = new QLabel;
@@ -251,14 +253,14 @@ bool EditorWindow::IsCheckPending() const {
 
 void EditorWindow::LoadText(const std::string& text) {
     m_loading = true;
+    m_previewDivision = -1;
+    m_previewQuestion = -1;
     m_sourceText = SourceText(SourceText::BreaksOf(text));
     m_source->document()->setUndoRedoEnabled(false);
     m_source->setPlainText(m_sourceText.ToDocument(text));
     m_source->document()->setUndoRedoEnabled(true);
     m_source->document()->setModified(false);
     m_loading = false;
-    m_previewDivision = -1;
-    m_previewQuestion = -1;
     OnDocumentChanged();
     UpdateActions();
 }

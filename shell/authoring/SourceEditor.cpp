@@ -112,9 +112,16 @@ void SourceEditor::ApplyMarks() {
         mark.from = std::clamp(mark.from, 0, end);
         mark.to = std::clamp(mark.to, mark.from, end);
         if (mark.to == mark.from) {
-            // A place, not a stretch: the word there, or at least one character.
+            // A place, not a stretch: the tag that starts there, up to its ">" or its
+            // line's end, else the word there, or at least one character.
             int from = mark.from;
             int to = mark.from;
+            if (doc->characterAt(to) == QLatin1Char('<')) {
+                while (to < end && doc->characterAt(to) != QChar::ParagraphSeparator &&
+                       doc->characterAt(to) != QLatin1Char('>'))
+                    ++to;
+                if (to < end && doc->characterAt(to) == QLatin1Char('>')) ++to;
+            }
             while (to < end && IsWordCharacter(doc->characterAt(to))) ++to;
             if (to == from && to < end && doc->characterAt(to) != QChar::ParagraphSeparator) ++to;
             if (to == from && from > 0) --from;

@@ -26,8 +26,9 @@ public:
 
     explicit SourceEditor(QWidget* parent = nullptr);
 
-    // Underlines the marks, replacing those before. An empty stretch underlines the word
-    // that stands there (or the character before the end of a line).
+    // Underlines the marks, replacing those before. An empty stretch underlines the tag
+    // that starts there, or the word that stands there (or the character before the end of
+    // a line).
     void SetMarks(std::vector<Mark> marks);
     const std::vector<Mark>& Marks() const { return m_marks; }
     // The message of the mark at the position, empty where there is none.

@@ -320,6 +320,8 @@ void EditorWindowTest::theOutlinePaneEditsTheTextAndChoosesThePreview() {
 
     // Delete in the tree takes the question out of the text, as one step of the undo.
     auto* tree = pane.findChild<QTreeView*>(QStringLiteral("outlineTree"));
+    m_window->activateWindow();
+    QVERIFY(WaitUntilActive(*m_window));
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_Delete);
     QVERIFY(m_window->Text().find("Испании") == std::string::npos);

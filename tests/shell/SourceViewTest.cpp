@@ -200,6 +200,15 @@ void SourceViewTest::findingsAreUnderlinedAndFoundByLineAndColumn() {
     QCOMPARE(editor.MessageAt(mark + 2), QStringLiteral("Нет оценки"));
     QVERIFY(editor.MessageAt(root).isEmpty());
 
+    // At a tag's "<", the whole tag.
+    const int tag = editor.PositionAt(2, 4);
+    const int title = editor.PositionAt(1, 9);
+    editor.SetMarks({{tag, tag, Finding::Severity::Warning, QStringLiteral("a")},
+                     {title, title, Finding::Severity::Note, QStringLiteral("b")}});
+    QCOMPARE(editor.extraSelections().at(0).cursor.selectedText(),
+             QStringLiteral("<mark score=\"a\">"));
+    QCOMPARE(editor.extraSelections().at(1).cursor.selectedText(), QStringLiteral("</title>"));
+
     editor.show();
     editor.GoTo(2, 2);
     QCOMPARE(editor.textCursor().position(), root);
