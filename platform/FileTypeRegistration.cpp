@@ -139,7 +139,14 @@ std::string FileTypeRegistration::DesktopEntry(const std::string& modulePath) {
            kMimeType +
            ";\n"
            "NoDisplay=true\n"
-           "Terminal=false\n";
+           "Terminal=false\n"
+           // The file manager offers the test editor beside the program.
+           "Actions=edit;\n"
+           "\n"
+           "[Desktop Action edit]\n"
+           "Name=Изменить в Ardo\n"
+           "Exec=" +
+           QuoteExecArgument(modulePath) + " --edit %f\n";
 }
 
 std::string FileTypeRegistration::QuoteExecArgument(const std::string& argument) {

@@ -139,6 +139,10 @@ void CommandLineTest::registerThenUnregister() {
     QVERIFY2(desktopText.contains(QStringLiteral("\nExec=%1 %f\n").arg(exec)),
              qPrintable(desktopText));
     QVERIFY(desktopText.contains(QStringLiteral("\nMimeType=application/x-ardo-test;\n")));
+    QVERIFY2(desktopText.contains(QStringLiteral("\n[Desktop Action edit]\nName=Изменить в "
+                                                 "Ardo\nExec=%1 --edit %f\n")
+                                      .arg(exec)),
+             qPrintable(desktopText));
     QFile qrcIcon(QStringLiteral(":/images/test-file.svg"));
     QVERIFY(qrcIcon.open(QIODevice::ReadOnly));
     QCOMPARE(ReadBytes(icon), qrcIcon.readAll());
