@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -21,7 +23,9 @@
 #include "shell/authoring/EditorOutlinePane.h"
 #include "shell/authoring/EditorPreview.h"
 #include "shell/authoring/EditorWindow.h"
+#include "shell/authoring/QuestionKindNames.h"
 #include "shell/authoring/SourceEditor.h"
+#include "shell/common/FileDialog.h"
 #include "shell/testwindow/BrowserDialog.h"
 #include "shell/testwindow/CWebBrowser2.h"
 #include "tests/support/qt/ShellTest.h"
@@ -66,6 +70,7 @@ private slots:
     void trialTakesTheTestAndRecordsNothing();
     void aSampleKeepsEveryByteButTheEditedScore();
     void theOutlinePaneEditsTheTextAndChoosesThePreview();
+    void aNewTestOfEachKindStartsClean();
 
 private:
     bool WaitForCheck() {
@@ -94,6 +99,7 @@ void EditorWindowTest::init() {
 
 void EditorWindowTest::cleanup() {
     MessageBox::ClearAnswers();
+    FileDialog::ClearAnswers();
     if (m_window) m_window->Source().document()->setModified(false);
     m_window.reset();
     m_messages.reset();
@@ -207,6 +213,19 @@ void EditorWindowTest::previewShowsThePartBeingEdited() {
     m_window->ShowInPreview(0, 0);
     QVERIFY(WaitUntil([&] { return shows(QStringLiteral("Корень из 9?")); }, kBusyMachineTimeout));
     QVERIFY(!shows(QStringLiteral("Столица")));
+
+    // Typing in the markup shows the question the cursor is in.
+    tabs->setCurrentIndex(0);
+    m_window->activateWindow();
+    QVERIFY(WaitUntilActive(*m_window));
+    SourceEditor& source = m_window->Source();
+    source.setFocus();
+    QTextCursor cursor(source.document()->findBlockByNumber(8));
+    source.setTextCursor(cursor);
+    tabs->setCurrentWidget(&preview);
+    QVERIFY(WaitUntil([&] { return shows(QStringLiteral("Столица Португалии?")); },
+                      kBusyMachineTimeout));
+    QVERIFY(!shows(QStringLiteral("Столица Италии?")));
 }
 
 void EditorWindowTest::aChangedTestIsNotClosedWithoutAsking() {
@@ -329,6 +348,39 @@ void EditorWindowTest::theOutlinePaneEditsTheTextAndChoosesThePreview() {
     m_window->findChild<QAction*>(QStringLiteral("actionUndo"))->trigger();
     QCOMPARE(m_window->Text(), std::string(kTest));
     QCOMPARE(m_window->Outline().divisions[1].questions.size(), std::size_t{2});
+}
+
+void EditorWindowTest::aNewTestOfEachKindStartsClean() {
+    // From the menu: the kind asked first, then the file.
+    const QString path = m_folder->filePath(QStringLiteral("новый.q"));
+    FileDialog::QueueAnswer(path);
+    QString kindAsked;
+    WhenIdle([&kindAsked] {
+        auto* kinds = WaitForModal<QInputDialog>();
+        QVERIFY(kinds);
+        kindAsked = kinds->labelText();
+        kinds->setTextValue(kinds->comboBoxItems().at(3));
+        kinds->accept();
+    });
+    m_window->findChild<QAction*>(QStringLiteral("actionNew"))->trigger();
+    QCOMPARE(kindAsked, QStringLiteral("Тип первого вопроса:"));
+    QCOMPARE(m_window->FilePath(), QFileInfo(path).absoluteFilePath());
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(m_window->Outline().divisions.size(), std::size_t{1});
+    QCOMPARE(m_window->Outline().divisions[0].questions[0].kind, AnswerKind::Number);
+
+    // Every kind's new test passes the checker as it stands, the window's check included.
+    for (const AnswerKind kind : kQuestionKinds) {
+        QVERIFY(m_window->CreateTest(path, kind));
+        QVERIFY(!m_window->IsModified());
+        QCOMPARE(m_window->Outline().divisions[0].questions[0].kind, kind);
+        QVERIFY(WaitForCheck());
+        QString found;
+        for (const Finding& finding : m_window->CurrentFindings()) {
+            found += QString::fromStdString(finding.message) + QLatin1Char('\n');
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+    }
 }
 
 ARDO_SHELL_TEST_MAIN(EditorWindowTest)
