@@ -114,6 +114,7 @@ ResultEvent Rescoring::Replacement(const ResultEvent& recorded) const {
     replacement.maxPoints = now.maximum;
     replacement.percent = now.Percent();
     replacement.mark = PlainTextFromHtml(now.ShownMarkText());
+    replacement.markPlace = replacement.mark.empty() ? 0 : now.markPlace;
     replacement.questions = now.Outcomes();
     return replacement;
 }

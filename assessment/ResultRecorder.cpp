@@ -67,6 +67,7 @@ ResultEvent ResultRecorder::FinishedEvent(const TestSource& source, const Scored
     event.maxPoints = result.maximum;
     event.percent = result.Percent();
     event.mark = PlainTextFromHtml(result.ShownMarkText());
+    event.markPlace = event.mark.empty() ? 0 : result.markPlace;
     event.questions = result.Outcomes();
     if (result.absences) {
         event.awayCount = result.absences->count;

@@ -60,6 +60,9 @@ struct ScoredResult {
     bool markReached = false;
     bool markHasText = false;
     std::string markText;
+    // Where the mark stands among the test's marks from the lowest threshold up (1 for
+    // the lowest; marks of one threshold share a place); 0 when no mark is reached.
+    int markPlace = 0;
 
     // Exam mode: how often and how long the test window was left.
     std::optional<FocusAbsences> absences;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -274,6 +275,7 @@ void Scoring::ChooseMark(ScoredResult& result) const {
     const std::int64_t achieved = std::int64_t{result.achieved} * 100;
     std::int64_t best = std::int64_t{kNoThreshold} * 100;
     int chosen = -1;
+    std::set<std::int64_t> thresholds;
     for (int p = FindNextTag(m_source, -1, "mark"); p != -1; p = FindNextTag(m_source, p, "mark")) {
         std::int64_t threshold = std::int64_t{kNoThreshold} * 100;
         if (m_source.FindAttribute(p, "score")) {
@@ -281,6 +283,7 @@ void Scoring::ChooseMark(ScoredResult& result) const {
             const std::int64_t v = ParseAtoi(value);
             threshold = !value.empty() && value.back() == '%' ? result.maximum * v : v * 100;
         }
+        thresholds.insert(threshold);
         if (threshold <= achieved && threshold >= best) {
             best = threshold;
             chosen = p;
@@ -288,6 +291,8 @@ void Scoring::ChooseMark(ScoredResult& result) const {
     }
     if (chosen == -1) return;
     result.markReached = true;
+    result.markPlace =
+        static_cast<int>(std::distance(thresholds.begin(), thresholds.find(best))) + 1;
     const int textStart = m_source.TagEnd(chosen);
     const int markEnd = FindNextTag(m_source, chosen, "/mark");
     if (textStart == -1 || markEnd == -1) return;

@@ -29,6 +29,10 @@ struct ResultEvent {
     int points = 0, maxPoints = 0;  // Finished only
     double percent = 0;
     std::string mark;  // the mark's text: tags stripped, entities decoded, UTF-8
+    // Where the mark stands among the test's marks from the lowest up (1 for the lowest),
+    // so that marks can be sorted and averaged whatever their words; 0 for no mark, and
+    // in records written before it was kept.
+    int markPlace = 0;
     std::vector<QuestionOutcome> questions;
     int awayCount = 0;    // exam mode: times the test window lost the focus
     int awaySeconds = 0;  // exam mode: total time away

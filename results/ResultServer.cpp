@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -52,6 +53,107 @@ CREATE TABLE result_questions (
     PRIMARY KEY (event_id, position)
 );
 )sql",
+    // Version 2: what an administrator's queries need. The event kind becomes a code, the
+    // Russian words stay in a view (and the words older programs still send are turned
+    // into the codes as they arrive); a finish names its attempt, a regrade the result it
+    // replaces; the mark's place in the test's order; the ticked answers as integers.
+    R"sql(
+ALTER TABLE result_events DROP CONSTRAINT result_events_kind_check;
+UPDATE result_events SET kind = CASE kind WHEN 'начат' THEN 'started' ELSE 'finished' END;
+ALTER TABLE result_events
+    ADD CONSTRAINT result_events_kind_check CHECK (kind IN ('started', 'finished')),
+    ADD COLUMN attempt_id uuid,
+    ADD COLUMN replaces_id uuid,
+    ADD COLUMN mark_place integer;
+CREATE FUNCTION result_events_kind_code() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    NEW.kind := CASE NEW.kind WHEN 'начат' THEN 'started' WHEN 'завершён' THEN 'finished'
+                ELSE NEW.kind END;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER result_events_kind_code BEFORE INSERT ON result_events
+    FOR EACH ROW EXECUTE FUNCTION result_events_kind_code();
+CREATE INDEX result_events_name ON result_events (name);
+CREATE INDEX result_events_test_title ON result_events (test_title);
+CREATE INDEX result_events_attempt_id ON result_events (attempt_id);
+CREATE INDEX result_events_replaces_id ON result_events (replaces_id);
+
+ALTER TABLE result_questions ADD COLUMN ticked integer[];
+UPDATE result_questions SET ticked = string_to_array(regexp_replace(answers, '\s', '', 'g'), ',')::integer[]
+    WHERE answers ~ '^\s*([0-9]{1,9}\s*(,\s*[0-9]{1,9}\s*)*)?$';
+
+DELETE FROM schema_version;
+ALTER TABLE schema_version
+    ADD COLUMN single boolean NOT NULL DEFAULT true CHECK (single) UNIQUE;
+
+CREATE VIEW result_events_ru AS
+SELECT e.*, CASE e.kind WHEN 'started' THEN 'начат' ELSE 'завершён' END AS kind_ru
+FROM result_events e;
+
+CREATE VIEW latest_results AS
+SELECT e.* FROM result_events e
+WHERE e.kind = 'finished'
+  AND NOT EXISTS (SELECT 1 FROM result_events r WHERE r.replaces_id = e.id);
+
+CREATE VIEW class_marks AS
+SELECT test_title, test_file, name, event_time, points, max_points, percent, mark, mark_place
+FROM latest_results;
+
+CREATE VIEW item_difficulty AS
+SELECT e.test_title, e.test_file, q.number, count(*) AS asked,
+       count(*) FILTER (WHERE q.points >= q.max_points AND q.max_points > 0) AS full_marks,
+       round(100.0 * sum(q.points) / nullif(sum(q.max_points), 0), 1) AS facility
+FROM latest_results e JOIN result_questions q ON q.event_id = e.id
+GROUP BY e.test_title, e.test_file, q.number;
+
+CREATE VIEW unfinished_attempts AS
+SELECT s.id, s.event_time, s.test_title, s.test_file, s.name, s.computer
+FROM result_events s
+WHERE s.kind = 'started'
+  AND NOT EXISTS (SELECT 1 FROM result_events f
+                  WHERE f.kind = 'finished' AND f.attempt_id = s.id)
+  AND NOT EXISTS (SELECT 1 FROM result_events f
+                  WHERE f.kind = 'finished' AND f.attempt_id IS NULL AND f.name = s.name
+                    AND f.test_file = s.test_file AND f.computer = s.computer
+                    AND f.event_time >= s.event_time);
+
+COMMENT ON TABLE schema_version IS 'The version of these tables; one row, written by ardo-tool results init-server';
+COMMENT ON COLUMN schema_version.version IS 'The schema version the tables are at';
+COMMENT ON COLUMN schema_version.single IS 'Always true: keeps the table to one row';
+COMMENT ON TABLE result_events IS 'One row per test event: a test page handed out (started) or a result scored (finished)';
+COMMENT ON COLUMN result_events.id IS 'The event''s UUID, the same as in the results file';
+COMMENT ON COLUMN result_events.event_time IS 'When the event happened';
+COMMENT ON COLUMN result_events.local_time IS 'The same time as the pupil''s computer wrote it: ISO 8601 with its offset';
+COMMENT ON COLUMN result_events.kind IS 'started or finished (the Russian words are in the view result_events_ru)';
+COMMENT ON COLUMN result_events.test_title IS 'The test''s title';
+COMMENT ON COLUMN result_events.test_file IS 'The path of the test''s file on the pupil''s computer';
+COMMENT ON COLUMN result_events.name IS 'The name the pupil typed';
+COMMENT ON COLUMN result_events.computer IS 'The host name of the pupil''s computer';
+COMMENT ON COLUMN result_events.points IS 'Points got; NULL for a started event';
+COMMENT ON COLUMN result_events.max_points IS 'The most points the questions asked could give; NULL for a started event';
+COMMENT ON COLUMN result_events.percent IS 'Points as a percentage of the maximum; NULL for a started event';
+COMMENT ON COLUMN result_events.mark IS 'The mark''s text, tags stripped; NULL for a started event';
+COMMENT ON COLUMN result_events.mark_place IS 'Where the mark stands among the test''s marks from the lowest up (1 for the lowest), for sorting and averaging; NULL when no mark or not known';
+COMMENT ON COLUMN result_events.away_count IS 'Exam mode: how often the pupil left the test window';
+COMMENT ON COLUMN result_events.away_seconds IS 'Exam mode: how many seconds in all the pupil was away from the test window';
+COMMENT ON COLUMN result_events.attempt_id IS 'On a finished event: the id of the started event of the same attempt; NULL when not known';
+COMMENT ON COLUMN result_events.replaces_id IS 'On a regraded result: the id of the result it replaces, which stays; NULL otherwise';
+COMMENT ON COLUMN result_events.received IS 'When the row reached the server';
+COMMENT ON TABLE result_questions IS 'One row per question asked in a finished event';
+COMMENT ON COLUMN result_questions.event_id IS 'The finished event (result_events.id)';
+COMMENT ON COLUMN result_questions.position IS 'The question''s place on the pupil''s page, from 1';
+COMMENT ON COLUMN result_questions.number IS 'The question''s number in the test file';
+COMMENT ON COLUMN result_questions.points IS 'Points got for the question';
+COMMENT ON COLUMN result_questions.max_points IS 'The most points the question could give';
+COMMENT ON COLUMN result_questions.answers IS 'The answers given as the results file keeps them: the ticked numbers (1,3), or the typed, ordered or matched answers';
+COMMENT ON COLUMN result_questions.ticked IS 'The ticked answers'' numbers; NULL for typed, ordered or matched answers and for an encoded test';
+COMMENT ON VIEW result_events_ru IS 'result_events with the kind also in Russian words (kind_ru)';
+COMMENT ON VIEW latest_results IS 'Finished results that no regrade replaced: the ones that count';
+COMMENT ON VIEW class_marks IS 'Each pupil''s latest result of each test with its mark and the mark''s place';
+COMMENT ON VIEW item_difficulty IS 'Per test and question: how often asked, how often given full marks, and the facility (points got as a percentage of the points possible) over the latest results';
+COMMENT ON VIEW unfinished_attempts IS 'Started attempts that no finished result belongs to: who has started and not finished';
+)sql",
 };
 
 // Serialises schema changes of concurrent init-server runs (any fixed number will do).
@@ -61,6 +163,32 @@ constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7311460256)";
 // (ArrayLiteral). The time is sent once, as the text it is and as the instant it names. No
 // conflict target: that would need the right to read ids, which a pupil's role lacks.
 constexpr const char* kInsertEvents =
+    "INSERT INTO result_events (id, event_time, local_time, kind, test_title, test_file, name,"
+    " computer, points, max_points, percent, mark, away_count, away_seconds, attempt_id,"
+    " replaces_id, mark_place)"
+    " SELECT id, local_time::timestamptz, local_time, kind, test_title, test_file, name,"
+    " computer, points, max_points, percent, mark, away_count, away_seconds, attempt_id,"
+    " replaces_id, mark_place"
+    " FROM unnest($1::uuid[], $2::text[], $3::text[], $4::text[], $5::text[], $6::text[],"
+    " $7::text[], $8::integer[], $9::integer[], $10::double precision[], $11::text[],"
+    " $12::integer[], $13::integer[], $14::uuid[], $15::uuid[], $16::integer[])"
+    " AS batch (id, local_time, kind, test_title, test_file, name, computer, points,"
+    " max_points, percent, mark, away_count, away_seconds, attempt_id, replaces_id, mark_place)"
+    " ON CONFLICT DO NOTHING";
+
+// The ticked answers come as the text of an integer array each (a batch cannot hold arrays
+// of different lengths), or NULL.
+constexpr const char* kInsertQuestions =
+    "INSERT INTO result_questions (event_id, position, number, points, max_points, answers,"
+    " ticked)"
+    " SELECT event_id, position, number, points, max_points, answers, ticked::integer[]"
+    " FROM unnest($1::uuid[], $2::integer[], $3::integer[], $4::integer[], $5::integer[],"
+    " $6::text[], $7::text[])"
+    " AS batch (event_id, position, number, points, max_points, answers, ticked)"
+    " ON CONFLICT DO NOTHING";
+
+// The same for a server still at version 1, until init-server brings it up to date.
+constexpr const char* kInsertEventsVersion1 =
     "INSERT INTO result_events (id, event_time, local_time, kind, test_title, test_file, name,"
     " computer, points, max_points, percent, mark, away_count, away_seconds)"
     " SELECT id, local_time::timestamptz, local_time, kind, test_title, test_file, name,"
@@ -74,7 +202,7 @@ constexpr const char* kInsertEvents =
 
 // The questions of an event that was there already are there as well (they came in its
 // transaction), so they are skipped just as it is.
-constexpr const char* kInsertQuestions =
+constexpr const char* kInsertQuestionsVersion1 =
     "INSERT INTO result_questions (event_id, position, number, points, max_points, answers)"
     " SELECT * FROM unnest($1::uuid[], $2::integer[], $3::integer[], $4::integer[],"
     " $5::integer[], $6::text[])"
@@ -82,7 +210,12 @@ constexpr const char* kInsertQuestions =
 
 constexpr const char* kSelectEvents =
     "SELECT id, local_time, kind, test_title, test_file, name, computer, points, max_points,"
-    " percent, mark, away_count, away_seconds FROM result_events ORDER BY event_time, id";
+    " percent, mark, away_count, away_seconds, attempt_id, replaces_id, mark_place"
+    " FROM result_events ORDER BY event_time, id";
+constexpr const char* kSelectEventsVersion1 =
+    "SELECT id, local_time, kind, test_title, test_file, name, computer, points, max_points,"
+    " percent, mark, away_count, away_seconds, NULL, NULL, NULL"
+    " FROM result_events ORDER BY event_time, id";
 
 constexpr const char* kSelectQuestions =
     "SELECT event_id, number, points, max_points, answers FROM result_questions"
@@ -91,8 +224,48 @@ constexpr const char* kSelectQuestions =
 constexpr const char* kNoTables =
     "На сервере результатов нет таблиц: создайте их командой ardo-tool results init-server.";
 
-// SQLSTATE of a table that does not exist.
+// SQLSTATE of a table that does not exist, and of a column.
 constexpr std::string_view kUndefinedTable = "42P01";
+constexpr std::string_view kUndefinedColumn = "42703";
+
+// The kind as the server keeps it from version 2 on, and as version 1 did.
+std::string_view KindCode(ResultEvent::Kind kind) {
+    return kind == ResultEvent::Kind::Finished ? "finished" : "started";
+}
+
+bool KindFromServer(std::string_view text, ResultEvent::Kind& kind) {
+    if (text == "started" || text == "finished") {
+        kind = text == "finished" ? ResultEvent::Kind::Finished : ResultEvent::Kind::Started;
+        return true;
+    }
+    return ParseKind(text, kind);
+}
+
+// The answers cell as the integers ticked, "{1,3}" ("{}" for none), when it is a plain
+// list of answer numbers; nothing for a typed, ordered or matched answer (or any cell
+// that is no such list, as an encoded test's).
+std::optional<std::string> TickedArray(std::string_view cell) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!cell.empty() && blank(cell.front())) cell.remove_prefix(1);
+    while (!cell.empty() && blank(cell.back())) cell.remove_suffix(1);
+    std::string array = "{";
+    while (!cell.empty()) {
+        const std::size_t comma = cell.find(',');
+        std::string_view number = cell.substr(0, comma);
+        cell = comma == std::string_view::npos ? std::string_view() : cell.substr(comma + 1);
+        while (!number.empty() && blank(number.front())) number.remove_prefix(1);
+        while (!number.empty() && blank(number.back())) number.remove_suffix(1);
+        // Nine digits at most: the number fits an integer column.
+        if (number.empty() || number.size() > 9 ||
+            number.find_first_not_of("0123456789") != std::string_view::npos ||
+            (comma != std::string_view::npos && cell.empty())) {
+            return std::nullopt;
+        }
+        if (array.size() > 1) array += ',';
+        array += number;
+    }
+    return array + '}';
+}
 
 struct ResultDeleter {
     void operator()(PGresult* result) const { PQclear(result); }
@@ -161,17 +334,26 @@ std::string ArrayLiteral(std::string array) {
     return array.empty() ? std::string("{}") : array + '}';
 }
 
-// The columns of kInsertEvents and of kInsertQuestions for a batch of events.
+// The columns of kInsertEvents and of kInsertQuestions for a batch of events; a server at
+// version 1 takes the first 13 and 6 of them, with the kind in its words.
 struct BatchColumns {
-    std::array<std::string, 13> events;
-    std::array<std::string, 6> questions;
+    std::array<std::string, 16> events;
+    std::array<std::string, 7> questions;
 };
 
-void AppendEvent(BatchColumns& columns, const ResultEvent& event) {
-    std::array<std::string, 13>& c = columns.events;
+void AppendId(std::string& array, const std::string& id) {
+    if (id.empty()) {
+        AppendNull(array);
+    } else {
+        AppendElement(array, id);
+    }
+}
+
+void AppendEvent(BatchColumns& columns, const ResultEvent& event, int schema) {
+    std::array<std::string, 16>& c = columns.events;
     AppendElement(c[0], event.id);
     AppendElement(c[1], event.time);
-    AppendElement(c[2], KindText(event.kind));
+    AppendElement(c[2], schema >= 2 ? KindCode(event.kind) : KindText(event.kind));
     AppendElement(c[3], ValidUtf8(event.testTitle));
     AppendElement(c[4], ValidUtf8(event.testFile));
     AppendElement(c[5], ValidUtf8(event.name));
@@ -187,8 +369,15 @@ void AppendEvent(BatchColumns& columns, const ResultEvent& event) {
     }
     AppendElement(c[11], event.awayCount);
     AppendElement(c[12], event.awaySeconds);
+    AppendId(c[13], event.attemptId);
+    AppendId(c[14], event.replacesId);
+    if (event.kind == ResultEvent::Kind::Finished && event.markPlace > 0) {
+        AppendElement(c[15], event.markPlace);
+    } else {
+        AppendNull(c[15]);
+    }
 
-    std::array<std::string, 6>& q = columns.questions;
+    std::array<std::string, 7>& q = columns.questions;
     for (std::size_t i = 0; i < event.questions.size(); ++i) {
         const QuestionOutcome& question = event.questions[i];
         AppendElement(q[0], event.id);
@@ -197,29 +386,36 @@ void AppendEvent(BatchColumns& columns, const ResultEvent& event) {
         AppendElement(q[3], question.points);
         AppendElement(q[4], question.maxPoints);
         AppendElement(q[5], ValidUtf8(question.answers));
+        const std::optional<std::string> ticked = TickedArray(question.answers);
+        if (ticked) {
+            AppendElement(q[6], *ticked);
+        } else {
+            AppendNull(q[6]);
+        }
     }
 }
 
 // The batch's columns, its events in the order of their ids: batches that share events
 // (two pushes of one spool at once) then take the rows' locks in the same order and never
 // wait for each other in a circle.
-BatchColumns ColumnsOf(std::span<const ResultEvent> events) {
+BatchColumns ColumnsOf(std::span<const ResultEvent> events, int schema) {
     std::vector<const ResultEvent*> byId;
     byId.reserve(events.size());
     for (const ResultEvent& event : events) byId.push_back(&event);
     std::sort(byId.begin(), byId.end(),
               [](const ResultEvent* a, const ResultEvent* b) { return a->id < b->id; });
     BatchColumns columns;
-    for (const ResultEvent* event : byId) AppendEvent(columns, *event);
+    for (const ResultEvent* event : byId) AppendEvent(columns, *event, schema);
     for (std::string& column : columns.events) column = ArrayLiteral(std::move(column));
     for (std::string& column : columns.questions) column = ArrayLiteral(std::move(column));
     return columns;
 }
 
+// The first count columns as statement parameters.
 template <std::size_t N>
-std::vector<const char*> Parameters(const std::array<std::string, N>& columns) {
+std::vector<const char*> Parameters(const std::array<std::string, N>& columns, std::size_t count) {
     std::vector<const char*> parameters;
-    for (const std::string& column : columns) parameters.push_back(column.c_str());
+    for (std::size_t i = 0; i < count && i < N; ++i) parameters.push_back(columns[i].c_str());
     return parameters;
 }
 
@@ -275,6 +471,8 @@ ResultServer::~ResultServer() {
 void ResultServer::Disconnect() {
     if (m_connection != nullptr) PQfinish(m_connection);
     m_connection = nullptr;
+    // The next connection may find the server brought up to date meanwhile.
+    m_version1Server = false;
 }
 
 bool ResultServer::IsConnected() const {
@@ -360,7 +558,8 @@ int ResultServer::SchemaVersion() {
     return IntField(version.get(), 0, 0);
 }
 
-bool ResultServer::CreateSchema() {
+bool ResultServer::CreateSchema(int target) {
+    target = std::clamp(target, 1, kSchemaVersion);
     if (!Begin("BEGIN") || !Execute(kSchemaLock) ||
         !Execute("CREATE TABLE IF NOT EXISTS schema_version (version integer NOT NULL)")) {
         Rollback();
@@ -377,14 +576,23 @@ bool ResultServer::CreateSchema() {
                     ") новее этой программы (версия " + std::to_string(kSchemaVersion) +
                     "): обновите программу.");
     }
-    for (int step = version; step < kSchemaVersion; ++step) {
-        const std::string next = std::to_string(step + 1);
-        if (!Execute(kSchemaSteps[static_cast<std::size_t>(step)]) ||
-            !Execute(("INSERT INTO schema_version (version) VALUES (" + next + ")").c_str())) {
+    if (version >= target) return Execute("COMMIT");
+    for (int step = version; step < target; ++step) {
+        if (!Execute(kSchemaSteps[static_cast<std::size_t>(step)])) {
             Rollback();
             return false;
         }
     }
+    // The table holds the one version the steps reached.
+    const std::string record =
+        "DELETE FROM schema_version;"
+        " INSERT INTO schema_version (version) VALUES (" +
+        std::to_string(target) + ")";
+    if (!Execute(record.c_str())) {
+        Rollback();
+        return false;
+    }
+    m_version1Server = false;
     return Execute("COMMIT");
 }
 
@@ -397,14 +605,31 @@ ResultServer::Outcome ResultServer::Insert(const ResultEvent& event) {
 bool ResultServer::InsertBatch(std::span<const ResultEvent> events, int& added) {
     added = 0;
     if (events.empty()) return true;
-    const BatchColumns columns = ColumnsOf(events);
+    // A pupil's role may not read schema_version: a server still at version 1 is known by
+    // the columns it lacks, and is then written as version 1 was, until init-server.
+    bool missingColumn = false;
+    if (!m_version1Server && InsertBatchAt(2, events, added, missingColumn)) return true;
+    if (!m_version1Server && !missingColumn) return false;
+    m_version1Server = true;
+    return InsertBatchAt(1, events, added, missingColumn);
+}
+
+bool ResultServer::InsertBatchAt(int schema, std::span<const ResultEvent> events, int& added,
+                                 bool& missingColumn) {
+    const BatchColumns columns = ColumnsOf(events, schema);
+    const bool version1 = schema < 2;
     if (!Begin("BEGIN")) return false;
-    const Result inserted = ExecuteParams(m_connection, kInsertEvents, Parameters(columns.events));
-    const Result questions = Succeeded(inserted) ? ExecuteParams(m_connection, kInsertQuestions,
-                                                                 Parameters(columns.questions))
-                                                 : Result(nullptr);
+    const Result inserted =
+        ExecuteParams(m_connection, version1 ? kInsertEventsVersion1 : kInsertEvents,
+                      Parameters(columns.events, version1 ? 13 : 16));
+    const Result questions =
+        Succeeded(inserted)
+            ? ExecuteParams(m_connection, version1 ? kInsertQuestionsVersion1 : kInsertQuestions,
+                            Parameters(columns.questions, version1 ? 6 : 7))
+            : Result(nullptr);
     if (!Succeeded(inserted) || !Succeeded(questions)) {
         const bool noTables = SqlState(inserted) == kUndefinedTable;
+        missingColumn = SqlState(inserted) == kUndefinedColumn;
         const std::string reason = PQerrorMessage(m_connection);
         Rollback();
         return Fail(noTables ? kNoTables : "Сервер результатов не принял запись: " + reason);
@@ -418,7 +643,9 @@ bool ResultServer::ReadEvents(std::vector<ResultEvent>& events) {
     events.clear();
     // One snapshot for both queries, so that every event read has all its questions.
     if (!Begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")) return false;
-    const Result rows(PQexec(m_connection, kSelectEvents));
+    // A server at version 1 lacks the newer columns; it is read as it is.
+    const int version = SchemaVersion();
+    const Result rows(PQexec(m_connection, version == 1 ? kSelectEventsVersion1 : kSelectEvents));
     const Result questions(PQexec(m_connection, kSelectQuestions));
     if (!Succeeded(rows) || !Succeeded(questions)) {
         const bool noTables = SqlState(rows) == kUndefinedTable;
@@ -436,7 +663,7 @@ bool ResultServer::ReadEvents(std::vector<ResultEvent>& events) {
         PGresult* result = rows.get();
         event.id = TextField(result, row, 0);
         event.time = TextField(result, row, 1);
-        ParseKind(TextField(result, row, 2), event.kind);
+        KindFromServer(TextField(result, row, 2), event.kind);
         event.testTitle = TextField(result, row, 3);
         event.testFile = TextField(result, row, 4);
         event.name = TextField(result, row, 5);
@@ -447,6 +674,9 @@ bool ResultServer::ReadEvents(std::vector<ResultEvent>& events) {
         event.mark = TextField(result, row, 10);
         event.awayCount = IntField(result, row, 11);
         event.awaySeconds = IntField(result, row, 12);
+        event.attemptId = TextField(result, row, 13);
+        event.replacesId = TextField(result, row, 14);
+        event.markPlace = IntField(result, row, 15);
         byId.emplace(event.id, events.size());
         events.push_back(std::move(event));
     }

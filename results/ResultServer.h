@@ -20,7 +20,7 @@ namespace ardo {
 class ResultServer {
 public:
     // The schema this program writes and reads; init-server brings a database up to it.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     // The connect timeout used unless the connection string sets its own, in seconds: a
     // server out of reach must not hold anything up for long.
     static constexpr int kConnectTimeoutSeconds = 5;
@@ -41,9 +41,10 @@ public:
     bool Connect();
     bool IsConnected() const;
 
-    // Creates the tables, or brings an older schema up to kSchemaVersion. Harmless on a
-    // database that has them already, and safe when several run at once.
-    bool CreateSchema();
+    // Creates the tables, or brings an older schema up to kSchemaVersion in place, its rows
+    // kept (target: a lower version, for a server as an older program left it). Harmless
+    // on a database that has them already, and safe when several run at once.
+    bool CreateSchema(int target = kSchemaVersion);
     // The schema version found on the server, 0 for none, -1 on failure.
     int SchemaVersion();
 
@@ -51,7 +52,9 @@ public:
     Outcome Insert(const ResultEvent& event);
     // Writes the events and their questions in one transaction, a few statements for the
     // whole batch: all of them arrive or none. added counts the events that were not on the
-    // server before. False, with Error(), when the server took none of them.
+    // server before. False, with Error(), when the server took none of them. A server still
+    // at schema version 1 is written as that version was (without what it has no columns
+    // for) until init-server brings it up to date.
     bool InsertBatch(std::span<const ResultEvent> events, int& added);
     // Every event on the server, oldest first, with its questions.
     bool ReadEvents(std::vector<ResultEvent>& events);
@@ -69,11 +72,17 @@ private:
     // Connects and starts a transaction with the statement.
     bool Begin(const char* sql);
     void Disconnect();
+    // InsertBatch in the statements of that schema version; missingColumn tells a server at
+    // an older version.
+    bool InsertBatchAt(int schema, std::span<const ResultEvent> events, int& added,
+                       bool& missingColumn);
 
     std::string m_connectionString;
     std::string m_password;  // only to keep it out of messages
     pg_conn* m_connection = nullptr;
     std::string m_error;
+    // Found at schema version 1 by an insert on this connection.
+    bool m_version1Server = false;
 };
 
 // The connection string as it may be shown or logged: the password replaced by "***".

@@ -86,7 +86,8 @@ const std::vector<std::string_view>& ResultsFile::Columns() {
                                                           "уходов из окна",
                                                           "секунд вне окна",
                                                           "попытка",
-                                                          "заменяет"};
+                                                          "заменяет",
+                                                          "место оценки"};
     return columns;
 }
 
@@ -158,6 +159,8 @@ std::string ResultsFile::Row(const ResultEvent& event) {
     row += CsvField(event.attemptId, kSeparator);
     row += kSeparator;
     row += CsvField(event.replacesId, kSeparator);
+    row += kSeparator;
+    if (finished && event.markPlace > 0) AppendInt(row, event.markPlace);
     row.append(kLineEnd);
     return row;
 }

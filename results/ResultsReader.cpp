@@ -31,6 +31,7 @@ enum Column {
     kAwaySeconds,
     kAttempt,
     kReplaces,
+    kMarkPlace,
     kColumnCount
 };
 
@@ -110,11 +111,11 @@ bool MapColumns(const std::vector<std::string_view>& header, std::vector<int>& a
             if (name == names[c] && at[c] == -1) at[c] = static_cast<int>(i);
         }
     }
-    // A file begun before attempts were linked keeps its old header, and the rows appended
-    // to it since carry the two new fields after the old ones.
-    if (at[kAttempt] == -1 && at[kReplaces] == -1) {
-        at[kAttempt] = static_cast<int>(header.size());
-        at[kReplaces] = static_cast<int>(header.size()) + 1;
+    // A file begun with an older, shorter header keeps it, and the rows appended to it
+    // since carry the columns added later after the old ones, in their order.
+    int next = static_cast<int>(header.size());
+    for (const Column added : {kAttempt, kReplaces, kMarkPlace}) {
+        if (at[added] == -1) at[added] = next++;
     }
     return at[kId] != -1 && at[kEvent] != -1;
 }
@@ -145,7 +146,8 @@ bool ReadRow(const std::vector<std::string_view>& fields, const std::vector<int>
     row.replacesId = Trimmed(cell(kReplaces));
     if (!ParseInt(cell(kPoints), row.points) || !ParseInt(cell(kMaximum), row.maxPoints) ||
         !ParseDecimal(cell(kPercent), row.percent) || !ParseInt(cell(kAwayCount), row.awayCount) ||
-        !ParseInt(cell(kAwaySeconds), row.awaySeconds)) {
+        !ParseInt(cell(kAwaySeconds), row.awaySeconds) ||
+        !ParseInt(cell(kMarkPlace), row.markPlace)) {
         problem = "число не читается";
         return false;
     }
@@ -239,6 +241,7 @@ ResultEvent ResultsReader::EventOf(const Row& row) {
     event.awaySeconds = row.awaySeconds;
     event.attemptId = row.attemptId;
     event.replacesId = row.replacesId;
+    event.markPlace = row.markPlace;
     return event;
 }
 

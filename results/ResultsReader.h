@@ -12,9 +12,10 @@ namespace ardo {
 // Reads results files back: what ResultsFile writes, and the same file after another tool
 // saved it (quoted everywhere, "," or a tab between fields, LF line ends, no byte order
 // mark, columns moved). Columns are found by the names of the header row; a missing
-// optional column reads as empty, except that the attempt and the replaced id, when the
-// header names neither, are the two fields after the header's last (rows appended to a
-// file begun with the older, shorter header). A row that does not read is reported by its line and
+// optional column reads as empty, except that the columns added since the first header
+// (the attempt, the replaced id, the mark's place), where the header names none of them,
+// are the fields after the header's last (rows appended to a file begun with a shorter
+// header). A row that does not read is reported by its line and
 // left out; the rest is read all the same, and the file itself is never changed.
 class ResultsReader {
 public:
@@ -42,6 +43,7 @@ public:
         int awaySeconds = 0;
         std::string_view attemptId;
         std::string_view replacesId;
+        int markPlace = 0;
     };
     using RowHandler = std::function<void(const Row&)>;
 

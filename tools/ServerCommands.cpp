@@ -28,10 +28,16 @@ int RunInitServerCommand(const std::vector<std::string>& arguments, std::ostream
         err << server.Error() << '\n';
         return kExitFailure;
     }
-    out << (before == ResultServer::kSchemaVersion ? "Таблицы результатов уже есть на сервере"
-                                                   : "Таблицы результатов созданы на сервере")
-        << " (" << RedactConnectionString(settings.resultsServer) << "), версия схемы "
-        << ResultServer::kSchemaVersion << ".\n";
+    const std::string where = " (" + RedactConnectionString(settings.resultsServer) + ")";
+    if (before == 0) {
+        out << "Таблицы результатов созданы на сервере" << where;
+    } else if (before < ResultServer::kSchemaVersion) {
+        out << "Таблицы результатов на сервере" << where << " обновлены с версии схемы " << before
+            << ", записи сохранены";
+    } else {
+        out << "Таблицы результатов уже есть на сервере" << where;
+    }
+    out << ", версия схемы " << ResultServer::kSchemaVersion << ".\n";
     return kExitSuccess;
 }
 

@@ -118,5 +118,34 @@ TEST(ScoringTest, AZeroMaximumOrAMarkWithoutItsEndShowsNoMark) {
     EXPECT_EQ(open.ShownMarkText(), "");
 }
 
+// The mark's place counts the test's thresholds from the lowest up, whatever order the
+// marks are written in and whether they are points or percentages of this maximum; marks
+// of one threshold share a place, and no mark reached is place 0.
+TEST(ScoringTest, TheMarksPlaceCountsThresholdsFromTheLowestUp) {
+    // Written from the best down: 80 % (of 5 points: 4), 3 points, 50 % (2.5), 0, and a
+    // second mark at 3 points.
+    const std::string marks =
+        "<mark score=\"80%\">5</mark><mark score=\"3\">4</mark><mark score=\"50%\">3</mark>"
+        "<mark score=\"0\">2</mark><mark score=\"3\">4+</mark>";
+    const std::string test = "<html>" + marks +
+                             "<body><division><question>Q<answer score=\"5\">a<answer score=\"3\">b"
+                             "<answer score=\"2\">c<answer score=\"-1\">d</division></body></html>";
+    const struct {
+        const char* answer;
+        const char* mark;
+        int place;
+    } cases[] = {
+        {"1", "5", 4},
+        {"2", "4+", 3},
+        {"3", "2", 1},
+        {"4", "", 0},
+    };
+    for (const auto& c : cases) {
+        const ScoredResult result = Score(test, std::string("1=1&Q1=") + c.answer);
+        EXPECT_EQ(result.ShownMarkText(), c.mark) << c.answer;
+        EXPECT_EQ(result.markPlace, c.place) << c.answer;
+    }
+}
+
 }  // namespace
 }  // namespace ardo

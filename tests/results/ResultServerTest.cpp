@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ TEST_F(ResultServerTest, EventsRoundTripAndARepeatedOneIsOneRow) {
     EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "2");
     EXPECT_EQ(Query("SELECT count(*) FROM result_questions"), "3");
     EXPECT_EQ(
-        Query("SELECT points IS NULL AND mark IS NULL FROM result_events WHERE kind = 'начат'"),
+        Query("SELECT points IS NULL AND mark IS NULL FROM result_events WHERE kind = 'started'"),
         "t");
 
     std::vector<ResultEvent> events;
@@ -91,6 +92,121 @@ TEST_F(ResultServerTest, EventsRoundTripAndARepeatedOneIsOneRow) {
     EXPECT_EQ(back.questions[1].answers, "");
     EXPECT_EQ(back.questions[2].points, 5);
     EXPECT_EQ(back.questions[2].maxPoints, 7);
+}
+
+// A server that an older program set up at schema version 1 keeps taking results from
+// this one (without what it has no columns for); init-server then brings it to version 2
+// in place, its rows kept and filled in where they can be, and the views answer a
+// school's questions.
+TEST_F(ResultServerTest, AVersion1ServerTakesResultsAndMigratesWithItsRows) {
+    ResultServer admin(m_server->ConnectionString());
+    ASSERT_TRUE(admin.CreateSchema(1)) << admin.Error();
+    ASSERT_EQ(admin.SchemaVersion(), 1);
+
+    ResultEvent oldStart = FinishedEvent(Uuid(2, 1));
+    oldStart.kind = ResultEvent::Kind::Started;
+    oldStart.time = "2026-12-24T09:00:00+03:00";
+    oldStart.questions.clear();
+    ResultEvent oldFinish = FinishedEvent(Uuid(2, 2));
+    oldFinish.attemptId = oldStart.id;  // a version 1 server has no column for it
+    oldFinish.questions.push_back({4, 1, 1, "«семь»"});
+    ResultServer pupil(m_server->ConnectionString());
+    ASSERT_EQ(pupil.Insert(oldStart), ResultServer::Outcome::Added) << pupil.Error();
+    ASSERT_EQ(pupil.Insert(oldFinish), ResultServer::Outcome::Added) << pupil.Error();
+    ASSERT_EQ(pupil.Insert(oldFinish), ResultServer::Outcome::AlreadyThere) << pupil.Error();
+    EXPECT_EQ(Query("SELECT string_agg(kind, ',' ORDER BY id) FROM result_events"),
+              "начат,завершён");
+
+    ASSERT_TRUE(admin.CreateSchema()) << admin.Error();
+    EXPECT_EQ(admin.SchemaVersion(), 2);
+    EXPECT_EQ(Query("SELECT count(*) || ' ' || max(version) FROM schema_version"), "1 2");
+    EXPECT_EQ(Query("SELECT string_agg(kind, ',' ORDER BY id) FROM result_events"),
+              "started,finished");
+    EXPECT_EQ(Query("SELECT string_agg(coalesce(ticked::text, 'NULL'), ' ' ORDER BY position)"
+                    " FROM result_questions"),
+              "{1,3} {} {2} NULL");
+    EXPECT_EQ(Query("SELECT count(*) FROM result_events WHERE attempt_id IS NOT NULL"), "0");
+
+    // From the next connection on, each event keeps all it has.
+    ResultServer pupilLater(m_server->ConnectionString());
+    ResultEvent start = FinishedEvent(Uuid(2, 3));
+    start.kind = ResultEvent::Kind::Started;
+    start.name = "Борис";
+    start.time = "2026-12-24T10:00:00+03:00";
+    start.questions.clear();
+    ResultEvent left = start;  // started, never finished
+    left.id = Uuid(2, 4);
+    left.name = "Вера";
+    ResultEvent finish = FinishedEvent(Uuid(2, 5));
+    finish.name = "Борис";
+    finish.time = "2026-12-24T10:20:00+03:00";
+    finish.attemptId = start.id;
+    finish.markPlace = 2;
+    ResultEvent regraded = oldFinish;
+    regraded.id = Uuid(2, 6);
+    regraded.replacesId = oldFinish.id;
+    regraded.points = 10;
+    regraded.percent = 100;
+    regraded.mark = "Отлично";
+    regraded.markPlace = 3;
+    regraded.questions = {{3, 2, 2, "1,3"}, {1, 1, 1, "2"}, {2, 7, 7, "2"}};
+    for (const ResultEvent* event : {&start, &left, &finish, &regraded}) {
+        ASSERT_EQ(pupilLater.Insert(*event), ResultServer::Outcome::Added) << pupilLater.Error();
+    }
+    // An older program still sends the kind in words.
+    EXPECT_EQ(Query("INSERT INTO result_events (id, event_time, local_time, kind, test_title,"
+                    " test_file, name, computer) VALUES ('" +
+                    Uuid(2, 7) +
+                    "', now(), '2026-12-24T11:00:00+03:00', 'начат', 'Дроби, 5 класс',"
+                    " '/srv/tests/fractions-5.q', 'Галина', 'class-4') RETURNING kind"),
+              "started");
+
+    // Who has started and not finished: a linked finish closes its start, and a start from
+    // before the link is closed by the finish of its sitting that came after it.
+    EXPECT_EQ(Query("SELECT string_agg(name, ',' ORDER BY name) FROM unfinished_attempts"),
+              "Вера,Галина");
+    // A class's marks per test: the latest of each result, its mark's place beside it.
+    EXPECT_EQ(Query("SELECT string_agg(name || ' ' || mark || ' ' || coalesce(mark_place::text,"
+                    " '-'), ', ' ORDER BY name) FROM class_marks"
+                    " WHERE test_title = 'Дроби, 5 класс'"),
+              "Борис Хорошо 2, Иванова Анна Отлично 3");
+    // An item's difficulty over the latest results: question 1 was got by one of two.
+    EXPECT_EQ(Query("SELECT asked || ' ' || full_marks || ' ' || facility FROM item_difficulty"
+                    " WHERE number = 1"),
+              "2 1 50.0");
+    EXPECT_EQ(Query("SELECT kind_ru FROM result_events_ru WHERE id = '" + finish.id + "'"),
+              "завершён");
+    EXPECT_EQ(Query("SELECT ticked::text FROM result_questions WHERE event_id = '" + regraded.id +
+                    "' AND position = 2"),
+              "{2}");
+
+    // Every table, column and view says what it holds.
+    EXPECT_EQ(Query("SELECT count(*) FROM information_schema.columns c"
+                    " WHERE c.table_schema = 'public' AND col_description(("
+                    "quote_ident(c.table_name))::regclass, c.ordinal_position) IS NULL"
+                    " AND c.table_name IN ('schema_version', 'result_events', 'result_questions')"),
+              "0");
+    EXPECT_EQ(Query("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                    " WHERE n.nspname = 'public' AND c.relkind IN ('r', 'v')"
+                    " AND obj_description(c.oid, 'pg_class') IS NULL"),
+              "0");
+    EXPECT_EQ(Query("SELECT count(*) FROM pg_indexes WHERE indexname IN"
+                    " ('result_events_name', 'result_events_test_title')"),
+              "2");
+
+    std::vector<ResultEvent> events;
+    ASSERT_TRUE(admin.ReadEvents(events)) << admin.Error();
+    ASSERT_EQ(events.size(), 7u);
+    const auto byId = [&events](const std::string& id) {
+        return *std::find_if(events.begin(), events.end(),
+                             [&id](const ResultEvent& e) { return e.id == id; });
+    };
+    EXPECT_EQ(byId(finish.id).attemptId, start.id);
+    EXPECT_EQ(byId(finish.id).markPlace, 2);
+    EXPECT_EQ(byId(regraded.id).replacesId, oldFinish.id);
+    EXPECT_EQ(byId(oldFinish.id).attemptId, "");
+    EXPECT_EQ(byId(Uuid(2, 7)).kind, ResultEvent::Kind::Started);
+    EXPECT_EQ(byId(finish.id).kind, ResultEvent::Kind::Finished);
 }
 
 TEST_F(ResultServerTest, ProblemsAreReportedPlainly) {
@@ -126,7 +242,7 @@ TEST_F(ResultServerTest, ProblemsAreReportedPlainly) {
 TEST_F(ResultServerTest, ASchemaNewerThanTheProgramIsLeftAlone) {
     ResultServer client(m_server->ConnectionString());
     ASSERT_TRUE(client.CreateSchema()) << client.Error();
-    Query("INSERT INTO schema_version VALUES (99) RETURNING version");
+    Query("UPDATE schema_version SET version = 99 RETURNING version");
     EXPECT_FALSE(client.CreateSchema());
     EXPECT_NE(client.Error().find("99"), std::string::npos) << client.Error();
 }

@@ -38,6 +38,7 @@ ResultEvent Finished() {
     event.awaySeconds = 31;
     event.attemptId = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
     event.replacesId = "16fd2706-8baf-433b-82eb-8c7fada847da";
+    event.markPlace = 1;
     return event;
 }
 
@@ -48,7 +49,7 @@ TEST(ResultsFileTest, ARowReadsBackAsTheEventItWasMadeFrom) {
     EXPECT_NE(row.find(";завершён;\"Дроби; \"\"простые\"\"\";"), std::string::npos) << row;
     EXPECT_NE(
         row.find(";-1;8;-12,5;2 (плохо);\"1: 2/2 [1,3]; 4: -3/0 [2]; 6: 0/1 []\";2;31;"
-                 "7c9e6679-7425-40de-944b-e07fc1f90ae7;16fd2706-8baf-433b-82eb-8c7fada847da\r\n"),
+                 "7c9e6679-7425-40de-944b-e07fc1f90ae7;16fd2706-8baf-433b-82eb-8c7fada847da;1\r\n"),
         std::string::npos)
         << row;
     // A name that a spreadsheet would run as a formula is kept as text.
@@ -81,6 +82,7 @@ TEST(ResultsFileTest, ARowReadsBackAsTheEventItWasMadeFrom) {
     EXPECT_EQ(read.awaySeconds, 31);
     EXPECT_EQ(read.attemptId, event.attemptId);
     EXPECT_EQ(read.replacesId, event.replacesId);
+    EXPECT_EQ(read.markPlace, 1);
 }
 
 TEST(ResultsFileTest, StartedRowsLeaveTheScoreEmpty) {
@@ -90,7 +92,7 @@ TEST(ResultsFileTest, StartedRowsLeaveTheScoreEmpty) {
     event.attemptId.clear();
     event.replacesId.clear();
     const std::string row = ResultsFile::Row(event);
-    EXPECT_TRUE(row.ends_with(";class-7;;;;;;;;;\r\n")) << row;
+    EXPECT_TRUE(row.ends_with(";class-7;;;;;;;;;;\r\n")) << row;
 }
 
 // A file begun before attempts were linked keeps its 14-column header; rows appended to it
@@ -112,6 +114,7 @@ TEST(ResultsFileTest, AttemptAndReplacedIdReadFromOldAndNewHeaders) {
     EXPECT_EQ(report.events[0].points, 1);
     EXPECT_EQ(report.events[1].attemptId, Finished().attemptId);
     EXPECT_EQ(report.events[1].replacesId, Finished().replacesId);
+    EXPECT_EQ(report.events[1].markPlace, 1);
 
     ResultsReader::Report moved;
     ResultsReader::ReadText("заменяет,id,событие,попытка\nr-1,e-1,завершён,a-1\n,e-2,начат,\n",

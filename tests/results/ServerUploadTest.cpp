@@ -139,7 +139,7 @@ TEST_F(ServerUploadTest, BatchesArriveWholeAndARefusedRecordStaysAlone) {
     EXPECT_NE(report.problems[0].find(refused.id), std::string::npos) << report.problems[0];
     EXPECT_EQ(Waiting(spool), 1u);
     EXPECT_EQ(Query("SELECT count(*) FROM result_events"), std::to_string(kEvents + 1));
-    EXPECT_EQ(Query("SELECT count(*) FROM result_events WHERE kind = 'начат' AND points IS NULL"
+    EXPECT_EQ(Query("SELECT count(*) FROM result_events WHERE kind = 'started' AND points IS NULL"
                     " AND mark IS NULL AND percent IS NULL"),
               std::to_string(kEvents / 2));
     EXPECT_EQ(Query("SELECT count(*) FROM result_questions"), std::to_string(kEvents / 2 * 3 + 3));

@@ -143,7 +143,7 @@ void ServerUploaderTest::aPupilsResultReachesTheServer() {
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("ARDO_SYSTEM_CONFIG");
     qunsetenv("XDG_STATE_HOME");
-    QCOMPARE(server.Query("SELECT points FROM result_events WHERE kind = 'завершён'"),
+    QCOMPARE(server.Query("SELECT points FROM result_events WHERE kind = 'finished'"),
              std::string("1"));
     ResultSpool spool(folder.File("state/ardo/spool"));
     QCOMPARE(Waiting(spool), 0u);

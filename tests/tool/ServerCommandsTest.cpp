@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "results/ResultServer.h"
 #include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
 #include "tests/results/support/ServerTest.h"
@@ -67,6 +68,21 @@ TEST_F(ServerCommandsTest, InitServerMakesTheTablesOnce) {
     EXPECT_NE(run.err.find("Сервер результатов не задан"), std::string::npos) << run.err;
 }
 
+// A server an older program set up at schema version 1 is brought up to date in place by
+// init-server, which says so; what was pushed to it before stays.
+TEST_F(ServerCommandsTest, InitServerUpgradesAVersion1ServerAndSaysSo) {
+    ASSERT_TRUE(ResultServer(m_server->ConnectionString()).CreateSchema(1));
+    Spool(test::Uuid(3, 1));
+    ASSERT_EQ(Tool({"results", "push"}).status, 0);
+    const ToolRun run = Tool({"results", "init-server"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("обновлены с версии схемы 1, записи сохранены, версия схемы 2."),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(Query("SELECT version FROM schema_version"), "2");
+    EXPECT_EQ(Query("SELECT kind FROM result_events"), "finished");
+}
+
 TEST_F(ServerCommandsTest, PushHandsTheSpoolOverExactlyOnce) {
     ASSERT_EQ(Tool({"results", "init-server"}).status, 0);
     Spool(test::Uuid(1, 1));
@@ -110,7 +126,7 @@ TEST_F(ServerCommandsTest, ARequestHandsItsResultOver) {
         Tool({"request", "action=StartTest&file=" + testing::PercentEncode(test) + "&name=Pupil"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(Query("SELECT name || ' ' || kind FROM result_events"), "Pupil начат");
+    EXPECT_EQ(Query("SELECT name || ' ' || kind FROM result_events"), "Pupil started");
 
     // With the server away the request still succeeds; the result waits and is named.
     ASSERT_TRUE(m_server->Stop());
@@ -121,6 +137,27 @@ TEST_F(ServerCommandsTest, ARequestHandsItsResultOver) {
     ASSERT_TRUE(m_server->Start());
     EXPECT_EQ(Tool({"results", "push"}).status, 0);
     EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "2");
+}
+
+// A test without a LOG writes no journal and no results file, yet with a server set each
+// of its events reaches the server.
+TEST_F(ServerCommandsTest, ATestWithoutALogStillSendsEveryEventToTheServer) {
+    ASSERT_EQ(Tool({"results", "init-server"}).status, 0);
+    const std::string test = m_folder.Write(
+        "tests/nolog.q", std::string("<html><title>Sum</title><body>"
+                                     "<division><question>2+2?<answer score=\"1\">4"
+                                     "<answer score=\"0\">5</division></body></html>"));
+    const std::string file = testing::PercentEncode(test);
+    ToolRun run = Tool({"request", "action=StartTest&file=" + file + "&name=Pupil"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    run = Tool({"request", "action=Ready&file=" + file + "&name=Pupil&1=1&Q1=1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Query("SELECT string_agg(name || ' ' || kind || ' ' || coalesce(points::text, '-'),"
+                    " ', ' ORDER BY kind DESC) FROM result_events"),
+              "Pupil started -, Pupil finished 1");
+    EXPECT_EQ(Query("SELECT ticked::text FROM result_questions"), "{1}");
+    EXPECT_FALSE(testing::FileExists(m_folder.File("tests/nolog.csv")));
 }
 
 }  // namespace
