@@ -23,6 +23,8 @@ constexpr std::size_t kShortestCutAtWord = 12;
 // Columns are as wide as their contents, within these bounds (in characters).
 constexpr double kNarrowestColumn = 4;
 constexpr double kWidestColumn = 40;
+// The summary's few columns may take a long title whole.
+constexpr double kWidestSummaryColumn = 64;
 // The header row holds two lines of a heading; turned upright, a question's heading needs
 // the height of its longer line.
 constexpr double kHeaderRowHeight = 30;
@@ -89,6 +91,8 @@ std::size_t CharacterCount(std::string_view text) {
 // column is made as wide as what it holds once its rows are written.
 class ColumnWidths {
 public:
+    explicit ColumnWidths(double widest = kWidestColumn) : m_widest(widest) {}
+
     void Fit(lxw_col_t column, std::string_view text) {
         std::size_t widest = 0;
         for (std::size_t start = 0; start <= text.size();) {
@@ -127,12 +131,13 @@ public:
     // the left of the next column.
     void Apply(lxw_worksheet* sheet) const {
         for (lxw_col_t c = 0; c < Count(); ++c) {
-            const double width = std::clamp(m_widths[c] + 2, kNarrowestColumn, kWidestColumn);
+            const double width = std::clamp(m_widths[c] + 2, kNarrowestColumn, m_widest);
             worksheet_set_column(sheet, c, c, width, nullptr);
         }
     }
 
 private:
+    double m_widest;
     std::vector<double> m_widths;
 };
 
@@ -253,7 +258,7 @@ std::string Folded(const std::string& text) {
 
 void WriteSummarySheet(lxw_worksheet* sheet, const std::vector<TestAnalysis>& tests,
                        const Formats& formats) {
-    ColumnWidths widths;
+    ColumnWidths widths(kWidestSummaryColumn);
     SetUpForPrinting(sheet);
     worksheet_set_row(sheet, 0, kHeaderRowHeight, nullptr);
     WriteHeadings(sheet, 0, {"Тест", "Файл теста", "Прошли", "Средний %", "Медиана %"}, formats,
@@ -368,7 +373,8 @@ void WriteResultRow(TestSheet& test, const ResultEvent& event, const Formats& fo
         WriteNumber(sheet, row, column->second, question.points, formats.integer, widths);
         const auto answers = test.answerColumns.find(question.number);
         if (answers == test.answerColumns.end()) continue;
-        WriteText(sheet, row, answers->second, AnswersGivenText(question), widths);
+        WriteText(sheet, row, answers->second, AnswersGivenText(question), widths,
+                  formats.indented);
     }
 }
 
