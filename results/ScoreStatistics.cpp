@@ -32,6 +32,49 @@ bool Spread(double variance) {
     return variance > 1e-12;
 }
 
+// What the results asked a question gave, in the order of the results.
+class ItemSamples {
+public:
+    // One result's score of the question, with the result's total points and most points.
+    void Add(const ItemScore& here, double points, double maxPoints) {
+        ++m_asked;
+        if (here.maxPoints <= 0) return;
+        const double share = here.points / here.maxPoints;
+        m_shares.push_back(share);
+        const double restMax = maxPoints - here.maxPoints;
+        if (restMax <= 0) return;
+        m_paired.push_back(share);
+        m_rests.push_back(100 * (points - here.points) / restMax);
+    }
+
+    // The question's figures; leaves the samples reordered.
+    ItemStatistics Statistics() {
+        ItemStatistics statistics;
+        statistics.asked = m_asked;
+        if (m_shares.empty()) return statistics;
+        statistics.facility = 100 * Mean(m_shares);
+        if (m_shares.size() < 2) return statistics;
+        statistics.standardDeviation = 100 * std::sqrt(Variance(m_shares));
+        if (m_paired.size() < 2) return statistics;
+        const double shareVariance = Variance(m_paired);
+        const double restVariance = Variance(m_rests);
+        if (!Spread(shareVariance) || !Spread(restVariance)) return statistics;
+        const double covariance = Covariance(m_paired, m_rests);
+        statistics.discriminationIndex = 100 * covariance / std::sqrt(shareVariance * restVariance);
+        // The most the covariance can be: the shares and the rests paired in the same order.
+        std::sort(m_paired.begin(), m_paired.end());
+        std::sort(m_rests.begin(), m_rests.end());
+        const double most = Covariance(m_paired, m_rests);
+        if (Spread(most)) statistics.discriminativeEfficiency = 100 * covariance / most;
+        return statistics;
+    }
+
+private:
+    int m_asked = 0;
+    std::vector<double> m_shares;  // of results asked it whose points are out of more than 0
+    std::vector<double> m_paired, m_rests;  // of those with other questions worth points
+};
+
 }  // namespace
 
 ScoreStatistics::ScoreStatistics(std::span<const double> percents,
@@ -101,52 +144,32 @@ std::optional<double> ScoreStatistics::Alpha() const {
 }
 
 std::vector<ItemStatistics> ScoreStatistics::Items() const {
-    std::vector<ItemStatistics> items;
-    items.reserve(m_itemCount);
-    for (std::size_t item = 0; item < m_itemCount; ++item) items.push_back(Item(item));
-    return items;
-}
-
-ItemStatistics ScoreStatistics::Item(std::size_t item) const {
-    ItemStatistics statistics;
-    std::vector<double> shares;         // of results asked it whose points are out of more than 0
-    std::vector<double> paired, rests;  // of those with other questions worth points
+    // One pass over the results gathers every question's samples, each result's totals
+    // worked out once: a pass per question, each looking for it in every result, grew with
+    // the square of the questions.
+    std::vector<ItemSamples> samples(m_itemCount);
+    constexpr std::size_t kNotSeen = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> seenIn(m_itemCount, kNotSeen);  // the last result that had it
     for (std::size_t r = 0; r < m_percents.size(); ++r) {
         const auto scores = ScoresOf(r);
-        const auto here = std::find_if(scores.begin(), scores.end(), [item](const ItemScore& s) {
-            return static_cast<std::size_t>(s.item) == item;
-        });
-        if (here == scores.end()) continue;
-        ++statistics.asked;
-        if (here->maxPoints <= 0) continue;
-        const double share = here->points / here->maxPoints;
-        shares.push_back(share);
         double points = 0, maxPoints = 0;
         for (const ItemScore& score : scores) {
             points += score.points;
             maxPoints += score.maxPoints;
         }
-        const double restMax = maxPoints - here->maxPoints;
-        if (restMax <= 0) continue;
-        paired.push_back(share);
-        rests.push_back(100 * (points - here->points) / restMax);
+        for (const ItemScore& here : scores) {
+            const auto item = static_cast<std::size_t>(here.item);
+            // A question that a result names twice counts once, by its first place; a
+            // place beyond the test's questions is no question of it.
+            if (item >= m_itemCount || seenIn[item] == r) continue;
+            seenIn[item] = r;
+            samples[item].Add(here, points, maxPoints);
+        }
     }
-    if (shares.empty()) return statistics;
-    statistics.facility = 100 * Mean(shares);
-    if (shares.size() < 2) return statistics;
-    statistics.standardDeviation = 100 * std::sqrt(Variance(shares));
-    if (paired.size() < 2) return statistics;
-    const double shareVariance = Variance(paired);
-    const double restVariance = Variance(rests);
-    if (!Spread(shareVariance) || !Spread(restVariance)) return statistics;
-    const double covariance = Covariance(paired, rests);
-    statistics.discriminationIndex = 100 * covariance / std::sqrt(shareVariance * restVariance);
-    // The most the covariance can be: the shares and the rests paired in the same order.
-    std::sort(paired.begin(), paired.end());
-    std::sort(rests.begin(), rests.end());
-    const double most = Covariance(paired, rests);
-    if (Spread(most)) statistics.discriminativeEfficiency = 100 * covariance / most;
-    return statistics;
+    std::vector<ItemStatistics> items;
+    items.reserve(m_itemCount);
+    for (ItemSamples& item : samples) items.push_back(item.Statistics());
+    return items;
 }
 
 }  // namespace ardo

@@ -66,7 +66,6 @@ private:
     std::span<const ItemScore> ScoresOf(std::size_t result) const;
     bool EveryResultAskedTheSame() const;
     std::optional<double> Alpha() const;
-    ItemStatistics Item(std::size_t item) const;
 
     std::span<const double> m_percents;
     std::span<const std::size_t> m_ends;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "results/ResultAnalysis.h"
+#include "results/ScoreStatistics.h"
 
 namespace ardo {
 namespace {
@@ -114,6 +115,23 @@ TEST(ScoreStatisticsTest, DifferentDrawsWeighEachQuestionOverThoseAskedIt) {
     for (const QuestionAnalysis& question : tests[0].questions) {
         EXPECT_FALSE(question.enoughToFlag());
     }
+}
+
+// A result that names a question twice is weighed by its first score of it, and a score of
+// a place beyond the test's questions belongs to none of them (and does not end the run).
+TEST(ScoreStatisticsTest, RepeatedAndStrayPlacesInAResult) {
+    const std::vector<double> percents = {50, 0, 100};
+    const std::vector<ItemScore> scores = {{0, 1, 1},
+                                           {0, 0, 1},
+                                           {7, 1, 1},   // result 0
+                                           {0, 0, 1},   // result 1
+                                           {0, 1, 1}};  // result 2
+    const std::vector<std::size_t> ends = {3, 4, 5};
+    const std::vector<ItemStatistics> items = ScoreStatistics(percents, ends, scores, 1).Items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].asked, 3);
+    ASSERT_TRUE(items[0].facility);
+    EXPECT_NEAR(*items[0].facility, 100.0 * 2 / 3, kDigits);
 }
 
 // A figure is given only where it is defined: one result has no spread, a question all
