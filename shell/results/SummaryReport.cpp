@@ -30,6 +30,12 @@ QString Unbroken(QString text) {
     return text.replace(QStringLiteral(" %"), QStringLiteral("\u00A0%"));
 }
 
+// Each answer's share stays whole on its line: "2: 60,0 %" is not broken after "2:".
+QString AnswerSharesText(const QuestionAnalysis& question) {
+    return Unbroken(AnalysisText::AnswerShares(question))
+        .replace(QStringLiteral(": "), QStringLiteral(":\u00A0"));
+}
+
 QString DayOrAny(const QString& day) {
     return day.isEmpty() ? QStringLiteral("любые") : day;
 }
@@ -132,16 +138,15 @@ void SummaryReport::PrintAnalysis(ReportPainter& report, const TestAnalysis& tes
                      Shortened(Text(known->second[question.number - 1].text), kQuestionTextLength);
         }
         const bool flagged = !AnalysisText::Remarks(question).isEmpty();
-        rows.push_back(
-            {{asked, QString::number(question.asked),
-              Unbroken(AnalysisText::Share(question.difficulty)),
-              AnalysisText::Figure(question.statistics.facility),
-              AnalysisText::Figure(question.statistics.standardDeviation),
-              AnalysisText::Figure(question.statistics.discriminationIndex),
-              AnalysisText::Figure(question.statistics.discriminativeEfficiency),
-              AnalysisText::Discrimination(question.discrimination),
-              Unbroken(AnalysisText::AnswerShares(question)), AnalysisText::RemarkText(question)},
-             flagged ? QColor(0xFF, 0xF0, 0xC0) : QColor()});
+        rows.push_back({{asked, QString::number(question.asked),
+                         Unbroken(AnalysisText::Share(question.difficulty)),
+                         AnalysisText::Figure(question.statistics.facility),
+                         AnalysisText::Figure(question.statistics.standardDeviation),
+                         AnalysisText::Figure(question.statistics.discriminationIndex),
+                         AnalysisText::Figure(question.statistics.discriminativeEfficiency),
+                         AnalysisText::Discrimination(question.discrimination),
+                         AnswerSharesText(question), AnalysisText::RemarkText(question)},
+                        flagged ? QColor(0xFF, 0xF0, 0xC0) : QColor()});
     }
     report.Table(columns, rows);
 }
