@@ -78,8 +78,9 @@ void StartStrikeOff(PendingStrikeOff& running, ResultSpool& spool,
 }
 
 // Each event on its own, for a batch the server refused as a whole: a record it refuses is
-// named and the others go on; a server that goes away leaves the rest waiting.
-void SendOneByOne(std::span<const ResultEvent> events, ResultSpool& spool, ResultServer& server,
+// named and the others go on; a server that goes away leaves the rest waiting. Each that
+// arrives is struck off the spool, when they come from one.
+void SendOneByOne(std::span<const ResultEvent> events, ResultSpool* spool, ResultServer& server,
                   ServerUpload::Report& report) {
     for (const ResultEvent& event : events) {
         if (!report.serverReached) {
@@ -95,7 +96,7 @@ void SendOneByOne(std::span<const ResultEvent> events, ResultSpool& spool, Resul
             continue;
         }
         ++(outcome == ResultServer::Outcome::Added ? report.sent : report.alreadyThere);
-        StrikeOffNow(spool, std::span(&event, 1), report.problems);
+        if (spool != nullptr) StrikeOffNow(*spool, std::span(&event, 1), report.problems);
     }
 }
 
@@ -115,7 +116,7 @@ void SendBatch(std::span<const ResultEvent> events, ResultSpool& spool, ResultSe
         report.left += static_cast<int>(events.size());
     } else {
         Finish(strikeOff, report.problems);
-        SendOneByOne(events, spool, server, report);
+        SendOneByOne(events, &spool, server, report);
     }
 }
 
@@ -147,6 +148,30 @@ ServerUpload::Report ServerUpload::Push(ResultSpool& spool, ResultServer& server
         }
     }
     Finish(strikeOff, report.problems);
+    return report;
+}
+
+ServerUpload::Report ServerUpload::Send(std::span<const ResultEvent> events, ResultServer& server) {
+    Report report;
+    for (std::size_t first = 0; first < events.size(); first += kBatchSize) {
+        const std::span<const ResultEvent> batch =
+            events.subspan(first, std::min(kBatchSize, events.size() - first));
+        if (!report.serverReached) {
+            report.left += static_cast<int>(batch.size());
+            continue;
+        }
+        int added = 0;
+        if (server.InsertBatch(batch, added)) {
+            report.sent += added;
+            report.alreadyThere += static_cast<int>(batch.size()) - added;
+        } else if (!server.IsConnected()) {
+            report.serverReached = false;
+            report.problems.push_back(server.Error());
+            report.left += static_cast<int>(batch.size());
+        } else {
+            SendOneByOne(batch, nullptr, server, report);
+        }
+    }
     return report;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     static constexpr std::size_t kBatchSize = 500;
 
     static Report Push(ResultSpool& spool, ResultServer& server);
+    // Sends events kept nowhere but where they were read from (a results file, a journal),
+    // in the same batches; one the server has already is recognised by its id and counted
+    // as there. left counts those not on the server after all.
+    static Report Send(std::span<const ResultEvent> events, ResultServer& server);
     // Whether the spool holds anything for the server.
     static bool HasWork(const ResultSpool& spool);
 };

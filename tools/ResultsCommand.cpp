@@ -20,14 +20,17 @@
 #include "results/EventStamp.h"
 #include "results/ResultAnalysis.h"
 #include "results/ResultSelection.h"
+#include "results/ResultServer.h"
 #include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsReader.h"
+#include "results/ServerUpload.h"
 #include "results/XlsxExport.h"
 #include "text/Cp1251.h"
 #include "text/HtmlText.h"
 #include "text/JsonText.h"
 #include "text/NumberText.h"
+#include "text/Utf8Text.h"
 #include "tools/PasswordInput.h"
 #include "tools/ServerCommands.h"
 #include "tools/ToolCommand.h"
@@ -42,7 +45,7 @@ constexpr std::string_view kUsage =
     "[--from YYYY-MM-DD] [--to YYYY-MM-DD] [--attempts all|best|first|last] FILE...\n"
     "       ardo-tool results import-journal JOURNAL [RESULTS]\n"
     "       ardo-tool results regrade [--write] [--password-stdin] TEST FILE...\n"
-    "       ardo-tool results push\n"
+    "       ardo-tool results push [FILE...]\n"
     "       ardo-tool results init-server";
 
 int Usage(std::ostream& err) {
@@ -378,24 +381,26 @@ std::string JournalTime(const std::string& date) {
     return time == -1 ? std::string() : IsoLocalTime(time);
 }
 
-int RunImportJournal(const std::vector<std::string>& arguments, std::ostream& out,
-                     std::ostream& err) {
-    if (arguments.empty() || arguments.size() > 2 || arguments[0].starts_with("--")) {
-        return Usage(err);
+// The whole file's bytes; false, with the reason told, when it does not open.
+bool ReadWhole(const std::string& path, std::string_view what, std::string& bytes,
+               std::ostream& err) {
+    std::error_code error;
+    std::ifstream file(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(path, error) || !file) {
+        err << "ardo-tool: " << what << " не открывается: " << path << '\n';
+        return false;
     }
-    const std::string& journalPath = arguments[0];
-    const std::string resultsPath =
-        arguments.size() == 2 ? arguments[1] : ResultsFile::PathBesideJournal(journalPath);
-    std::ifstream file(journalPath, std::ios::binary);
-    if (!file) {
-        err << "ardo-tool: журнал не открывается: " << journalPath << '\n';
-        return kExitFailure;
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
+    std::ostringstream read;
+    read << file.rdbuf();
+    bytes = std::move(read).str();
+    return true;
+}
 
-    const std::string journal = std::move(bytes).str();
-    std::vector<ResultsFile::IdentifiedRow> rows;
+// The records of a journal as finished results. Each id comes from the record itself, so
+// that a journal imported or pushed again (or a copy of it) finds its results already
+// there. A record whose figure does not fit is named and left out; returns how many were.
+int JournalEvents(const std::string& journalPath, const std::string& journal,
+                  std::vector<ResultEvent>& events, std::ostream& err) {
     int refused = 0;
     std::size_t counted = 0;  // the journal's lines are counted on from record to record
     int line = 1;
@@ -409,15 +414,13 @@ int RunImportJournal(const std::vector<std::string>& arguments, std::ostream& ou
             // A figure that does not fit would be a wrapped, wrong result: the record is left
             // for the teacher to mend, and named.
             err << "ardo-tool: " << journalPath << ":" << line << ": запись "
-                << rows.size() + refused + 1 << " пропущена: баллы «"
+                << events.size() + static_cast<std::size_t>(refused) + 1 << " пропущена: баллы «"
                 << Cp1251ToUtf8(entry.badNumber)
                 << "» не целое число от -2147483648 до 2147483647\n";
             ++refused;
             continue;
         }
         ResultEvent event;
-        // The id comes from the record itself, so importing the journal again (or a copy of
-        // it) finds its results already there.
         event.id = EventIdFromText(entry.record + "#" + std::to_string(seen[entry.record]++));
         event.kind = ResultEvent::Kind::Finished;
         event.time = JournalTime(entry.date);
@@ -431,8 +434,26 @@ int RunImportJournal(const std::vector<std::string>& arguments, std::ostream& ou
             event.mark = PlainTextFromHtml(entry.mark);
             if (event.mark == "Не обнаружены оценки") event.mark.clear();
         }
-        rows.push_back({event.id, ResultsFile::Row(event)});
+        events.push_back(std::move(event));
     }
+    return refused;
+}
+
+int RunImportJournal(const std::vector<std::string>& arguments, std::ostream& out,
+                     std::ostream& err) {
+    if (arguments.empty() || arguments.size() > 2 || arguments[0].starts_with("--")) {
+        return Usage(err);
+    }
+    const std::string& journalPath = arguments[0];
+    const std::string resultsPath =
+        arguments.size() == 2 ? arguments[1] : ResultsFile::PathBesideJournal(journalPath);
+    std::string journal;
+    if (!ReadWhole(journalPath, "журнал", journal, err)) return kExitFailure;
+    std::vector<ResultEvent> events;
+    const int refused = JournalEvents(journalPath, journal, events, err);
+    std::vector<ResultsFile::IdentifiedRow> rows;
+    rows.reserve(events.size());
+    for (const ResultEvent& event : events) rows.push_back({event.id, ResultsFile::Row(event)});
     // One read of the results file and one write for the whole journal.
     std::string error;
     const int added = ResultsFile::AppendRowsOnce(resultsPath, rows, error);
@@ -448,8 +469,68 @@ int RunImportJournal(const std::vector<std::string>& arguments, std::ostream& ou
     return refused > 0 ? kExitFailure : kExitSuccess;
 }
 
+// A journal is an HTML page; a results file is a table whose first line is its header.
+bool IsJournal(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
+    const std::size_t first = bytes.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && bytes[first] == '<';
+}
+
+// The events of a results file or a journal, to be sent to the server as they are; false
+// when the file does not open or holds nothing that reads.
+bool EventsToPush(const std::string& path, std::vector<ResultEvent>& events, int& leftOut,
+                  std::ostream& err) {
+    std::string bytes;
+    if (!ReadWhole(path, "файл", bytes, err)) return false;
+    if (IsJournal(bytes)) {
+        leftOut = JournalEvents(path, bytes, events, err);
+        return true;
+    }
+    ResultsReader::Report report;
+    ResultsReader::ReadText(bytes, path, report);
+    for (const std::string& problem : report.problems) err << problem << '\n';
+    leftOut = static_cast<int>(report.problems.size());
+    events = std::move(report.events);
+    return !events.empty() || report.problems.empty();
+}
+
+// Results written before a server was set up (or on a computer that never had one): each
+// event of the files goes to the server once, by its id.
+int RunPushFiles(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+    const Settings settings = Settings::Load(err);
+    if (settings.resultsServer.empty()) {
+        err << "ardo-tool: сервер результатов не задан: впишите строку подключения в ardo.conf, "
+               "раздел [results], ключ server.\n";
+        return kExitFailure;
+    }
+    ResultServer server(settings.resultsServer);
+    bool allWent = true;
+    for (const std::string& file : files) {
+        std::vector<ResultEvent> events;
+        int leftOut = 0;
+        if (!EventsToPush(file, events, leftOut, err)) {
+            allWent = false;
+            continue;
+        }
+        const ServerUpload::Report report = ServerUpload::Send(events, server);
+        for (const std::string& problem : report.problems) err << "ardo-tool: " << problem << '\n';
+        out << file << ": событий " << events.size() << ", отправлено на сервер: " << report.sent
+            << ", уже были там: " << report.alreadyThere;
+        if (report.left > 0) out << ", не отправлено: " << report.left;
+        if (leftOut > 0) out << ", не прочитано: " << leftOut;
+        out << '\n';
+        allWent = allWent && report.left == 0 && leftOut == 0;
+        if (!report.serverReached) return kExitFailure;
+    }
+    return allWent ? kExitSuccess : kExitFailure;
+}
+
 int RunPush(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    if (!arguments.empty()) return Usage(err);
+    if (std::any_of(arguments.begin(), arguments.end(),
+                    [](const std::string& a) { return a.starts_with("--"); })) {
+        return Usage(err);
+    }
+    if (!arguments.empty()) return RunPushFiles(arguments, out, err);
     const Settings settings = Settings::Load(err);
     ResultSpool spool(ResultSpool::DefaultFolder());
     const SpoolDelivery::HandOver handOver =

@@ -20,7 +20,8 @@ namespace ardo {
 //                                          the test's results scored again, old and new
 //                                          side by side; --write records the new ones
 //   import-journal JOURNAL [RESULTS]       an HTML journal's records as results rows
-//   push                                   hands spooled records on, to the server too
+//   push [FILE...]                         hands spooled records on, to the server too;
+//                                          with files, sends their events to the server
 //   init-server                            creates the results server's tables
 int RunResultsCommand(const std::vector<std::string>& arguments, std::ostream& out,
                       std::ostream& err);

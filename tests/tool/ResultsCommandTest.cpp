@@ -399,7 +399,7 @@ TEST_F(ResultsCommandTest, WrongCommandLinesAreUsageErrors) {
                                                {"results", "bogus"},
                                                {"results", "summary"},
                                                {"results", "export", "--xlsx", "x.xlsx"},
-                                               {"results", "push", "extra"},
+                                               {"results", "push", "--bogus"},
                                                {"results", "import-journal"}}) {
         const ToolRun run = RunTool(arguments);
         EXPECT_EQ(run.status, 2) << arguments.back();

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "assessment/Journal.h"
+#include "documents/TestSource.h"
+#include "tests/support/ScoreQuery.h"
+
 #include "results/ResultServer.h"
 #include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
@@ -158,6 +162,64 @@ TEST_F(ServerCommandsTest, ATestWithoutALogStillSendsEveryEventToTheServer) {
               "Pupil started -, Pupil finished 1");
     EXPECT_EQ(Query("SELECT ticked::text FROM result_questions"), "{1}");
     EXPECT_FALSE(testing::FileExists(m_folder.File("tests/nolog.csv")));
+}
+
+// Results written before a server was set up reach it: a results file's and a journal's
+// events, each once by its id however often they are pushed; a record the server refuses
+// is named and the rest go.
+TEST_F(ServerCommandsTest, PushOfFilesSendsEachEventOnceByItsId) {
+    ASSERT_EQ(Tool({"results", "init-server"}).status, 0);
+    ResultEvent start = test::FinishedEvent(test::Uuid(4, 1));
+    start.kind = ResultEvent::Kind::Started;
+    start.questions.clear();
+    ResultEvent finish = test::FinishedEvent(test::Uuid(4, 2));
+    finish.attemptId = start.id;
+    ResultEvent refused = test::FinishedEvent(test::Uuid(4, 3));
+    refused.time = "вчера";
+    const std::string results =
+        m_folder.Write("tests/log.csv", ResultsFile::FileHead() + ResultsFile::Row(start) +
+                                            ResultsFile::Row(finish) + ResultsFile::Row(refused));
+    // A journal with two records of one pupil.
+    const std::string test = m_folder.Write(
+        "tests/sum.q", std::string("<html><title>Sum</title><body><log file=\"log.htm\">"
+                                   "<division><question>2+2?<answer score=\"1\">4"
+                                   "<answer score=\"0\">5</division></body></html>"));
+    TestSource source;
+    ASSERT_TRUE(source.Open(test));
+    std::string written(Journal::Skeleton());
+    for (const char* answer : {"1", "2"}) {
+        written.resize(written.size() - 14);  // the closing tags give way to the record
+        written += Journal::JournalRecord(
+            source, testing::ScoreQuery(
+                        source, std::string("file=x&log=log.htm&name=Ann&1=1&Q1=") + answer));
+    }
+    const std::string journal = m_folder.Write("tests/log.htm", written);
+
+    ToolRun run = Tool({"results", "push", results, journal});
+    EXPECT_EQ(run.status, 1) << run.err;  // the refused record
+    EXPECT_NE(run.out.find(results + ": событий 3, отправлено на сервер: 2, уже были там: 0, "
+                                     "не отправлено: 1"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find(refused.id), std::string::npos) << run.err;
+    EXPECT_EQ(Query("SELECT attempt_id FROM result_events WHERE id = '" + finish.id + "'"),
+              start.id);
+    EXPECT_EQ(Query("SELECT string_agg(points::text, ',' ORDER BY points) FROM result_events"
+                    " WHERE name = 'Ann'"),
+              "0,1");
+
+    run = Tool({"results", "push", results, journal});
+    EXPECT_NE(run.out.find(results + ": событий 3, отправлено на сервер: 0, уже были там: 2"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(journal + ": событий 2, отправлено на сервер: 0, уже были там: 2\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "4");
+
+    const ToolRun missing = Tool({"results", "push", m_folder.File("none.csv")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("не открывается"), std::string::npos) << missing.err;
 }
 
 }  // namespace
