@@ -1,5 +1,7 @@
 #include "assessment/Journal.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
@@ -92,6 +94,33 @@ bool WriteRecord(const FileLock& file, std::string_view record) {
         offset = size - static_cast<long long>(kClosing.size());
     }
     return file.WriteAt(offset, record);
+}
+
+// The length of what two texts begin with alike.
+std::size_t CommonStart(std::string_view a, std::string_view b) {
+    return static_cast<std::size_t>(
+        std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first -
+        a.begin());
+}
+
+// Where a cut copy of the record begins at the journal's end, or npos: a writer killed part
+// way through the record's one write leaves its first bytes where the closing tags began,
+// with what was left of the closing tags after them when it was cut within their length.
+std::size_t CutRecordAt(std::string_view journal, std::string_view record) {
+    const std::size_t size = journal.size();
+    if (size >= kClosing.size()) {
+        const std::size_t at = size - kClosing.size();
+        const std::string_view tail = journal.substr(at);
+        const std::size_t cut = CommonStart(tail, record);
+        if (cut > 0 && tail.substr(cut) == kClosing.substr(cut)) return at;
+    }
+    const std::string_view start = record.substr(0, kClosing.size());
+    for (std::size_t at = journal.rfind(start);
+         at != std::string_view::npos && at + record.size() > size;
+         at = at == 0 ? std::string_view::npos : journal.rfind(start, at - 1)) {
+        if (record.starts_with(journal.substr(at))) return at;
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -188,8 +217,11 @@ bool Journal::AppendRecordOnce(const std::string& journalPath, const std::string
     // closing tags are gone once another record follows, so they are not looked for.
     std::string_view body = record;
     if (body.ends_with(kClosing)) body.remove_suffix(kClosing.size());
-    if (file.ReadAt(0, static_cast<std::size_t>(size)).find(body) != std::string::npos) {
-        return true;
+    const std::string journal = file.ReadAt(0, static_cast<std::size_t>(size));
+    if (journal.find(body) != std::string::npos) return true;
+    // Cut by a kill as it was written before: written whole over its own first bytes.
+    if (const std::size_t cut = CutRecordAt(journal, record); cut != std::string::npos) {
+        return file.WriteAt(static_cast<long long>(cut), record);
     }
     return WriteRecord(file, record);
 }
@@ -218,6 +250,14 @@ std::vector<Journal::Entry> Journal::ReadRecords(std::string_view journal) {
         entry.record = std::string(record);
         std::size_t at = 0;
         std::string statistics;
+        // Every record ends with its rule; one without it was cut by a kill as it was
+        // written, and its whole copy follows when it was handed on again.
+        std::string_view end = record;
+        if (end.ends_with(kClosing)) end.remove_suffix(kClosing.size());
+        while (!end.empty() && std::isspace(static_cast<unsigned char>(end.back()))) {
+            end.remove_suffix(1);
+        }
+        if (!end.ends_with("<hr>")) continue;
         if (!between(record, at, kRecordDate, kRecordTitle, entry.date) ||
             !between(record, at, kRecordTitle, kRecordName, entry.title) ||
             !between(record, at, kRecordName, kRecordNameEnd, entry.name) ||

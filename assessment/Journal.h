@@ -46,7 +46,7 @@ public:
     };
 
     // The records of a journal, in order. Text that is no record (a hand-edited part) is
-    // passed over.
+    // passed over, and so is a record without the rule it ends with, which a kill cut.
     static std::vector<Entry> ReadRecords(std::string_view journal);
 
     // The 138 bytes a new or nearly empty journal starts with.

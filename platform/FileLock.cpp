@@ -126,4 +126,13 @@ bool FileLock::WriteAt(long long offset, std::string_view bytes) const {
     return n == static_cast<ssize_t>(bytes.size());
 }
 
+bool FileLock::Truncate(long long size) const {
+    if (m_fd < 0) return false;
+    int result = -1;
+    do {
+        result = ::ftruncate(m_fd, static_cast<off_t>(size));
+    } while (result == -1 && errno == EINTR);
+    return result == 0;
+}
+
 }  // namespace ardo

@@ -37,6 +37,8 @@ public:
     std::string ReadAt(long long offset, std::size_t length) const;
     // Writes the bytes at offset in one write call; true when all were written.
     bool WriteAt(long long offset, std::string_view bytes) const;
+    // Cuts the file to size bytes; true when it was.
+    bool Truncate(long long size) const;
 
 private:
     int m_fd = -1;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kMagic = "ardo-spool 1\n";
 constexpr std::string_view kExtension = ".event";
+// How long a writer may take between making its temporary file and locking it.
+constexpr std::chrono::seconds kWriterGone{2};
 // No spooled event comes anywhere near this; a bigger file is no spool file of ours.
 constexpr off_t kLargestFile = 16 * 1024 * 1024;
 // Threads that strike a batch off the spool, each given this many files at least.
@@ -148,6 +151,15 @@ std::mutex& EventLock(const std::string& id) {
     return locks[std::hash<std::string>()(id) % locks.size()];
 }
 
+// Whether some process holds the lock on the file; true as well when that cannot be told.
+bool IsLockHeld(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
 }  // namespace
 
 ResultSpool::ResultSpool(std::string folder) : m_folder(std::move(folder)) {}
@@ -215,21 +227,23 @@ bool ResultSpool::Write(const SpooledEvent& event, std::string& error) const {
     bytes += "journal-record " + std::to_string(event.journalRecord.size()) + "\n" +
              event.journalRecord + "\n";
 
-    // Written aside and renamed into place, so the spool never holds half an event.
+    // Written aside and renamed into place, so the spool never holds half an event. The
+    // writer holds a lock on its temporary file until the rename, so that a file left
+    // by a killed writer is told from one being written (ClearLeftovers).
     std::string temporary = m_folder + "/." + event.id + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());  // 0600
     if (fd < 0) {
         error = "в папку хранения не пишется: " + m_folder + " (" + std::strerror(errno) + ")";
         return false;
     }
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || ::rename(temporary.c_str(), PathOf(event.id).c_str()) != 0) {
+    const bool written = ::flock(fd, LOCK_EX) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0 &&
+                         ::rename(temporary.c_str(), PathOf(event.id).c_str()) == 0;
+    if (!written) {
         error = "событие не сохраняется в папке хранения: " + m_folder;
         ::unlink(temporary.c_str());
-        return false;
     }
-    return true;
+    ::close(fd);
+    return written;
 }
 
 bool ResultSpool::Read(const std::string& path, SpooledEvent& event, std::string& error) const {
@@ -293,7 +307,9 @@ bool ResultSpool::Read(const std::string& path, SpooledEvent& event, std::string
 
 int ResultSpool::ClearLeftovers(std::chrono::seconds age) const {
     // A writer killed between making its temporary file and renaming it leaves the file
-    // behind: ".<id>.XXXXXX". One older than age is no write in progress.
+    // behind: ".<id>.XXXXXX". One older than age is no write in progress, and neither is
+    // one whose lock no writer holds any more, once it is old enough that its writer has
+    // surely taken the lock it takes as soon as the file is made.
     int removed = 0;
     const auto now = fs::file_time_type::clock::now();
     std::error_code failure;
@@ -304,8 +320,12 @@ int ResultSpool::ClearLeftovers(std::chrono::seconds age) const {
         std::error_code ignored;
         if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
         const auto written = fs::last_write_time(it->path(), ignored);
-        if (ignored || now - written < age) continue;
-        if (fs::remove(it->path(), ignored)) ++removed;
+        if (ignored || now - written < std::min<fs::file_time_type::duration>(age, kWriterGone)) {
+            continue;
+        }
+        if (now - written >= age || !IsLockHeld(it->path().string())) {
+            if (fs::remove(it->path(), ignored)) ++removed;
+        }
     }
     return removed;
 }

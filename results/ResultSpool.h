@@ -51,7 +51,8 @@ public:
     // left where they are.
     std::vector<SpooledEvent> Events(std::vector<std::string>& problems) const;
     // Removes the temporary files of writers that were killed before they renamed them into
-    // place, once older than age; returns how many went.
+    // place: at once when their writer's lock is gone (a few seconds after they were made),
+    // else once older than age; returns how many went.
     int ClearLeftovers(std::chrono::seconds age = std::chrono::hours(1)) const;
     // Strikes a destination off the event; the event's file goes with its last one.
     bool MarkDelivered(const std::string& id, const SpoolDestination& destination,

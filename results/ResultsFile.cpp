@@ -45,9 +45,29 @@ bool OpenForAppend(const std::string& path, FileLock& file, std::string& error) 
     return true;
 }
 
+// Whether a last line without its end is a row that a kill cut as it was written: in a file
+// of the program's own columns, a line that begins as the program's rows do (an event id and
+// the separator) and whose quotes are not closed or whose fields are fewer. Its event is in
+// its writer's spool, which hands it on again whole. Any other line is someone's own and
+// stays.
+bool IsCutRow(std::string_view file, std::string_view line) {
+    constexpr std::size_t kIdSize = 36;
+    if (!file.starts_with(ResultsFile::FileHead()) || line.size() <= kIdSize ||
+        line[kIdSize] != kSeparator || line.substr(0, kIdSize).find_first_of("\";") != line.npos) {
+        return false;
+    }
+    bool quoted = false;
+    std::size_t separators = 0;
+    for (const char c : line) {
+        if (c == '"') quoted = !quoted;
+        if (c == kSeparator && !quoted) ++separators;
+    }
+    return quoted || separators + 1 < ResultsFile::Columns().size();
+}
+
 bool WriteRow(const FileLock& file, std::string_view row, const std::string& path,
               std::string& error) {
-    const long long size = file.Size();
+    long long size = file.Size();
     if (size < 0) {
         error = "размер файла результатов не читается: " + path;
         return false;
@@ -56,9 +76,24 @@ bool WriteRow(const FileLock& file, std::string_view row, const std::string& pat
     if (size == 0) {
         bytes = ResultsFile::FileHead();
     } else if (file.ReadAt(size - 1, 1) != "\n") {
-        // A last line without its end (a hand-edited file): the row starts on a line of its
-        // own, so the two never merge.
-        bytes.append(kLineEnd);
+        const std::string text = file.ReadAt(0, static_cast<std::size_t>(size));
+        const std::size_t start = text.rfind('\n') + 1;  // 0 when there is none
+        const std::string_view last = std::string_view(text).substr(start);
+        // The start of a row written now is that row cut, whole as it is or not.
+        const bool ownStart =
+            row.starts_with(last) || row.find("\n" + std::string(last)) != row.npos;
+        if (ownStart || IsCutRow(text, last)) {
+            // Nothing but the cut row's own bytes goes: the file ends where it began.
+            size = static_cast<long long>(start);
+            if (!file.Truncate(size)) {
+                error = "запись в файл результатов не удалась: " + path;
+                return false;
+            }
+        } else {
+            // A last line without its end (a hand-edited file): the row starts on a line of
+            // its own, so the two never merge.
+            bytes.append(kLineEnd);
+        }
     }
     bytes.append(row);
     if (!file.WriteAt(size, bytes)) {
@@ -193,13 +228,15 @@ int ResultsFile::AppendRowsOnce(const std::string& path, const std::vector<Ident
         error = "размер файла результатов не читается: " + path;
         return -1;
     }
-    // The id is the first field of its row, so it follows a line end (or the header's).
+    // The id is the first field of its row, so it follows a line end (or the header's). A
+    // last line without its end is no whole row: a kill may have cut it as it was written.
     std::unordered_set<std::string> ids;
     const std::string text = file.ReadAt(0, static_cast<std::size_t>(size));
     for (std::size_t line = text.find('\n'); line != std::string::npos;
          line = text.find('\n', line + 1)) {
         const std::size_t end = text.find_first_of(";\n", line + 1);
-        if (end != std::string::npos && text[end] == kSeparator) {
+        if (end != std::string::npos && text[end] == kSeparator &&
+            text.find('\n', end) != text.npos) {
             ids.emplace(text, line + 1, end - line - 1);
         }
     }

@@ -367,6 +367,40 @@ TEST_F(JournalTest, ThreadsAppendingAtOnceAllArriveWhole) {
     ExpectWholeRecords(ReadBytes(m_journal), kThreads, kRecords, recordSize);
 }
 
+// A record a kill cut as it was written, however far it got, is written whole over its own
+// first bytes when it is handed on again; one cut with records after it is passed over by
+// the reader, and its whole copy then follows. No byte of another record is touched.
+TEST_F(JournalTest, ARecordCutByAKillArrivesWholeOnceHandedOnAgain) {
+    const std::string record = Record(Query("Anna"));
+    const std::string closing = "</body></html>";
+    for (const std::size_t cut : {std::size_t{5}, std::size_t{200}, record.size() - 20}) {
+        SCOPED_TRACE(cut);
+        std::string journal = kSkeletonHead + record.substr(0, cut);
+        if (cut < closing.size()) journal += closing.substr(cut);
+        WriteBytes(m_journal, journal);
+        ASSERT_TRUE(Journal::AppendRecordOnce(m_journal, record));
+        EXPECT_EQ(ReadBytes(m_journal), kSkeletonHead + record);
+        EXPECT_EQ(Journal::ReadRecords(ReadBytes(m_journal)).size(), 1u);
+    }
+    // Cut, then another record written after it.
+    const std::string other = Record(Query("Boris"));
+    const std::string cutThenOther = kSkeletonHead + record.substr(0, 300) + other;
+    WriteBytes(m_journal, cutThenOther);
+    std::vector<Journal::Entry> entries = Journal::ReadRecords(ReadBytes(m_journal));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "Boris");
+    ASSERT_TRUE(Journal::AppendRecordOnce(m_journal, record));
+    const std::string after = ReadBytes(m_journal);
+    EXPECT_TRUE(after.starts_with(cutThenOther.substr(0, cutThenOther.size() - closing.size())));
+    entries = Journal::ReadRecords(after);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "Boris");
+    EXPECT_EQ(entries[1].name, "Anna");
+    // Handed on once more, it is there already.
+    ASSERT_TRUE(Journal::AppendRecordOnce(m_journal, record));
+    EXPECT_EQ(ReadBytes(m_journal), after);
+}
+
 TEST(FocusAbsenceTextTest, CountsAndTimeReadAsRussianDoes) {
     struct Case {
         FocusAbsences absences;

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -115,6 +118,36 @@ TEST(ResultSpoolTest, LeavesAlienFilesAndRefusesLinks) {
     EXPECT_NE(error.find("ссылка"), std::string::npos) << error;
 
     EXPECT_FALSE(spool.Keep(SpooledEvent{"../escape", "", "", {}}, error));
+}
+
+// A temporary file whose writer is gone (its lock free) goes a few seconds after it was
+// made, without waiting the hour; one whose writer still holds its lock stays.
+TEST(ResultSpoolTest, ALeftoverWithoutItsWritersLockGoesAtOnce) {
+    TempFolder state;
+    ResultSpool spool(state.File("ardo/spool"));
+    std::string error;
+    const SpooledEvent event = Event({{Kind::Server, ""}});
+    ASSERT_TRUE(spool.Keep(event, error));
+    const std::string dead = spool.Folder() + "/." + event.id + ".a1b2c3";
+    const std::string writing = spool.Folder() + "/." + event.id + ".d4e5f6";
+    const std::string fresh = spool.Folder() + "/." + event.id + ".g7h8i9";
+    for (const std::string& file : {dead, writing, fresh}) WriteBytes(file, "ardo-spool 1\nid");
+    const int writer = ::open(writing.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    const auto aMinuteAgo = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+    for (const std::string& file : {dead, writing}) {
+        std::filesystem::last_write_time(file, aMinuteAgo);
+    }
+    EXPECT_EQ(spool.ClearLeftovers(), 1);
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(writing));
+    EXPECT_TRUE(std::filesystem::exists(fresh));  // its writer may not have locked it yet
+    ::close(writer);
+    std::filesystem::last_write_time(fresh, aMinuteAgo);
+    EXPECT_EQ(spool.ClearLeftovers(), 2);
+    std::vector<std::string> problems;
+    EXPECT_EQ(spool.Events(problems).size(), 1u);
 }
 
 // A killed writer's temporary file goes once it is an hour old; a younger one may be a

@@ -160,6 +160,53 @@ TEST(ResultsFileTest, AppendsWithoutTouchingWhatIsThere) {
               (std::vector<std::string>{path + ", строка 3: неизвестное событие «»"}));
 }
 
+// A row a kill cut as it was written (its writer's spool hands it on again whole) is
+// written over by the next row, whichever way it was cut; a last line of anyone else's
+// keeps every byte, and the id of a cut row is not taken for its event's arrival.
+TEST(ResultsFileTest, ARowCutByAKillIsWrittenOverAndItsEventArrivesWhole) {
+    TempFolder folder;
+    const std::string path = folder.File("log.csv");
+    std::string error;
+    ResultEvent cutEvent = Finished();
+    cutEvent.id = NewEventId();
+    cutEvent.questions = {{1, 1, 1, "=" + std::string(200, 'a') + ";\"x"}};
+    const std::string whole = ResultsFile::Row(cutEvent);
+    const std::size_t quotedAt = whole.find('"');
+    ASSERT_NE(quotedAt, std::string::npos);
+    const std::string head =
+        "\xEF\xBB\xBF" + ResultsFile::HeaderRow() + ResultsFile::Row(Finished());
+    const struct {
+        const char* what;
+        std::size_t keep;  // bytes of the cut row that were written
+        bool passedOver;   // and not whole: the next row goes over it
+    } cuts[] = {
+        {"within its id's field", 37, true},
+        {"within a quoted field", quotedAt + 10, true},
+        {"within a field at its end", whole.size() - 6, true},
+        {"before its line end", whole.size() - 2, false},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        WriteBytes(path, head + whole.substr(0, cut.keep));
+        ResultEvent next = Finished();
+        next.id = NewEventId();
+        ASSERT_TRUE(ResultsFile::AppendRow(path, ResultsFile::Row(next), error)) << error;
+        EXPECT_EQ(ReadBytes(path), head + (cut.passedOver ? "" : whole) + ResultsFile::Row(next));
+        // Handed on again, the cut event arrives whole.
+        WriteBytes(path, head + whole.substr(0, cut.keep));
+        ASSERT_TRUE(ResultsFile::AppendRowOnce(path, whole, cutEvent.id, error)) << error;
+        EXPECT_EQ(ReadBytes(path), head + whole);
+    }
+    // Not the program's row: a line of someone's own is kept.
+    for (const std::string& last : {std::string("note"), whole.substr(1, 60)}) {
+        WriteBytes(path, head + last);
+        ResultEvent next = Finished();
+        next.id = NewEventId();
+        ASSERT_TRUE(ResultsFile::AppendRow(path, ResultsFile::Row(next), error)) << error;
+        EXPECT_EQ(ReadBytes(path), head + last + "\r\n" + ResultsFile::Row(next));
+    }
+}
+
 TEST(ResultsFileTest, RefusesWhatIsNoPlainFile) {
     TempFolder folder;
     const std::string target = folder.File("elsewhere.txt");
