@@ -12,6 +12,7 @@
 #include <map>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "documents/TestSource.h"
 #include "text/Cp1251.h"
@@ -31,7 +32,7 @@ std::string OneLineTitle(const std::string& title) {
     return text;
 }
 
-std::string FileNameOf(const std::string& path) {
+std::string_view FileNameOf(std::string_view path) {
     return path.substr(path.find_last_of('/') + 1);
 }
 
@@ -339,18 +340,27 @@ int TestCatalogue::AddTest(std::string_view title, const std::string& path) {
 std::vector<std::string> TestCatalogue::ListTexts() const {
     std::vector<std::string> texts;
     texts.reserve(m_entries.size());
-    std::map<std::string, int> titleUses;
-    std::map<std::pair<std::string, std::string>, int> nameUses;  // title, file name
-    for (int i = 0; i < Count(); ++i) {
-        texts.push_back(OneLineTitle(At(i).title));
-        ++titleUses[texts.back()];
-        ++nameUses[{texts.back(), FileNameOf(PathAt(i))}];
-    }
+    for (int i = 0; i < Count(); ++i) texts.push_back(OneLineTitle(At(i).title));
+    // Most titles are listed once: only the files of a title listed more than once are
+    // counted by name. The counts look at the texts in place, which stay put until the
+    // names are added at the end.
+    std::unordered_map<std::string_view, int> titleUses;
+    titleUses.reserve(texts.size());
+    for (const std::string& text : texts) ++titleUses[text];
+    std::vector<int> shared;
+    std::map<std::pair<std::string_view, std::string_view>, int> nameUses;  // title, file name
     for (int i = 0; i < Count(); ++i) {
         if (titleUses[texts[i]] < 2) continue;
-        const std::string name = FileNameOf(PathAt(i));
-        const bool nameShared = nameUses[{texts[i], name}] > 1;
-        texts[i] += " (" + (nameShared ? PathAt(i) : name) + ")";
+        shared.push_back(i);
+        ++nameUses[{texts[i], FileNameOf(PathAt(i))}];
+    }
+    std::vector<bool> nameShared;
+    nameShared.reserve(shared.size());
+    for (const int i : shared)
+        nameShared.push_back(nameUses[{texts[i], FileNameOf(PathAt(i))}] > 1);
+    for (std::size_t k = 0; k < shared.size(); ++k) {
+        const int i = shared[k];
+        texts[i] += " (" + std::string(nameShared[k] ? PathAt(i) : FileNameOf(PathAt(i))) + ")";
     }
     return texts;
 }
