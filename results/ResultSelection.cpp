@@ -156,11 +156,11 @@ void ResultSelection::Choose() const {
 template <typename Result>
 bool ResultSelection::TakesResult(const Result& result) const {
     if (!TakesByItself(result)) return false;
-    const std::string id(result.id);
-    if (m_replaced.contains(id)) return false;
+    // Most results were never regraded: the common case asks nothing of the sets.
+    if (!m_replaced.empty() && m_replaced.contains(std::string(result.id))) return false;
     if (m_attempts == Attempts::All || m_surveyed == 0) return true;
     if (!m_chosenValid) Choose();
-    return m_chosen.contains(id);
+    return m_chosen.contains(std::string(result.id));
 }
 
 bool ResultSelection::Takes(const ResultEvent& event) const {

@@ -55,6 +55,8 @@ public:
     void Survey(const ResultsReader::Row& row);
     // Forgets what Survey saw.
     void ClearSurvey();
+    // Whether a result surveyed replaces another.
+    bool AnyReplaced() const { return !m_replaced.empty(); }
 
     bool Takes(const ResultEvent& event) const;
     // The same for a row as it is read, without making an event of it.

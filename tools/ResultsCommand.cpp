@@ -234,19 +234,31 @@ bool ParseAttempts(const std::string& word, ResultSelection::Attempts& attempts)
 // events; what does not read is named on err. False when no file opened.
 bool AnalyseResults(const std::vector<std::string>& files, ResultSelection& selection,
                     std::vector<TestAnalysis>& tests, std::ostream& err) {
-    SurveyFiles(files, selection);
-    ResultAnalysis analysis;
-    const auto addFinished = [&](const ResultsReader::Row& row) {
-        if (!selection.Takes(row)) return;
-        analysis.Add(row.testTitle, row.testFile, row.percent, row.mark, row.questions);
+    // An attempts choice needs every result seen before any is taken. Otherwise the files
+    // are read once, the selection learning as it goes, and read again only when a regrade's
+    // result turned up (a result it replaces may have been counted before it was seen).
+    const bool surveyFirst = selection.AttemptsChoice() != ResultSelection::Attempts::All;
+    if (surveyFirst) SurveyFiles(files, selection);
+    const auto analyse = [&](bool survey, std::ostream* problemsTo) {
+        ResultAnalysis analysis;
+        const auto addFinished = [&](const ResultsReader::Row& row) {
+            if (survey) selection.Survey(row);
+            if (!selection.Takes(row)) return;
+            analysis.Add(row.testTitle, row.testFile, row.percent, row.mark, row.questions);
+        };
+        bool anyOpened = false;
+        for (const std::string& file : files) {
+            std::vector<std::string> problems;
+            anyOpened = ResultsReader::ReadFileRows(file, problems, addFinished) || anyOpened;
+            if (problemsTo != nullptr) {
+                for (const std::string& problem : problems) *problemsTo << problem << '\n';
+            }
+        }
+        tests = analysis.Tests(AnswerCounts(analysis.TestFiles()));
+        return anyOpened;
     };
-    bool anyOpened = false;
-    for (const std::string& file : files) {
-        std::vector<std::string> problems;
-        anyOpened = ResultsReader::ReadFileRows(file, problems, addFinished) || anyOpened;
-        for (const std::string& problem : problems) err << problem << '\n';
-    }
-    tests = analysis.Tests(AnswerCounts(analysis.TestFiles()));
+    const bool anyOpened = analyse(!surveyFirst, &err);
+    if (!surveyFirst && selection.AnyReplaced()) analyse(false, nullptr);
     return anyOpened;
 }
 
