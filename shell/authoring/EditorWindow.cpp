@@ -145,6 +145,8 @@ void EditorWindow::CreatePanes() {
             &EditorWindow::ShowInPreview);
 
     m_source = new SourceEditor;
+    m_source->setPlaceholderText(
+        QStringLiteral("Откройте тест (Файл → Открыть…) или создайте новый (Файл → Создать…)."));
     m_highlighter = new TestMarkupHighlighter(m_source->document());
     m_findingsList = new QListWidget;
     m_findingsList->setObjectName(QStringLiteral("findingsList"));
@@ -273,6 +275,14 @@ void EditorWindow::OnDocumentChanged() {
     ++m_textVersion;
     m_outline = ReadOutline(m_text);
     m_outlinePane->ShowOutline(m_outline, m_text);
+    if (!m_test) {
+        // Without a test there is nothing to check or to show.
+        m_checkPause.stop();
+        m_checkedVersion = m_textVersion;
+        ShowFindings({});
+        m_findingsList->clear();
+        return;
+    }
     ScheduleCheck();
     m_preview->Show(m_text, LocalPath(m_path), m_previewDivision, m_previewQuestion);
 }

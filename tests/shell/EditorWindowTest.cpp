@@ -240,6 +240,17 @@ void EditorWindowTest::aChangedTestIsNotClosedWithoutAsking() {
     QCOMPARE(ReadBytes(m_path).toStdString(), "<!-- x -->" + std::string(kTest));
     QCOMPARE(ReadBytes(m_path + QStringLiteral(".bak")).toStdString(), std::string(kTest));
 
+    // Closed, the test leaves nothing to check behind.
+    QVERIFY(m_window->OpenFile(m_path));
+    QVERIFY(m_window->CloseTest());
+    QVERIFY(m_window->Text().empty());
+    QVERIFY(m_window->FilePath().isEmpty());
+    QVERIFY(m_window->Source().isReadOnly());
+    RunEventsFor(EditorWindow::kCheckPauseMs * 2);
+    QVERIFY(!m_window->IsCheckPending());
+    QCOMPARE(Findings().count(), 0);
+    QVERIFY(!m_window->findChild<QAction*>(QStringLiteral("actionSave"))->isEnabled());
+
     // Given up, the change stays out of the file.
     QVERIFY(m_window->OpenFile(m_path));
     m_window->show();
