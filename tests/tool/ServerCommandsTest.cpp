@@ -222,5 +222,36 @@ TEST_F(ServerCommandsTest, PushOfFilesSendsEachEventOnceByItsId) {
     EXPECT_NE(missing.err.find("не открывается"), std::string::npos) << missing.err;
 }
 
+// A regrade written with a server set: the new result joins the results file and reaches
+// the server, naming the one it replaces; the old one stays in both.
+TEST_F(ServerCommandsTest, ARegradeWrittenReachesTheServer) {
+    ASSERT_EQ(Tool({"results", "init-server"}).status, 0);
+    // The test as corrected: the second answer, once worth nothing, now gives the point.
+    const std::string test = m_folder.Write(
+        "tests/sum.q", std::string("<html><title>Sum</title><body><division><question>2+2?"
+                                   "<answer score=\"1\">4<answer score=\"1\">5</division>"
+                                   "</body></html>"));
+    ResultEvent recorded = test::FinishedEvent(test::Uuid(5, 1));
+    recorded.testTitle = "Sum";
+    recorded.testFile = "/elsewhere/sum.q";
+    recorded.points = 0;
+    recorded.maxPoints = 1;
+    recorded.percent = 0;
+    recorded.mark.clear();
+    recorded.questions = {{1, 0, 1, "2"}};
+    const std::string results =
+        m_folder.Write("tests/log.csv", ResultsFile::FileHead() + ResultsFile::Row(recorded));
+    ASSERT_EQ(Tool({"results", "push", results}).status, 0);
+
+    const ToolRun run = Tool({"results", "regrade", "--write", test, results});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("записано новых результатов: 1"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("На сервер результатов отправлено: 1"), std::string::npos) << run.out;
+    EXPECT_EQ(Query("SELECT string_agg(coalesce(replaces_id::text, '-') || ' ' || points, ', '"
+                    " ORDER BY replaces_id NULLS FIRST) FROM result_events"),
+              "- 0, " + recorded.id + " 1");
+    EXPECT_EQ(Query("SELECT name || ' ' || points FROM class_marks"), "Иванова Анна 1");
+}
+
 }  // namespace
 }  // namespace ardo
