@@ -472,28 +472,41 @@ TextEdits AddDivision(std::string_view text, const TestOutline& outline, int at,
     } else if (outline.bodyEnd) {
         end = outline.bodyEnd->span.from;
     }
-    const std::optional<std::size_t> place = PlaceBefore(outline.divisions, at, end, kWholeOf);
+    const std::optional<std::size_t> place =
+        PlaceBefore(outline.divisions, at, end, [](const OutlineDivision& d) { return d.Block(); });
     if (!place) return {};
     const std::string division =
         "<DIVISION inquire=\"1\">\n" + QuestionSnippet(kind) + "</DIVISION>\n";
     return InsertBlock(text, *place, WithLineBreaks(text, division));
 }
 
+TextEdits SetDivisionHeading(std::string_view text, const TestOutline& outline, int division,
+                             std::string_view html) {
+    const OutlineDivision* d = DivisionAt(outline, division);
+    if (!d) return {};
+    if (!d->heading) {
+        if (html.empty()) return {};
+        return InsertBlock(text, d->whole.from, "<h3>" + SafeHtml(html) + "</h3>");
+    }
+    if (html.empty()) return {TextEdit{d->heading->whole.from, d->tag.span.from, {}}};
+    return ReplaceContent(text, d->heading->text, html);
+}
+
 TextEdits RemoveDivision(std::string_view text, const TestOutline& outline, int division) {
     const OutlineDivision* d = DivisionAt(outline, division);
     if (!d) return {};
-    const TextSpan span = WithTrailingBreak(text, d->whole);
+    const TextSpan span = WithTrailingBreak(text, d->Block());
     return {TextEdit{span.from, span.to, {}}};
 }
 
 TextEdits MoveDivision(std::string_view text, const TestOutline& outline, int division, int to) {
     if (outline.divisions.empty()) return {};
-    const std::optional<std::size_t> target =
-        MoveTarget(outline.divisions, division, to,
-                   WithTrailingBreak(text, outline.divisions.back().whole).to, kWholeOf);
+    const std::optional<std::size_t> target = MoveTarget(
+        outline.divisions, division, to, WithTrailingBreak(text, outline.divisions.back().whole).to,
+        [](const OutlineDivision& d) { return d.Block(); });
     if (!target) return {};
     const OutlineDivision& d = outline.divisions[Index(division)];
-    return MoveBlock(text, WithTrailingBreak(text, d.whole), *target);
+    return MoveBlock(text, WithTrailingBreak(text, d.Block()), *target);
 }
 
 TextEdits SetQuestionText(std::string_view text, const TestOutline& outline, QuestionPlace place,

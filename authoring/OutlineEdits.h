@@ -78,11 +78,16 @@ TextEdits SetDivisionSkip(std::string_view text, const TestOutline& outline, int
                           bool skip);
 TextEdits SetDivisionText(std::string_view text, const TestOutline& outline, int division,
                           std::string_view html);
+// The heading above the division (an H3 is added when it has none); empty removes it.
+TextEdits SetDivisionHeading(std::string_view text, const TestOutline& outline, int division,
+                             std::string_view html);
 // A new division at place `at` (0 to the number of divisions) that asks one question, with
 // one question of the kind.
 TextEdits AddDivision(std::string_view text, const TestOutline& outline, int at, AnswerKind kind);
+// Removes a division with its heading.
 TextEdits RemoveDivision(std::string_view text, const TestOutline& outline, int division);
-// Moves a division so that it stands at place `to` among the divisions afterwards.
+// Moves a division, with its heading, so that it stands at place `to` among the divisions
+// afterwards.
 TextEdits MoveDivision(std::string_view text, const TestOutline& outline, int division, int to);
 
 // Questions.

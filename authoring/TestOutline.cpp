@@ -147,6 +147,7 @@ private:
     // DIVISION tag inside only ends a question.
     int ReadDivision(int p) {
         OutlineDivision division;
+        division.heading = HeadingBefore(Offset(p));
         division.tag = ReadTag(p);
         division.skip = division.tag.Has("skip");
         if (const OutlineAttribute* inquire = division.tag.Attribute("inquire")) {
@@ -176,6 +177,40 @@ private:
         m_outline.divisions.push_back(std::move(division));
         if (!m_outline.divisions.back().endTag) return -1;
         return NextTag(static_cast<int>(m_outline.divisions.back().whole.to) - 1);
+    }
+
+    // The heading element that ends just before `at`, only blanks between, and begins
+    // after the division before.
+    std::optional<OutlineElement> HeadingBefore(std::size_t at) const {
+        std::size_t end = at;
+        while (end > 0 && IsSpace(m_text[end - 1])) --end;
+        // "</hN>"
+        if (end < 5 || m_text[end - 1] != '>' || m_text[end - 5] != '<' || m_text[end - 4] != '/' ||
+            !SameLetter(m_text[end - 3], 'h') || m_text[end - 2] < '1' || m_text[end - 2] > '6') {
+            return std::nullopt;
+        }
+        const std::size_t floor =
+            m_outline.divisions.empty() ? 0 : m_outline.divisions.back().whole.to;
+        const char level = m_text[end - 2];
+        for (std::size_t start = end - 5; start > floor;) {
+            --start;
+            if (m_text[start] != '<') continue;
+            // Another tag of the test's own between: no heading of the division.
+            const int kind = m_source.TagKind(static_cast<int>(start));
+            if (kind != -1 && kind != kTagInsert && kind != kTagComment) return std::nullopt;
+            if (start + 3 < end && SameLetter(m_text[start + 1], 'h') &&
+                m_text[start + 2] == level &&
+                (IsSpace(m_text[start + 3]) || m_text[start + 3] == '>')) {
+                OutlineElement heading;
+                heading.tag = ReadTag(static_cast<int>(start));
+                if (!heading.tag.closed || heading.tag.span.to > end - 5) return std::nullopt;
+                heading.text = {heading.tag.span.to, end - 5};
+                heading.whole = {start, end};
+                heading.hasEndTag = true;
+                return heading;
+            }
+        }
+        return std::nullopt;
     }
 
     static void ClipQuestion(OutlineQuestion& question, std::size_t limit) {

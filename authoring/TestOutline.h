@@ -106,6 +106,9 @@ struct OutlineQuestion {
 };
 
 struct OutlineDivision {
+    // A heading element (H1 to H6) just before the DIVISION tag, only blanks between: the
+    // title a pupil sees above the division's questions. It moves and goes with the division.
+    std::optional<OutlineElement> heading;
     OutlineTag tag;
     std::optional<OutlineTag> endTag;  // its /DIVISION; none when the text ends inside it
     // Between the tag and its first question (all of the division's inside when it has
@@ -125,6 +128,8 @@ struct OutlineDivision {
     // Where a question added at the division's end goes: before its /DIVISION, or at the
     // text's end.
     std::size_t EndOfQuestions() const;
+    // The division with its heading.
+    TextSpan Block() const { return {heading ? heading->whole.from : whole.from, whole.to}; }
 };
 
 // The time limit of a test: a count-down script "Time =N;" (seconds) with the body's

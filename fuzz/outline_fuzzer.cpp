@@ -69,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ardo::SetDrawCount(text, outline, 0, 2),
         ardo::SetDivisionSkip(text, outline, 0, true),
         ardo::SetDivisionText(text, outline, 0, "d"),
+        ardo::SetDivisionHeading(text, outline, 0, "h"),
+        ardo::SetDivisionHeading(text, outline, 1, ""),
         ardo::AddDivision(text, outline, 0, ardo::AnswerKind::Match),
         ardo::RemoveDivision(text, outline, 0),
         ardo::MoveDivision(text, outline, 0, 1),

@@ -95,6 +95,9 @@ TEST(OutlineEditsTest, EachChangeRewritesOnlyItsOwnBytes) {
          "inquire=\"3\""},
         {"division skipped", [](auto t, auto& o) { return SetDivisionSkip(t, o, 1, true); },
          "<division inquire=\"2\">", "<division inquire=\"2\" skip>"},
+        {"division heading added",
+         [](auto t, auto& o) { return SetDivisionHeading(t, o, 0, "Дроби"); }, "<body>\n<division",
+         "<body>\n<h3>Дроби</h3>\n<division"},
         {"division text", [](auto t, auto& o) { return SetDivisionText(t, o, 0, "Новый"); },
          "\nОбщий\n", "\nНовый\n"},
         {"question text",
@@ -370,6 +373,40 @@ TEST(OutlineEditsTest, NewPartsTakeTheTextsLineBreak) {
             }
         }
     }
+}
+
+// A division's heading goes with it when it moves or goes, and is renamed or removed alone.
+TEST(OutlineEditsTest, ADivisionsHeadingGoesWithIt) {
+    const std::string text = Cp1251ToUtf8(ReadBytes(FixturePath("../../samples/fractions-5.q")));
+    const TestOutline outline = ReadOutline(text);
+    ASSERT_EQ(outline.divisions.size(), 2u);
+    const auto headings = [](const std::string& t) {
+        std::vector<std::string> all;
+        for (const OutlineDivision& d : ReadOutline(t).divisions) {
+            all.emplace_back(d.heading ? t.substr(d.heading->text.from, d.heading->text.size())
+                                       : "");
+        }
+        return all;
+    };
+    EXPECT_EQ(headings(text),
+              (std::vector<std::string>{"Сравнение и сокращение дробей", "Действия с дробями"}));
+    const std::string moved = Apply(text, MoveDivision(text, outline, 1, 0));
+    EXPECT_EQ(headings(moved),
+              (std::vector<std::string>{"Действия с дробями", "Сравнение и сокращение дробей"}));
+    EXPECT_EQ(QuestionTexts(moved)[0], QuestionTexts(text)[1]);
+    // Moved back, the divisions are as they were (the blank lines between may differ).
+    const std::string back = Apply(moved, MoveDivision(moved, ReadOutline(moved), 0, 1));
+    EXPECT_EQ(headings(back), headings(text));
+    EXPECT_EQ(QuestionTexts(back), QuestionTexts(text));
+
+    const std::string removed = Apply(text, RemoveDivision(text, outline, 0));
+    EXPECT_EQ(headings(removed), std::vector<std::string>{"Действия с дробями"});
+    EXPECT_EQ(removed.find("Сравнение и сокращение"), std::string::npos);
+
+    EXPECT_EQ(Apply(text, SetDivisionHeading(text, outline, 1, "Сложение")),
+              Replaced(text, "<h3>Действия с дробями</h3>", "<h3>Сложение</h3>"));
+    EXPECT_EQ(Apply(text, SetDivisionHeading(text, outline, 1, "")),
+              Replaced(text, "<h3>Действия с дробями</h3>\r\n", ""));
 }
 
 // Moving every question of a sample to each other place keeps every question's text and

@@ -70,6 +70,10 @@ TEST(TestOutlineTest, ReadsEveryPartWithItsSpans) {
 
     ASSERT_EQ(outline.divisions.size(), 2u);
     const OutlineDivision& first = outline.divisions[0];
+    ASSERT_TRUE(first.heading);
+    EXPECT_EQ(Slice(kTest, first.heading->text), "Раздел");
+    EXPECT_TRUE(Slice(kTest, first.Block()).starts_with("<h3>Раздел</h3>\r\n<DIVISION"));
+    EXPECT_FALSE(outline.divisions[1].heading);  // the /DIVISION before it is no heading
     EXPECT_EQ(first.inquire, 2);
     EXPECT_TRUE(first.hasInquire);
     EXPECT_FALSE(first.skip);
@@ -119,6 +123,31 @@ TEST(TestOutlineTest, ReadsEveryPartWithItsSpans) {
     EXPECT_EQ(outline.Answer(0, 2, 1), nullptr);
     EXPECT_EQ(outline.Question(2, 0), nullptr);
     EXPECT_EQ(outline.Question(-1, 0), nullptr);
+}
+
+// A heading is the division's only when nothing of the test's own stands between them.
+TEST(TestOutlineTest, ReadsADivisionsHeading) {
+    struct Case {
+        std::string before;
+        std::string heading;  // its text, or empty for none
+    };
+    const Case cases[] = {
+        {"<h3>Раздел 1</h3>\n", "Раздел 1"},
+        {"<H2 align=\"center\">Часть <b>I</b></H2>  \r\n\r\n", "Часть <b>I</b>"},
+        {"<h3>Тест: <insert item=\"testname\"></h3>\n", "Тест: <insert item=\"testname\">"},
+        {"<h3>Раздел</h3><p>Текст</p>\n", ""},
+        {"<h3>Раздел</h4>\n", ""},
+        {"<h3><question>Q</h3>\n", ""},
+        {"<h7>Раздел</h7>\n", ""},
+        {"</h3>\n", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string text = "<body>" + c.before + "<division><question>Q<answer>A</division>";
+        const TestOutline outline = ReadOutline(text);
+        ASSERT_FALSE(outline.divisions.empty()) << c.before;
+        const auto& heading = outline.divisions.back().heading;
+        EXPECT_EQ(heading ? std::string(Slice(text, heading->text)) : "", c.heading) << c.before;
+    }
 }
 
 // Values as the program's scanner reads them: a value that runs into ">" is empty, a
