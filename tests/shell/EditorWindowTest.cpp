@@ -4,8 +4,8 @@
 // without asking, a change on disk is reloaded on request, and "Пройти тест" takes the
 // test in the test window to its result page without recording anything.
 //
-// With ARDO_SCREENSHOTS set to a folder, the window's source with a marked fault and its
-// preview are saved there as PNG files.
+// With ARDO_SCREENSHOTS set to a folder, the window's source with a marked fault, its
+// preview and the trial's result page are saved there as PNG files.
 
 #include <QAction>
 #include <QDir>
@@ -300,6 +300,7 @@ void EditorWindowTest::trialTakesTheTestAndRecordsNothing() {
                       kBusyMachineTimeout));
     QVERIFY(!trial.State().testRunning);
     QVERIFY(BodyText(browser).contains(QStringLiteral("Учитель")));
+    SaveScreenshot(trial, QStringLiteral("editor-trial-result.png"));
     // No journal, no results file beside the test.
     QDir folder(m_folder->path());
     QCOMPARE(folder.entryList(QDir::Files, QDir::Name),
