@@ -36,10 +36,26 @@ QString AnalysisText::TestFigures(const TestStatistics& test) {
                       .arg(Figure(test.alpha), Figure(test.errorRatio), Figure(test.standardError));
 }
 
-QString AnalysisText::AnswerShares(const QuestionAnalysis& question) {
+namespace {
+
+constexpr int kShortAnswer = 30;
+
+// The answer's number with its text, shortened or whole, where the text is known.
+QString NamedAnswer(int answer, const std::vector<std::string>& texts, int length) {
+    const auto at = static_cast<std::size_t>(answer - 1);
+    if (answer < 1 || at >= texts.size() || texts[at].empty()) return QString::number(answer);
+    QString text = QString::fromStdString(texts[at]);
+    if (length > 0) text = AnalysisText::Shortened(text, length);
+    return QStringLiteral("%1 «%2»").arg(answer).arg(text);
+}
+
+QStringList Shares(const QuestionAnalysis& question, const std::vector<std::string>& texts,
+                   int length) {
     QStringList shares;
     for (const AnswerShare& answer : question.answers) {
-        shares << QStringLiteral("%1: %2").arg(answer.answer).arg(Share(answer.share));
+        shares << QStringLiteral("%1: %2")
+                      .arg(NamedAnswer(answer.answer, texts, length))
+                      .arg(AnalysisText::Share(answer.share));
     }
     // A text or number question: what was typed, the wrong first.
     for (const TypedAnswerCount& typed : question.typedAnswers) {
@@ -51,9 +67,31 @@ QString AnalysisText::AnswerShares(const QuestionAnalysis& question) {
     }
     // An order or a match question: the share right of each answer.
     for (const PlacedShare& placed : question.placedShares) {
-        shares << QStringLiteral("%1: верно %2").arg(placed.answer).arg(Share(placed.share));
+        shares << QStringLiteral("%1: верно %2")
+                      .arg(NamedAnswer(placed.answer, texts, length))
+                      .arg(AnalysisText::Share(placed.share));
     }
-    return shares.join(QStringLiteral(", "));
+    return shares;
+}
+
+}  // namespace
+
+QString AnalysisText::AnswerShares(const QuestionAnalysis& question,
+                                   const std::vector<std::string>& answerTexts) {
+    return Shares(question, answerTexts, kShortAnswer).join(QStringLiteral(", "));
+}
+
+QString AnalysisText::AnswerSharesInFull(const QuestionAnalysis& question,
+                                         const std::vector<std::string>& answerTexts) {
+    return Shares(question, answerTexts, 0).join('\n');
+}
+
+QString AnalysisText::Shortened(const QString& text, int length) {
+    if (text.size() <= length) return text;
+    // Cut at the last blank that keeps at least half the length, else inside the word.
+    int cut = static_cast<int>(text.lastIndexOf(' ', length));
+    if (cut < length / 2) cut = length;
+    return text.left(cut).trimmed() + QStringLiteral("…");
 }
 
 QStringList AnalysisText::Remarks(const QuestionAnalysis& question) {

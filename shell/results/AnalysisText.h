@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "results/ResultAnalysis.h"
 
@@ -23,8 +25,15 @@ public:
     static QString Discrimination(double value);
     // The statistics of the test as a whole, as rich text for the summary.
     static QString TestFigures(const TestStatistics& test);
-    // What each answer of a question drew: ticked shares, typed answers, placed shares.
-    static QString AnswerShares(const QuestionAnalysis& question);
+    // What each answer of a question drew: ticked shares, typed answers, placed shares;
+    // each answer with its text, shortened, where the answers' texts are given (in order).
+    static QString AnswerShares(const QuestionAnalysis& question,
+                                const std::vector<std::string>& answerTexts = {});
+    // The same, one answer a line and each text whole: what the shares show on hover.
+    static QString AnswerSharesInFull(const QuestionAnalysis& question,
+                                      const std::vector<std::string>& answerTexts);
+    // A text cut at a word to about the length, with "…" where it was cut.
+    static QString Shortened(const QString& text, int length);
     // The remarks of a question, empty when nothing stands out or when too few results
     // were asked it for anything to stand out.
     static QStringList Remarks(const QuestionAnalysis& question);

@@ -38,7 +38,13 @@ QString TickedText(const QuestionOutcome& outcome, const TestQuestion* question)
 
 QTableWidgetItem* NumberItem(int value) {
     auto* item = new QTableWidgetItem(QString::number(value));
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
+    return item;
+}
+
+QTableWidgetItem* TextItem(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
     return item;
 }
 
@@ -78,14 +84,21 @@ ResultDetailsDialog::ResultDetailsDialog(const ResultEvent& event,
         layout->addWidget(
             new QLabel(QStringLiteral("Файл теста не читается: тексты вопросов не показаны.")));
     }
-    m_questions = new QTableWidget(static_cast<int>(event.questions.size()), 5, this);
+    // Each question by its number in the test, with the place the pupil's page gave it
+    // beside (a drawn or shuffled page numbers its questions 1, 2, 3 in its own order).
+    m_questions = new QTableWidget(static_cast<int>(event.questions.size()), kColumnCount, this);
     m_questions->setObjectName(QStringLiteral("questions"));
-    m_questions->setHorizontalHeaderLabels({QStringLiteral("№"), QStringLiteral("Вопрос"),
-                                            QStringLiteral("Баллы"), QStringLiteral("Из"),
-                                            QStringLiteral("Отмечены ответы")});
+    m_questions->setHorizontalHeaderLabels(
+        {QStringLiteral("№"), QStringLiteral("На странице"), QStringLiteral("Вопрос"),
+         QStringLiteral("Баллы"), QStringLiteral("Из"), QStringLiteral("Отмечены ответы")});
+    m_questions->horizontalHeaderItem(kNumber)->setToolTip(
+        QStringLiteral("Номер вопроса в тесте, как в анализе вопросов"));
+    m_questions->horizontalHeaderItem(kPlace)->setToolTip(
+        QStringLiteral("Номер вопроса на странице тестируемого"));
     m_questions->verticalHeader()->hide();
     m_questions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_questions->setWordWrap(true);
+    m_questions->setAlternatingRowColors(true);
     for (std::size_t i = 0; i < event.questions.size(); ++i) {
         const QuestionOutcome& outcome = event.questions[i];
         const TestQuestion* question =
@@ -93,26 +106,35 @@ ResultDetailsDialog::ResultDetailsDialog(const ResultEvent& event,
                 ? &questions[static_cast<std::size_t>(outcome.number - 1)]
                 : nullptr;
         const int row = static_cast<int>(i);
-        m_questions->setItem(row, 0, NumberItem(outcome.number));
-        m_questions->setItem(row, 1,
-                             new QTableWidgetItem(question ? Text(question->text) : QString()));
-        m_questions->setItem(row, 2, NumberItem(outcome.points));
-        m_questions->setItem(row, 3, NumberItem(outcome.maxPoints));
-        m_questions->setItem(row, 4, new QTableWidgetItem(TickedText(outcome, question)));
+        m_questions->setItem(row, kNumber, NumberItem(outcome.number));
+        m_questions->setItem(row, kPlace, NumberItem(row + 1));
+        m_questions->setItem(row, kQuestion, TextItem(question ? Text(question->text) : QString()));
+        m_questions->setItem(row, kPoints, NumberItem(outcome.points));
+        m_questions->setItem(row, kMaximum, NumberItem(outcome.maxPoints));
+        m_questions->setItem(row, kTicked, TextItem(TickedText(outcome, question)));
         if (outcome.points < outcome.maxPoints) {
-            for (int column = 0; column < 5; ++column) {
+            for (int column = 0; column < kColumnCount; ++column) {
                 m_questions->item(row, column)->setBackground(QColor(0xFF, 0xE8, 0xE8));
             }
         }
     }
-    m_questions->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    m_questions->resizeRowsToContents();
+    // The numbers as wide as their headers, whole; the texts share the rest and wrap, each
+    // row as tall as its longest text whatever the widths become.
+    QHeaderView* header = m_questions->horizontalHeader();
+    for (const int column : {kNumber, kPlace, kPoints, kMaximum}) {
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    header->setSectionResizeMode(kQuestion, QHeaderView::Stretch);
+    header->setSectionResizeMode(kTicked, QHeaderView::Stretch);
+    header->setTextElideMode(Qt::ElideNone);
+    m_questions->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(m_questions);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(760, 520);
+    setMinimumWidth(640);
+    resize(820, 540);
 }
 
 }  // namespace ardo

@@ -104,6 +104,16 @@ void ResultsLoader::Apply() {
     emit Loaded();
 }
 
+bool ResultsLoader::Unlock(const std::string& testFile, QWidget* parent) {
+    if (!m_locks.Unlock(testFile, parent)) return false;
+    if (QuestionsOf(testFile).empty()) {
+        // The key is kept for the run now, so the sealed file opens.
+        TestSource test;
+        if (test.Open(testFile)) m_questions[testFile] = ReadTestQuestions(test);
+    }
+    return true;
+}
+
 const std::vector<TestQuestion>& ResultsLoader::QuestionsOf(const std::string& testFile) const {
     static const std::vector<TestQuestion> kNone;
     const auto found = m_questions.find(testFile);

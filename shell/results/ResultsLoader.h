@@ -57,6 +57,9 @@ public:
     std::map<std::string, std::map<int, int>> AnswerCounts() const;
     EncodedTestLocks& Locks() { return m_locks; }
     const EncodedTestLocks& Locks() const { return m_locks; }
+    // Asks for an encoded test's password (EncodedTestLocks::Unlock); once given, a sealed
+    // test's questions, which do not read without it, are read.
+    bool Unlock(const std::string& testFile, QWidget* parent);
 
 signals:
     // The events are new: a read found a change, or a new source dropped the old ones.

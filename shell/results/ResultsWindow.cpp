@@ -54,6 +54,8 @@ namespace ardo {
 
 namespace {
 
+// About how long a question's text is in the item analysis, before it is shortened.
+constexpr int kShortQuestion = 60;
 // The first day the date filters offer; that date itself stands for "any".
 const QDate kAnyDate(2000, 1, 1);
 
@@ -418,7 +420,22 @@ void ResultsWindow::UpdateAnalysis(const std::vector<TestAnalysis>& tests) {
         for (const QuestionAnalysis& question : test.questions) {
             auto* item = new QTreeWidgetItem(top);
             const QStringList remarks = AnalysisText::Remarks(question);
+            // The question by its number in the test and its text, shortened; whole on
+            // hover, as are its answers.
+            const TestQuestion* asked =
+                question.number >= 1 && question.number <= static_cast<int>(known.size())
+                    ? &known[static_cast<std::size_t>(question.number - 1)]
+                    : nullptr;
+            const std::vector<std::string> none;
+            const std::vector<std::string>& answers = asked ? asked->answers : none;
             item->setText(0, QString::number(question.number));
+            if (asked && !asked->text.empty()) {
+                item->setText(0,
+                              QStringLiteral("%1. %2")
+                                  .arg(question.number)
+                                  .arg(AnalysisText::Shortened(Text(asked->text), kShortQuestion)));
+                item->setToolTip(0, Text(asked->text));
+            }
             item->setText(1, QString::number(question.asked));
             item->setText(2, AnalysisText::Share(question.difficulty));
             item->setText(3, AnalysisText::Figure(question.statistics.facility));
@@ -426,11 +443,9 @@ void ResultsWindow::UpdateAnalysis(const std::vector<TestAnalysis>& tests) {
             item->setText(5, AnalysisText::Figure(question.statistics.discriminationIndex));
             item->setText(6, AnalysisText::Figure(question.statistics.discriminativeEfficiency));
             item->setText(7, AnalysisText::Discrimination(question.discrimination));
-            item->setText(8, AnalysisText::AnswerShares(question));
+            item->setText(8, AnalysisText::AnswerShares(question, answers));
+            item->setToolTip(8, AnalysisText::AnswerSharesInFull(question, answers));
             item->setText(9, AnalysisText::RemarkText(question));
-            if (question.number >= 1 && question.number <= static_cast<int>(known.size())) {
-                item->setToolTip(0, Text(known[question.number - 1].text));
-            }
             if (!remarks.isEmpty()) {
                 item->setText(0, QStringLiteral("⚠ ") + item->text(0));
                 for (int column = 0; column < m_analysis->columnCount(); ++column) {
@@ -444,7 +459,7 @@ void ResultsWindow::UpdateAnalysis(const std::vector<TestAnalysis>& tests) {
 
 void ResultsWindow::UnlockAnalysis(QTreeWidgetItem* item) {
     const std::string file = item->data(0, Qt::UserRole).toByteArray().toStdString();
-    if (!file.empty() && m_loader->Locks().Unlock(file, this)) UpdateSummaryAndAnalysis();
+    if (!file.empty() && m_loader->Unlock(file, this)) UpdateSummaryAndAnalysis();
 }
 
 void ResultsWindow::UpdateInProgress() {
@@ -507,7 +522,7 @@ void ResultsWindow::OpenServer() {
 void ResultsWindow::ShowDetails(const QModelIndex& index) {
     if (!index.isValid()) return;
     const ResultEvent event = m_shown->EventAt(index);
-    if (!m_loader->Locks().Unlock(event.testFile, this)) return;
+    if (!m_loader->Unlock(event.testFile, this)) return;
     UpdateSummaryAndAnalysis();  // its analysis opens now as well
     ResultDetailsDialog dialog(event, m_loader->QuestionsOf(event.testFile), this);
     dialog.exec();

@@ -29,6 +29,7 @@
 
 #include <ctime>
 
+#include "assessment/TestQuestions.h"
 #include "results/EventStamp.h"
 #include "results/ResultServer.h"
 #include "results/ResultSpool.h"
@@ -54,14 +55,18 @@ std::string Bytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// A test of three questions; the third asks for several answers.
+// A test of three questions: the first written with references, the third too long to show
+// whole and asking for several answers.
 const std::string kFractionsMarkup =
     "<html><title>Дроби</title><body><division>"
-    "<question>Сколько будет 1/2 + 1/4?<answer score=0>1/6<answer score=1>3/4"
+    "<question>Сколько будет &frac12; + &frac14;?<answer score=0>1/6<answer score=1>3/4"
     "<answer score=0>2/6"
     "<question>Что больше: 1/2 или 1/3?<answer score=1>1/2<answer score=0>1/3"
-    "<question type=checkbox>Какие дроби равны 1/2?<answer score=1>2/4<answer score=1>3/6"
+    "<question type=checkbox>Какие дроби равны 1/2? Отметьте все дроби, которые после "
+    "сокращения дают одну вторую.<answer score=1>2/4<answer score=1>3/6"
     "<answer score=-1>2/3</division></body></html>";
+const QString kThirdQuestion = QStringLiteral(
+    "Какие дроби равны 1/2? Отметьте все дроби, которые после сокращения дают одну вторую.");
 
 ResultEvent Finished(int number, const std::string& name, const std::string& time, double percent,
                      const std::string& mark, std::vector<QuestionOutcome> questions) {
@@ -129,6 +134,7 @@ private slots:
     void readsEveryResultsFileUnderTheTestFolders();
     void filtersAndSortsAsTheTeacherAsks();
     void showsOneResultInFull();
+    void showsTheQuestionsAsThePupilsPageDid();
     void drawsPrintsAndSavesTheSummary();
     void marksWhatStandsOutInTheItemAnalysis();
     void followsWhoIsWritingNow();
@@ -288,11 +294,51 @@ void ResultsWindowTest::showsOneResultInFull() {
     QTest::mouseClick(window->Table()->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(window->Table()->viewport(), Qt::LeftButton, {}, at);
     QVERIFY(WaitUntil([&opened] { return opened; }));
-    QCOMPARE(seen, (QStringList{
-                       QStringLiteral("1|Сколько будет 1/2 + 1/4?|0|1|нет ответа"),
-                       QStringLiteral("2|Что больше: 1/2 или 1/3?|1|1|1 (1/2)"),
-                       QStringLiteral("3|Какие дроби равны 1/2?|0|2|1, 3 (2/4; 2/3)"),
-                   }));
+    QCOMPARE(seen,
+             (QStringList{
+                 QStringLiteral("1|1|Сколько будет ½ + ¼?|0|1|нет ответа"),
+                 QStringLiteral("2|2|Что больше: 1/2 или 1/3?|1|1|1 (1/2)"),
+                 QStringLiteral("3|3|") + kThirdQuestion + QStringLiteral("|0|2|1, 3 (2/4; 2/3)"),
+             }));
+}
+
+// A drawn page that asked the third question first: the test's numbers with the page's
+// places beside, every header whole, every row as tall as its text.
+void ResultsWindowTest::showsTheQuestionsAsThePupilsPageDid() {
+    TestSource test;
+    QVERIFY(test.Open(Bytes(m_tests + QStringLiteral("/fractions.q"))));
+    const std::vector<TestQuestion> questions = ReadTestQuestions(test);
+    ResultEvent drawn = m_fractions[1];
+    drawn.questions = {{3, 1, 2, "1"}, {1, 0, 1, "3"}};
+    ResultDetailsDialog dialog(drawn, questions);
+    dialog.show();
+    QVERIFY(WaitUntilExposed(dialog));
+    QTableWidget* table = dialog.Questions();
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("3"));
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("1"));
+    QCOMPARE(table->item(0, 2)->text(), kThirdQuestion);
+    QCOMPARE(table->item(1, 0)->text(), QStringLiteral("1"));
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("2"));
+    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("Сколько будет ½ + ¼?"));
+    QCOMPARE(table->item(1, 5)->text(), QStringLiteral("3 (2/6)"));
+
+    QHeaderView* header = table->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QString text = table->horizontalHeaderItem(column)->text();
+        QVERIFY2(header->sectionSize(column) > metrics.horizontalAdvance(text), qPrintable(text));
+    }
+    // The long question wraps onto more lines than the short one, and neither is cut.
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const int needed = metrics
+                               .boundingRect(QRect(0, 0, header->sectionSize(2) - 8, 10000),
+                                             Qt::TextWordWrap, table->item(row, 2)->text())
+                               .height();
+        QVERIFY2(table->rowHeight(row) >= needed, qPrintable(QString::number(row)));
+    }
+    QVERIFY(table->rowHeight(0) > table->rowHeight(1));
+    SaveScreenshot(dialog, QStringLiteral("results-details.png"));
 }
 
 void ResultsWindowTest::drawsPrintsAndSavesTheSummary() {
@@ -366,18 +412,25 @@ void ResultsWindowTest::marksWhatStandsOutInTheItemAnalysis() {
     QCOMPARE(test->text(0), QStringLiteral("Дроби — результатов: 10"));
     QCOMPARE(test->childCount(), 3);
     // The first question's third answer is known from the test file only.
-    QCOMPARE(test->child(0)->text(0), QStringLiteral("⚠ 1"));
+    // Each question by its number and its text as the pupil saw it, shortened at a word
+    // where it is long, whole on hover; its answers by their texts.
+    QCOMPARE(test->child(0)->text(0), QStringLiteral("⚠ 1. Сколько будет ½ + ¼?"));
     QCOMPARE(test->child(0)->text(2), QStringLiteral("60,0 %"));
     QCOMPARE(test->child(0)->text(3), QStringLiteral("60,0"));  // the facility index
     QCOMPARE(test->child(0)->text(9), QStringLiteral("ответ 3 никто не выбрал"));
-    QCOMPARE(test->child(0)->toolTip(0), QStringLiteral("Сколько будет 1/2 + 1/4?"));
+    QCOMPARE(test->child(0)->toolTip(0), QStringLiteral("Сколько будет ½ + ¼?"));
     QCOMPARE(test->child(1)->text(9),
              QStringLiteral("все ответили верно; ответ 2 никто не выбрал"));
     // Everybody right: no spread, so no correlation either.
     QCOMPARE(test->child(1)->text(4), QStringLiteral("0,0"));
     QCOMPARE(test->child(1)->text(5), QStringLiteral("—"));
-    QCOMPARE(test->child(2)->text(0), QStringLiteral("3"));
-    QCOMPARE(test->child(2)->text(8), QStringLiteral("1: 80,0 %, 2: 60,0 %, 3: 20,0 %"));
+    QCOMPARE(test->child(2)->text(0),
+             QStringLiteral("3. Какие дроби равны 1/2? Отметьте все дроби, которые после…"));
+    QCOMPARE(test->child(2)->toolTip(0), kThirdQuestion);
+    QCOMPARE(test->child(2)->text(8),
+             QStringLiteral("1 «2/4»: 80,0 %, 2 «3/6»: 60,0 %, 3 «2/3»: 20,0 %"));
+    QCOMPARE(test->child(2)->toolTip(8),
+             QStringLiteral("1 «2/4»: 80,0 %\n2 «3/6»: 60,0 %\n3 «2/3»: 20,0 %"));
     QVERIFY(test->child(2)->background(0).style() == Qt::NoBrush);
     QVERIFY(test->child(0)->background(0).style() != Qt::NoBrush);
     window->Tabs()->setCurrentWidget(analysis);

@@ -390,7 +390,8 @@ void TeacherWindowsTest::anEncodedTestsDetailsWaitForItsPassword() {
         detailsShown = true;
         questionTexts.clear();
         for (int row = 0; row < details->Questions()->rowCount(); ++row) {
-            questionTexts << details->Questions()->item(row, 1)->text();
+            questionTexts
+                << details->Questions()->item(row, ResultDetailsDialog::kQuestion)->text();
         }
         details->reject();
     };
