@@ -1,5 +1,6 @@
 #include "assessment/TestQuestions.h"
 
+#include "assessment/TagSearch.h"
 #include "text/HtmlText.h"
 
 namespace ardo {
@@ -50,6 +51,18 @@ std::vector<TestQuestion> ReadTestQuestions(const TestSource& source) {
         questions.push_back(std::move(question));
     }
     return questions;
+}
+
+std::vector<std::string> ReadTestMarks(const TestSource& source) {
+    std::vector<std::string> marks;
+    for (int p = FindNextTag(source, -1, "mark"); p != -1; p = FindNextTag(source, p, "mark")) {
+        const int start = source.TagEnd(p);
+        const int end = FindNextTag(source, p, "/mark");
+        if (start == -1 || end == -1) continue;
+        std::string text = PlainTextFromHtml(source.Slice(start, end));
+        if (!text.empty()) marks.push_back(std::move(text));
+    }
+    return marks;
 }
 
 }  // namespace ardo

@@ -19,4 +19,8 @@ struct TestQuestion {
 // no number.
 std::vector<TestQuestion> ReadTestQuestions(const TestSource& source);
 
+// The texts of the test's marks (each MARK with its /mark) as a reader sees them, UTF-8, in
+// the order the test writes them: the order a summary of its results lists them in.
+std::vector<std::string> ReadTestMarks(const TestSource& source);
+
 }  // namespace ardo

@@ -1,5 +1,7 @@
 #include "results/ResultAnalysis.h"
 
+#include <algorithm>
+
 #include "results/TestTally.h"
 
 namespace ardo {
@@ -87,6 +89,17 @@ std::vector<TestAnalysis> ResultAnalysis::AnalyseTests(
                      event->questions);
     }
     return analysis.Tests(answerCounts);
+}
+
+void ResultAnalysis::PutMarksInOrder(std::vector<std::pair<std::string, int>>& marks,
+                                     const std::vector<std::string>& testOrder) {
+    const auto place = [&testOrder](const std::string& mark) {
+        const auto found = std::find(testOrder.begin(), testOrder.end(), mark);
+        return static_cast<std::size_t>(found - testOrder.begin());
+    };
+    std::stable_sort(marks.begin(), marks.end(), [&place](const auto& a, const auto& b) {
+        return place(a.first) < place(b.first);
+    });
 }
 
 std::vector<int> ResultAnalysis::TickedAnswers(const std::string& answers) {

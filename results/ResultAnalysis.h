@@ -103,6 +103,10 @@ public:
     static std::vector<TestAnalysis> AnalyseTests(
         const std::vector<const ResultEvent*>& events,
         const std::map<std::string, std::map<int, int>>& answerCounts = {});
+    // Puts a summary's marks in the order a test gives its marks; marks the test does not
+    // give (a test changed since, a result from elsewhere) follow in their own order.
+    static void PutMarksInOrder(std::vector<std::pair<std::string, int>>& marks,
+                                const std::vector<std::string>& testOrder);
     // The 1-based answer numbers in a cell such as "1,3".
     static std::vector<int> TickedAnswers(const std::string& answers);
 

@@ -76,7 +76,10 @@ ResultsLoader::Load ResultsLoader::Read(const ResultsSource& source, const std::
         }
         TestSource test;
         std::vector<TestQuestion>& questions = load.questions[event.testFile];
-        if (test.Open(event.testFile)) questions = ReadTestQuestions(test);
+        if (test.Open(event.testFile)) {
+            questions = ReadTestQuestions(test);
+            load.marks[event.testFile] = ReadTestMarks(test);
+        }
         if (test.IsEncoded()) load.encodedTests.push_back(event.testFile);
     }
     load.events = std::make_shared<const std::vector<ResultEvent>>(std::move(load.results.events));
@@ -94,6 +97,7 @@ void ResultsLoader::Apply() {
     Load load = m_loading->result();
     m_problems = std::move(load.results.problems);
     m_questions.merge(load.questions);
+    m_marks.merge(load.marks);
     for (const std::string& test : load.encodedTests) m_locks.MarkEncoded(test);
     m_fileCount = static_cast<int>(load.results.files.size());
     if (!load.results.failed && !load.results.unchanged) {
@@ -109,7 +113,10 @@ bool ResultsLoader::Unlock(const std::string& testFile, QWidget* parent) {
     if (QuestionsOf(testFile).empty()) {
         // The key is kept for the run now, so the sealed file opens.
         TestSource test;
-        if (test.Open(testFile)) m_questions[testFile] = ReadTestQuestions(test);
+        if (test.Open(testFile)) {
+            m_questions[testFile] = ReadTestQuestions(test);
+            m_marks[testFile] = ReadTestMarks(test);
+        }
     }
     return true;
 }
@@ -118,6 +125,12 @@ const std::vector<TestQuestion>& ResultsLoader::QuestionsOf(const std::string& t
     static const std::vector<TestQuestion> kNone;
     const auto found = m_questions.find(testFile);
     return found != m_questions.end() ? found->second : kNone;
+}
+
+const std::vector<std::string>& ResultsLoader::MarksOf(const std::string& testFile) const {
+    static const std::vector<std::string> kNone;
+    const auto found = m_marks.find(testFile);
+    return found != m_marks.end() ? found->second : kNone;
 }
 
 std::map<std::string, std::map<int, int>> ResultsLoader::AnswerCounts() const {

@@ -53,6 +53,8 @@ public:
     int FileCount() const { return m_fileCount; }
     // The questions of a test file the results name; empty when it does not read.
     const std::vector<TestQuestion>& QuestionsOf(const std::string& testFile) const;
+    // The texts of a test file's marks in the test's order; empty when it does not read.
+    const std::vector<std::string>& MarksOf(const std::string& testFile) const;
     // The number of answers of each question, by test file and question number.
     std::map<std::string, std::map<int, int>> AnswerCounts() const;
     EncodedTestLocks& Locks() { return m_locks; }
@@ -75,7 +77,8 @@ private:
         Events events;
         // The questions of test files not read before (empty when a file does not read).
         std::map<std::string, std::vector<TestQuestion>> questions;
-        std::vector<std::string> encodedTests;  // of those files
+        std::map<std::string, std::vector<std::string>> marks;  // of the same files
+        std::vector<std::string> encodedTests;                  // of those files
     };
     static Load Read(const ResultsSource& source, const std::string& stamp,
                      std::vector<std::string> knownTests);
@@ -87,6 +90,7 @@ private:
     std::vector<std::string> m_problems;
     int m_fileCount = 0;
     std::map<std::string, std::vector<TestQuestion>> m_questions;
+    std::map<std::string, std::vector<std::string>> m_marks;
     EncodedTestLocks m_locks;
     QFutureWatcher<Load>* m_loading = nullptr;
     bool m_loadAgain = false;  // the source changed during a read

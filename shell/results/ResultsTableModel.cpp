@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "results/AttemptTimes.h"
 #include "results/EventStamp.h"
 
 namespace ardo {
@@ -43,6 +44,18 @@ QDateTime ResultsTableModel::EventTime(const ResultEvent& event) {
     return QDateTime::fromString(Text(event.time), Qt::ISODate);
 }
 
+QString ResultsTableModel::DurationText(long long seconds) {
+    const auto two = [](long long value) {
+        return QStringLiteral("%1").arg(value, 2, 10, QChar('0'));
+    };
+    if (seconds >= 3600) {
+        return QStringLiteral("%1:%2:%3")
+            .arg(seconds / 3600)
+            .arg(two(seconds / 60 % 60), two(seconds % 60));
+    }
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(two(seconds % 60));
+}
+
 QString ResultsTableModel::PercentText(double percent) {
     return QLocale(QLocale::Russian).toString(percent, 'f', 1) + QStringLiteral(" %");
 }
@@ -52,13 +65,18 @@ void ResultsTableModel::SetEvents(Events events) {
     m_events = std::move(events);
     m_rows.clear();
     m_times.clear();
+    m_durations.clear();
     for (auto& ranks : m_textRanks) ranks.clear();
+    AttemptTimes attempts;
+    for (const ResultEvent& event : *m_events) attempts.Add(event);
     for (std::size_t i = 0; i < m_events->size(); ++i) {
         const ResultEvent& event = (*m_events)[i];
         if (event.kind != ResultEvent::Kind::Finished) continue;
         m_rows.push_back(static_cast<std::uint32_t>(i));
         const std::optional<std::time_t> time = ParseIsoTime(event.time);
         m_times.push_back(time ? std::optional<std::int64_t>(*time) : std::nullopt);
+        const std::optional<long long> took = attempts.Seconds(event);
+        m_durations.push_back(took ? std::optional<std::int64_t>(*took) : std::nullopt);
     }
     endResetModel();
 }
@@ -106,6 +124,14 @@ bool ResultsTableModel::SortsBefore(int column, int row, int other) const {
                 order = a.time.compare(b.time);
             }
             break;
+        case kDuration:
+            // Known durations in their order, before those not known.
+            if (m_durations[r] && m_durations[o]) {
+                order = Compare(*m_durations[r], *m_durations[o]);
+            } else {
+                order = Compare(!m_durations[r].has_value(), !m_durations[o].has_value());
+            }
+            break;
         case kPoints:
             order = Compare(a.points, b.points);
             break;
@@ -140,9 +166,14 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     switch (role) {
         case Qt::DisplayRole:
+            if (index.column() == kDuration) {
+                const auto& took = m_durations[static_cast<std::size_t>(index.row())];
+                return took ? DurationText(*took) : QString();
+            }
             return DisplayValue(EventAt(index.row()), index.column());
         case Qt::TextAlignmentRole:
-            return index.column() >= kPoints && index.column() <= kPercent
+            return (index.column() >= kPoints && index.column() <= kPercent) ||
+                           index.column() == kDuration
                        ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                        : QVariant();
         default:
@@ -205,6 +236,8 @@ QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation,
             return QStringLiteral("Уходов из окна");
         case kAwaySeconds:
             return QStringLiteral("Секунд вне окна");
+        case kDuration:
+            return QStringLiteral("Длилась");
         default:
             return {};
     }

@@ -33,6 +33,7 @@ public:
         kComputer,
         kAwayCount,
         kAwaySeconds,
+        kDuration,
         kColumnCount
     };
     using Events = std::shared_ptr<const std::vector<ResultEvent>>;
@@ -51,6 +52,8 @@ public:
     static QDateTime EventTime(const ResultEvent& event);
     // A percentage as the window writes it: "66,7 %".
     static QString PercentText(double percent);
+    // How long an attempt took: "7:05" (minutes and seconds), "1:02:05" past an hour.
+    static QString DurationText(long long seconds);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -66,6 +69,8 @@ private:
     std::vector<std::uint32_t> m_rows;  // the finished events' places in m_events
     // Each row's time in seconds, nothing where it does not read.
     std::vector<std::optional<std::int64_t>> m_times;
+    // How long each row's attempt took, in seconds; nothing where its start is not known.
+    std::vector<std::optional<std::int64_t>> m_durations;
     mutable std::array<std::vector<std::uint32_t>, kColumnCount> m_textRanks;
 };
 

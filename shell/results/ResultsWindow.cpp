@@ -16,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -170,6 +171,22 @@ QWidget* ResultsWindow::CreateResultsPage() {
     filters->addWidget(m_toDate);
     filters->addWidget(new QLabel(QStringLiteral("Имя:")));
     filters->addWidget(m_nameFilter, 1);
+    // Of a pupil's several attempts at a test: all, the best, the first or the last.
+    m_attemptsFilter = new QComboBox;
+    m_attemptsFilter->setObjectName(QStringLiteral("attemptsFilter"));
+    m_attemptsFilter->addItem(QStringLiteral("все"),
+                              static_cast<int>(ResultSelection::Attempts::All));
+    m_attemptsFilter->addItem(QStringLiteral("лучшая"),
+                              static_cast<int>(ResultSelection::Attempts::Best));
+    m_attemptsFilter->addItem(QStringLiteral("первая"),
+                              static_cast<int>(ResultSelection::Attempts::First));
+    m_attemptsFilter->addItem(QStringLiteral("последняя"),
+                              static_cast<int>(ResultSelection::Attempts::Last));
+    m_attemptsFilter->setToolTip(QStringLiteral(
+        "Какие попытки каждого тестируемого показать: все, лучшую, первую или последнюю"));
+    filters->addWidget(new QLabel(QStringLiteral("Попытки:")));
+    filters->addWidget(m_attemptsFilter);
+    connect(m_attemptsFilter, &QComboBox::currentIndexChanged, this, &ResultsWindow::ApplyFilters);
     layout->addLayout(filters);
     connect(m_testFilter, &QComboBox::currentIndexChanged, this, &ResultsWindow::ApplyFilters);
     connect(m_nameFilter, &QLineEdit::textChanged, this, &ResultsWindow::ApplyFilters);
@@ -203,17 +220,13 @@ QWidget* ResultsWindow::CreateSummaryPage() {
     m_summaryText->setTextFormat(Qt::RichText);
     m_summaryText->setWordWrap(true);
     layout->addWidget(m_summaryText);
-    auto* charts = new QHBoxLayout;
-    m_percentChart = new QChartView;
-    m_percentChart->setObjectName(QStringLiteral("percentChart"));
-    m_marksChart = new QChartView;
-    m_marksChart->setObjectName(QStringLiteral("marksChart"));
-    for (QChartView* view : {m_percentChart, m_marksChart}) {
-        view->setRenderHint(QPainter::Antialiasing);
-        view->setMinimumSize(360, 280);
-        charts->addWidget(view);
-    }
-    layout->addLayout(charts, 1);
+    // A part per test, each with its own charts: the marks of different tests are not
+    // put into one chart.
+    m_summaryTests = new QScrollArea;
+    m_summaryTests->setObjectName(QStringLiteral("summaryTests"));
+    m_summaryTests->setWidgetResizable(true);
+    m_summaryTests->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(m_summaryTests, 1);
     return m_summaryPage;
 }
 
@@ -352,6 +365,8 @@ void ResultsWindow::ApplyFilters() {
     };
     selection.SetDays(day(m_fromDate), day(m_toDate));
     selection.SetName(m_nameFilter->text().toStdString());
+    selection.SetAttempts(
+        static_cast<ResultSelection::Attempts>(m_attemptsFilter->currentData().toInt()));
     m_shown->SetSelection(std::move(selection));
     UpdateStatus();
     UpdateSummaryAndAnalysis();
@@ -372,9 +387,27 @@ std::vector<const ResultEvent*> ResultsWindow::ShownResults() const {
 void ResultsWindow::UpdateSummary(const std::vector<const ResultEvent*>& shown,
                                   const std::vector<TestAnalysis>& tests) {
     const ResultSummary summary = ResultAnalysis::Summarize(shown);
-
     QString text = QStringLiteral("<b>%1</b><br>").arg(m_testFilter->currentText().toHtmlEscaped());
     text += QStringLiteral("Прошли тест: <b>%1</b>").arg(summary.count);
+    if (tests.size() > 1) text += QStringLiteral("; тестов: <b>%1</b>").arg(tests.size());
+    m_summaryText->setText(text);
+
+    std::map<std::string, std::vector<const ResultEvent*>> byTest;
+    for (const ResultEvent* event : shown) byTest[ResultAnalysis::TestKey(*event)].push_back(event);
+    auto* parts = new QWidget;
+    auto* column = new QVBoxLayout(parts);
+    for (const TestAnalysis& test : tests) column->addWidget(TestSummary(test, byTest[test.key]));
+    column->addStretch(1);
+    m_summaryTests->setWidget(parts);  // the parts shown before go
+}
+
+QWidget* ResultsWindow::TestSummary(const TestAnalysis& test,
+                                    const std::vector<const ResultEvent*>& results) const {
+    ResultSummary summary = test.summary;
+    ResultAnalysis::PutMarksInOrder(summary.marks, m_loader->MarksOf(test.testFile));
+    QString text = QStringLiteral("<b>%1</b><br>Прошли тест: <b>%2</b>")
+                       .arg(Escaped(test.testTitle))
+                       .arg(summary.count);
     if (summary.count > 0) {
         text += QStringLiteral("; средний процент: <b>%1</b>; медиана: <b>%2</b>")
                     .arg(AnalysisText::Percent(summary.meanPercent),
@@ -384,19 +417,27 @@ void ResultsWindow::UpdateSummary(const std::vector<const ResultEvent*>& shown,
             marks << QStringLiteral("%1 — %2").arg(Escaped(mark)).arg(count);
         }
         text += QStringLiteral("<br>Оценки: ") + marks.join(QStringLiteral(", "));
-        // The figures of the whole test mean something only for one test.
-        if (tests.size() == 1) {
-            text += QStringLiteral("<br>") + AnalysisText::TestFigures(tests[0].summary.statistics);
-        }
+        text += QStringLiteral("<br>") + AnalysisText::TestFigures(summary.statistics);
     }
-    m_summaryText->setText(text);
-
-    for (auto [view, chart] : {std::pair{m_percentChart, ResultsCharts::PercentHistogram(shown)},
-                               std::pair{m_marksChart, ResultsCharts::MarksChart(summary)}}) {
-        QChart* old = view->chart();
-        view->setChart(chart);
-        delete old;
+    auto* part = new QWidget;
+    auto* layout = new QVBoxLayout(part);
+    auto* heading = new QLabel(text);
+    heading->setObjectName(QStringLiteral("testSummary"));
+    heading->setTextFormat(Qt::RichText);
+    heading->setWordWrap(true);
+    layout->addWidget(heading);
+    auto* charts = new QHBoxLayout;
+    auto* percent = new QChartView(ResultsCharts::PercentHistogram(results));
+    percent->setObjectName(QStringLiteral("percentChart"));
+    auto* marks = new QChartView(ResultsCharts::MarksChart(summary));
+    marks->setObjectName(QStringLiteral("marksChart"));
+    for (QChartView* view : {percent, marks}) {
+        view->setRenderHint(QPainter::Antialiasing);
+        view->setMinimumSize(360, 280);
+        charts->addWidget(view);
     }
+    layout->addLayout(charts);
+    return part;
 }
 
 void ResultsWindow::UpdateAnalysis(const std::vector<TestAnalysis>& tests) {

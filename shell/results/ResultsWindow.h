@@ -15,6 +15,7 @@
 
 class QChartView;
 class QComboBox;
+class QScrollArea;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -76,6 +77,7 @@ public:
     QDateEdit* FromDate() const { return m_fromDate; }
     QDateEdit* ToDate() const { return m_toDate; }
     QLineEdit* NameFilter() const { return m_nameFilter; }
+    QComboBox* AttemptsFilter() const { return m_attemptsFilter; }
     QLabel* Status() const { return m_status; }
 
 public slots:
@@ -115,6 +117,9 @@ private:
     void UpdateSummary(const std::vector<const ResultEvent*>& shown,
                        const std::vector<TestAnalysis>& tests);
     void UpdateAnalysis(const std::vector<TestAnalysis>& tests);
+    // One test's part of the summary: its figures, its marks in the test's order, its charts.
+    QWidget* TestSummary(const TestAnalysis& test,
+                         const std::vector<const ResultEvent*>& results) const;
     // A double click on an encoded test's line of the analysis asks for its password.
     void UnlockAnalysis(QTreeWidgetItem* item);
     void UpdateInProgress();
@@ -139,10 +144,10 @@ private:
     QDateEdit* m_fromDate = nullptr;
     QDateEdit* m_toDate = nullptr;
     QLineEdit* m_nameFilter = nullptr;
+    QComboBox* m_attemptsFilter = nullptr;
     QWidget* m_summaryPage = nullptr;
     QLabel* m_summaryText = nullptr;
-    QChartView* m_percentChart = nullptr;
-    QChartView* m_marksChart = nullptr;
+    QScrollArea* m_summaryTests = nullptr;
     QTreeWidget* m_analysis = nullptr;
     QTableWidget* m_inProgress = nullptr;
     QLabel* m_inProgressNote = nullptr;

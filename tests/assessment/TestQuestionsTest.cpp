@@ -29,5 +29,17 @@ TEST(TestQuestions, NumberedAsTheScoringCountsThem) {
     EXPECT_TRUE(questions[2].answers.empty());
 }
 
+// The marks as the result page shows them, in the order the test writes them, whatever
+// their thresholds; a MARK without its /mark has no text to list.
+TEST(TestQuestions, MarksInTheTestsOwnOrder) {
+    TestSource source;
+    source.LoadMarkup(
+        "<html><title>Дроби</title><body>"
+        "<mark score=90%><b>5&nbsp;(отлично)</b></mark><MARK score=0%>2</MARK>"
+        "<mark score=60%>\r\n4\r\n</mark><mark score=30%>"
+        "<division><question>Вопрос<answer score=1>да</division></body></html>"_cp1251);
+    EXPECT_EQ(ReadTestMarks(source), (std::vector<std::string>{"5 (отлично)", "2", "4"}));
+}
+
 }  // namespace
 }  // namespace ardo

@@ -108,6 +108,16 @@ TEST(ResultAnalysisTest, MedianOfOddAndEvenCountsAndOfNone) {
     EXPECT_EQ(alone[0].questions[0].discrimination, 0);
 }
 
+// A summary's marks follow the test's order; a mark the test no longer gives goes last,
+// the others keeping theirs.
+TEST(ResultAnalysisTest, MarksInTheTestsOrder) {
+    std::vector<std::pair<std::string, int>> marks = {
+        {"5", 3}, {"старая", 1}, {"3", 2}, {"4", 4}, {"зачёт", 1}};
+    ResultAnalysis::PutMarksInOrder(marks, {"2", "3", "4", "5"});
+    EXPECT_EQ(marks, (std::vector<std::pair<std::string, int>>{
+                         {"3", 2}, {"4", 4}, {"5", 3}, {"старая", 1}, {"зачёт", 1}}));
+}
+
 TEST(ResultAnalysisTest, TickedAnswersReadLikeTheCellsTheyComeFrom) {
     EXPECT_EQ(ResultAnalysis::TickedAnswers("1,3"), (std::vector<int>{1, 3}));
     EXPECT_EQ(ResultAnalysis::TickedAnswers(" 2 , 4 "), (std::vector<int>{2, 4}));

@@ -58,7 +58,9 @@ std::string Bytes(const QString& path) {
 // A test of three questions: the first written with references, the third too long to show
 // whole and asking for several answers.
 const std::string kFractionsMarkup =
-    "<html><title>Дроби</title><body><division>"
+    "<html><title>Дроби</title><body>"
+    "<mark score=0%>неудовлетворительно</mark><mark score=50%>удовлетворительно</mark>"
+    "<mark score=75%>хорошо</mark><mark score=100%>отлично</mark><division>"
     "<question>Сколько будет &frac12; + &frac14;?<answer score=0>1/6<answer score=1>3/4"
     "<answer score=0>2/6"
     "<question>Что больше: 1/2 или 1/3?<answer score=1>1/2<answer score=0>1/3"
@@ -136,8 +138,10 @@ private slots:
     void showsOneResultInFull();
     void showsTheQuestionsAsThePupilsPageDid();
     void drawsPrintsAndSavesTheSummary();
+    void summarisesEachTestOnItsOwn();
     void marksWhatStandsOutInTheItemAnalysis();
     void followsWhoIsWritingNow();
+    void showsHowLongEachAttemptTookAndTheAttemptsAsked();
     void exportsWhatTheTableShows();
     void readsFromTheResultsServer();
     void handsOnWhatWasKept();
@@ -358,7 +362,12 @@ void ResultsWindowTest::drawsPrintsAndSavesTheSummary() {
     auto* marks = window->SummaryPage()->findChild<QChartView*>(QStringLiteral("marksChart"));
     auto* markBars = qobject_cast<QAbstractBarSeries*>(marks->chart()->series().value(0));
     QVERIFY(markBars);
-    QCOMPARE(markBars->barSets().value(0)->at(0), 2.0);  // "отлично", the first mark met
+    // The marks in the test's own order, not in the order they were first met.
+    QList<qreal> marksCounted;
+    for (int i = 0; i < markBars->barSets().value(0)->count(); ++i) {
+        marksCounted << markBars->barSets().value(0)->at(i);
+    }
+    QCOMPARE(marksCounted, (QList<qreal>{1, 1, 1, 2}));
 
     // The charts are drawn: their bars' colours fill a fair part of the page.
     const QImage page = window->SummaryPage()->grab().toImage();
@@ -380,6 +389,43 @@ void ResultsWindowTest::drawsPrintsAndSavesTheSummary() {
     const QImage saved(png);
     QVERIFY(!saved.isNull());
     QVERIFY(PixelsOf(saved, QColor(0x3A, 0x7B, 0xD5)) > 2000);
+}
+
+// "Все тесты" gives each test its own part with its own charts, not one chart of both.
+void ResultsWindowTest::summarisesEachTestOnItsOwn() {
+    const auto window = OpenWindow();
+    QVERIFY(window);
+    window->Tabs()->setCurrentWidget(window->SummaryPage());
+    QCOMPARE(window->TestFilter()->currentIndex(), 0);
+    const QList<QLabel*> parts =
+        window->SummaryPage()->findChildren<QLabel*>(QStringLiteral("testSummary"));
+    QCOMPARE(parts.size(), 2);
+    QVERIFY2(parts[0]->text().startsWith(QStringLiteral("<b>Дроби</b><br>Прошли тест: <b>5</b>")),
+             qPrintable(parts[0]->text()));
+    QVERIFY(parts[0]->text().contains(
+        QStringLiteral("Оценки: неудовлетворительно — 1, удовлетворительно — 1, хорошо — 1, "
+                       "отлично — 2")));
+    QVERIFY2(
+        parts[1]->text().startsWith(QStringLiteral("<b>География</b><br>Прошли тест: <b>1</b>")),
+        qPrintable(parts[1]->text()));
+    const QList<QChartView*> histograms =
+        window->SummaryPage()->findChildren<QChartView*>(QStringLiteral("percentChart"));
+    QCOMPARE(histograms.size(), 2);
+    const auto total = [](QChartView* view) {
+        auto* bars = qobject_cast<QAbstractBarSeries*>(view->chart()->series().value(0));
+        qreal sum = 0;
+        for (int i = 0; bars && i < bars->barSets().value(0)->count(); ++i) {
+            sum += bars->barSets().value(0)->at(i);
+        }
+        return sum;
+    };
+    QCOMPARE(total(histograms[0]), 5.0);
+    QCOMPARE(total(histograms[1]), 1.0);
+    QVERIFY(window->SummaryPage()
+                ->findChild<QLabel*>(QStringLiteral("summaryText"))
+                ->text()
+                .contains(QStringLiteral("Прошли тест: <b>6</b>; тестов: <b>2</b>")));
+    SaveScreenshot(*window, QStringLiteral("results-summary-all-tests.png"));
 }
 
 void ResultsWindowTest::marksWhatStandsOutInTheItemAnalysis() {
@@ -464,6 +510,65 @@ void ResultsWindowTest::followsWhoIsWritingNow() {
     QVERIFY(ResultsFile::AppendRow(Bytes(journal), ResultsFile::Row(done), error));
     QVERIFY(WaitUntil([&] { return table->rowCount() == 0; }, kBusyMachineTimeout));
     QCOMPARE(window->Shown()->rowCount(), 7);
+}
+
+// Петров Олег writes Дроби twice more, each finish naming its start: the table says how long
+// each attempt took, and the attempts choice keeps one result of each pupil and test.
+void ResultsWindowTest::showsHowLongEachAttemptTookAndTheAttemptsAsked() {
+    std::vector<ResultEvent> retakes;
+    const auto attempt = [&](int number, const std::string& start, const std::string& end,
+                             double percent) {
+        ResultEvent started = m_fractions[1];
+        started.id = "00000000-0000-4000-8000-00000000040" + std::to_string(number);
+        started.kind = ResultEvent::Kind::Started;
+        started.time = start;
+        ResultEvent finished = m_fractions[1];
+        finished.id = "00000000-0000-4000-8000-00000000050" + std::to_string(number);
+        finished.time = end;
+        finished.percent = percent;
+        finished.points = static_cast<int>(percent * finished.maxPoints / 100);
+        finished.attemptId = started.id;
+        retakes.push_back(started);
+        retakes.push_back(finished);
+    };
+    attempt(1, "2026-12-08T09:00:00+03:00", "2026-12-08T09:07:05+03:00", 75);
+    attempt(2, "2026-12-09T09:00:00+03:00", "2026-12-09T10:02:05+03:00", 25);
+    WriteFile(m_tests + QStringLiteral("/retakes/fractions.csv"), Rows(retakes));
+
+    const auto window = OpenWindow();
+    QVERIFY(window);
+    QAbstractItemModel* shown = window->Table()->model();
+    window->TestFilter()->setCurrentIndex(window->TestFilter()->findText(QStringLiteral("Дроби")));
+    TypeText(window->NameFilter(), QStringLiteral("Петров"));
+    QCOMPARE(Column(shown, ResultsTableModel::kPercent),
+             (QStringList{QStringLiteral("50,0 %"), QStringLiteral("75,0 %"),
+                          QStringLiteral("25,0 %")}));
+    // The first result names no start (written before attempts were linked).
+    QCOMPARE(Column(shown, ResultsTableModel::kDuration),
+             (QStringList{QString(), QStringLiteral("7:05"), QStringLiteral("1:02:05")}));
+    ClickHeader(window->Table(), ResultsTableModel::kDuration);
+    QCOMPARE(Column(shown, ResultsTableModel::kDuration).first(), QStringLiteral("7:05"));
+
+    const QList<std::pair<QString, QString>> choices = {
+        {QStringLiteral("лучшая"), QStringLiteral("75,0 %")},
+        {QStringLiteral("первая"), QStringLiteral("50,0 %")},
+        {QStringLiteral("последняя"), QStringLiteral("25,0 %")},
+    };
+    for (const auto& [choice, percent] : choices) {
+        window->AttemptsFilter()->setCurrentIndex(window->AttemptsFilter()->findText(choice));
+        QCOMPARE(Column(shown, ResultsTableModel::kPercent), QStringList{percent});
+    }
+    // Every pupil once under a choice, and the summary counts what the table shows.
+    window->NameFilter()->clear();
+    QCOMPARE(shown->rowCount(), 5);
+    QVERIFY(window->SummaryPage()
+                ->findChild<QLabel*>(QStringLiteral("summaryText"))
+                ->text()
+                .contains(QStringLiteral("Прошли тест: <b>5</b>")));
+    window->AttemptsFilter()->setCurrentIndex(
+        window->AttemptsFilter()->findText(QStringLiteral("все")));
+    QCOMPARE(shown->rowCount(), 7);
+    SaveScreenshot(*window, QStringLiteral("results-attempts.png"));
 }
 
 void ResultsWindowTest::exportsWhatTheTableShows() {
