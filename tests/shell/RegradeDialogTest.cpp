@@ -63,6 +63,7 @@ private slots:
     void cleanup();
     void recordsTheNewMarksAndKeepsTheOld();
     void asksForOneTest();
+    void writesBesideTheJournalWhenReadingTheTestFolders();
 
 private:
     std::unique_ptr<ResultsWindow> OpenWindow();
@@ -204,6 +205,36 @@ void RegradeDialogTest::asksForOneTest() {
              QStringList{QStringLiteral("Выберите тест в списке «Тест» над таблицей: баллы "
                                         "пересчитываются для одного теста.")});
     QCOMPARE(ReadBytes(m_results), m_rows);
+}
+
+// Read from every results file under the test folders, the new results go where the
+// test's own results go, the results file beside its journal, even when the results came
+// from a copy in another folder.
+void RegradeDialogTest::writesBesideTheJournalWhenReadingTheTestFolders() {
+    const QString copy = m_folder->filePath(QStringLiteral("copy/log.csv"));
+    WriteFile(copy, m_rows);
+    QFile::remove(m_results);
+    ResultsWindow window({Bytes(m_folder->path())}, *m_uploader);
+    QSignalSpy loaded(&window, &ResultsWindow::Loaded);
+    window.show();
+    QVERIFY(loaded.wait(10000));
+    window.TestFilter()->setCurrentIndex(window.TestFilter()->findText(QStringLiteral("Дроби")));
+    QString note;
+    WhenIdle([&] {
+        auto* dialog = WaitForModal<RegradeDialog>();
+        if (dialog == nullptr) return;
+        note = dialog->Note()->text();
+        dialog->WriteButton()->click();
+        dialog->reject();
+    });
+    window.findChild<QAction*>(QStringLiteral("actionRegrade"))->trigger();
+    QVERIFY2(note.contains(m_results), qPrintable(note));
+    QCOMPARE(ReadBytes(copy), m_rows);
+    const std::vector<ResultEvent> written = ReadEvents(m_results);
+    QCOMPARE(written.size(), std::size_t(2));
+    QVERIFY(!written[0].replacesId.empty());
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(window.Shown()->rowCount(), 3);
 }
 
 ARDO_SHELL_TEST_MAIN(RegradeDialogTest)
