@@ -203,6 +203,18 @@ BENCHMARK(BM_PushSpool)
     ->Unit(benchmark::kMillisecond);
 
 // The events' rows and their questions' rows as CSV files in the tables' columns.
+// The ticked answers of a plain list of answer numbers as an integer array, "{1,3}", as
+// the push stores them; an empty cell (NULL) for any other answers.
+std::string TickedCell(const std::string& answers) {
+    std::string numbers;
+    for (const char c : answers) {
+        if (c == ' ') continue;
+        if (c != ',' && (c < '0' || c > '9')) return "";
+        numbers += c;
+    }
+    return '"' + ('{' + numbers + '}') + '"';
+}
+
 std::string CopyScript(int events) {
     const std::string eventsFile = Scratch().File("copy-events-" + std::to_string(events));
     const std::string questionsFile = Scratch().File("copy-questions-" + std::to_string(events));
@@ -221,11 +233,11 @@ std::string CopyScript(int events) {
             eventRows += std::to_string(event.awaySeconds) + '\n';
             for (std::size_t q = 0; q < event.questions.size(); ++q) {
                 const QuestionOutcome& question = event.questions[q];
-                questionRows += event.id + ',' + std::to_string(q + 1) + ',' +
-                                std::to_string(question.number) + ',' +
-                                std::to_string(question.points) + ',' +
-                                std::to_string(question.maxPoints) + ',' +
-                                CsvField(question.answers, ',') + '\n';
+                questionRows +=
+                    event.id + ',' + std::to_string(q + 1) + ',' + std::to_string(question.number) +
+                    ',' + std::to_string(question.points) + ',' +
+                    std::to_string(question.maxPoints) + ',' + CsvField(question.answers, ',') +
+                    ',' + TickedCell(question.answers) + '\n';
             }
         }
         testing::WriteBytes(eventsFile, eventRows);
@@ -236,7 +248,8 @@ std::string CopyScript(int events) {
            " FROM '" +
            eventsFile +
            "' CSV\n"
-           "\\copy result_questions FROM '" +
+           "\\copy result_questions (event_id, position, number, points, max_points, answers,"
+           " ticked) FROM '" +
            questionsFile + "' CSV\n";
 }
 
