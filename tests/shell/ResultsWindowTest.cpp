@@ -440,6 +440,9 @@ void ResultsWindowTest::marksWhatStandsOutInTheItemAnalysis() {
             QCOMPARE(test->child(q)->text(9), QStringLiteral("мало результатов"));
             QVERIFY(test->child(q)->background(0).style() == Qt::NoBrush);
         }
+        few->Tabs()->setCurrentWidget(few->Analysis());
+        few->resize(1800, 420);
+        SaveScreenshot(*few, QStringLiteral("results-analysis-few.png"));
     }
     // The same five pupils again, from another computer's results file: ten results with
     // the same shares.
@@ -480,6 +483,7 @@ void ResultsWindowTest::marksWhatStandsOutInTheItemAnalysis() {
     QVERIFY(test->child(2)->background(0).style() == Qt::NoBrush);
     QVERIFY(test->child(0)->background(0).style() != Qt::NoBrush);
     window->Tabs()->setCurrentWidget(analysis);
+    window->resize(1800, 420);  // every column in view
     SaveScreenshot(*window, QStringLiteral("results-analysis.png"));
 }
 
