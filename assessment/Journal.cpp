@@ -174,7 +174,9 @@ std::string Journal::JournalRecord(const TestSource& source, const ScoredResult&
     ResultSections::WriteStatistics(record, result);
     WriteText(record, kRecordMark);
     ResultSections::WriteMark(record, result);
-    ResultSections::WriteAnswersGiven(record, source, result);
+    // The journal is a page anyone with the folder reads: the answers typed, ordered or
+    // paired in a protected test, right ones among them, are its answer key.
+    if (!source.IsEncoded()) ResultSections::WriteAnswersGiven(record, source, result);
     if (result.absences) {
         WriteText(record, kRecordAbsences);
         WriteText(record, FocusAbsenceText(*result.absences));

@@ -13,6 +13,9 @@ std::vector<Regrading::Line> Regrading::Lines(const std::vector<ResultEvent>& ev
     std::vector<Line> lines;
     for (const ResultEvent& event : events) {
         if (!Rescoring::IsOfTest(event, m_testFile) || !latest.Takes(event)) continue;
+        // A protected result whose answers are still shut would be scored as though
+        // nothing was answered: it is passed over.
+        if (event.testEncoded && event.questions.empty()) continue;
         Line line{event, rescoring.Replacement(event)};
         line.changes = Rescoring::Changes(line.recorded, line.replacement);
         lines.push_back(std::move(line));

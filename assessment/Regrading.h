@@ -27,7 +27,8 @@ public:
 
     // The events that are latest results of the test, each scored again, in their order.
     // latest has surveyed every result read (so that a replaced one is passed over), and
-    // may narrow the test down by its title as well.
+    // may narrow the test down by its title as well. A protected test's results count
+    // only once their answers are opened (SealedQuestions).
     std::vector<Line> Lines(const std::vector<ResultEvent>& events,
                             const ResultSelection& latest) const;
 

@@ -9,6 +9,8 @@
 #include "results/AnswerCell.h"
 #include "results/EventStamp.h"
 #include "results/ResultAnalysis.h"
+#include "results/ResultsFile.h"
+#include "results/SealedQuestions.h"
 #include "text/Cp1251.h"
 #include "text/HtmlText.h"
 
@@ -116,6 +118,13 @@ ResultEvent Rescoring::Replacement(const ResultEvent& recorded) const {
     replacement.mark = PlainTextFromHtml(now.ShownMarkText());
     replacement.markPlace = replacement.mark.empty() ? 0 : now.markPlace;
     replacement.questions = now.Outcomes();
+    // A protected test's new answers cell is protected again, and bound to the new id.
+    replacement.testEncoded = recorded.testEncoded || m_source.IsEncoded();
+    replacement.sealedQuestions =
+        replacement.testEncoded
+            ? SealedQuestions::ForTest(m_source, ResultsFile::QuestionsCell(replacement.questions),
+                                       replacement.id)
+            : std::string();
     return replacement;
 }
 

@@ -23,7 +23,9 @@ public:
     // The result that replaces the recorded one once it is scored again: a new id, the
     // recorded one's id as the one it replaces, the points, mark and questions of the new
     // score, and all else as recorded (the attempt, its time, the test-taker, the test's
-    // title and file), so that it stands where the recorded one stood.
+    // title and file), so that it stands where the recorded one stood. A protected test's
+    // result is scored from its questions, so its cell must have been opened
+    // (SealedQuestions); the replacement's cell is protected again as the test is.
     ResultEvent Replacement(const ResultEvent& recorded) const;
     // Whether the replacement gives other points, another maximum or another mark.
     static bool Changes(const ResultEvent& recorded, const ResultEvent& replacement);

@@ -9,6 +9,7 @@
 #include "documents/RequestProtocol.h"
 #include "results/EventStamp.h"
 #include "results/ResultsFile.h"
+#include "results/SealedQuestions.h"
 #include "text/Cp1251.h"
 #include "text/HtmlText.h"
 #include "text/Utf8Text.h"
@@ -69,6 +70,11 @@ ResultEvent ResultRecorder::FinishedEvent(const TestSource& source, const Scored
     event.mark = PlainTextFromHtml(result.ShownMarkText());
     event.markPlace = event.mark.empty() ? 0 : result.markPlace;
     event.questions = result.Outcomes();
+    event.testEncoded = source.IsEncoded();
+    if (event.testEncoded) {
+        event.sealedQuestions =
+            SealedQuestions::ForTest(source, ResultsFile::QuestionsCell(event.questions), event.id);
+    }
     if (result.absences) {
         event.awayCount = result.absences->count;
         event.awaySeconds = result.absences->seconds;

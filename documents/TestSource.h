@@ -118,6 +118,8 @@ public:
     bool IsSealed() const { return m_sealedHeader.has_value(); }
     // True for a sealed test whose text waits for its password.
     bool IsLocked() const { return IsSealed() && !HasText(); }
+    // The header of a sealed test (its salt and derivation limits); none for any other.
+    const std::optional<SealedFile::Header>& SealedHeader() const { return m_sealedHeader; }
     // The password stored in the encoded file just opened; empty for a sealed one, which
     // stores none.
     std::string StoredPassword() const;

@@ -34,6 +34,12 @@ struct ResultEvent {
     // in records written before it was kept.
     int markPlace = 0;
     std::vector<QuestionOutcome> questions;
+    // A result of a test in a protected form (encoded or sealed): its per-question cell is
+    // stored only in the form SealedQuestions makes of it, which sealedQuestions holds; the
+    // questions are known only where it was opened with the test's password (or where the
+    // result was scored).
+    bool testEncoded = false;
+    std::string sealedQuestions;
     int awayCount = 0;    // exam mode: times the test window lost the focus
     int awaySeconds = 0;  // exam mode: total time away
     // A finished result: the id of the Started event of the same attempt ("" in records

@@ -179,7 +179,9 @@ std::string ResultsFile::Row(const ResultEvent& event) {
         row += kSeparator;
         cell(DecimalCell(event.percent));
         cell(TextCell(event.mark));
-        cell(CsvField(QuestionsCell(event.questions), kSeparator));
+        // A protected test's answer key is never written in the clear.
+        cell(CsvField(event.testEncoded ? event.sealedQuestions : QuestionsCell(event.questions),
+                      kSeparator));
     } else {
         row.append(5, kSeparator);
     }

@@ -9,6 +9,7 @@
 #include "results/Csv.h"
 #include "results/IntText.h"
 #include "results/ResultsFile.h"
+#include "results/SealedQuestions.h"
 
 namespace ardo {
 
@@ -153,7 +154,12 @@ bool ReadRow(const std::vector<std::string_view>& fields, const std::vector<int>
     }
     // The file keeps one decimal of the percentage; the points give it exactly.
     if (row.maxPoints != 0) row.percent = static_cast<double>(row.points) * 100 / row.maxPoints;
-    if (!ResultsReader::ParseQuestions(cell(kQuestions), row.questions)) {
+    const std::string_view questions = Trimmed(cell(kQuestions));
+    row.testEncoded = SealedQuestions::IsProtected(questions);
+    row.sealedQuestions = row.testEncoded ? questions : std::string_view();
+    if (row.testEncoded) {
+        row.questions.clear();
+    } else if (!ResultsReader::ParseQuestions(questions, row.questions)) {
         problem = "столбец вопросов не читается";
         return false;
     }
@@ -237,6 +243,8 @@ ResultEvent ResultsReader::EventOf(const Row& row) {
     event.percent = row.percent;
     event.mark = row.mark;
     event.questions = row.questions;
+    event.testEncoded = row.testEncoded;
+    event.sealedQuestions = row.sealedQuestions;
     event.awayCount = row.awayCount;
     event.awaySeconds = row.awaySeconds;
     event.attemptId = row.attemptId;

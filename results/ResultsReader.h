@@ -39,6 +39,8 @@ public:
         double percent = 0;
         std::string_view mark;
         std::vector<QuestionOutcome> questions;
+        bool testEncoded = false;
+        std::string_view sealedQuestions;  // a protected cell, as stored; questions are empty
         int awayCount = 0;
         int awaySeconds = 0;
         std::string_view attemptId;

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 
 #include "assessment/Journal.h"
 #include "assessment/Regrading.h"
+#include "assessment/Rescoring.h"
 #include "assessment/ResultRecorder.h"
 #include "assessment/SpoolDelivery.h"
 #include "assessment/TestQuestions.h"
@@ -24,6 +26,7 @@
 #include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsReader.h"
+#include "results/SealedQuestions.h"
 #include "results/ServerUpload.h"
 #include "results/XlsxExport.h"
 #include "text/Cp1251.h"
@@ -40,9 +43,11 @@ namespace ardo {
 namespace {
 
 constexpr std::string_view kUsage =
-    "summary [--format text|json] [--attempts all|best|first|last] FILE...\n"
+    "summary [--format text|json] [--attempts all|best|first|last] "
+    "[--password|--password-stdin] FILE...\n"
     "       ardo-tool results export --xlsx|--csv OUT [--test TITLE] [--name TEXT] "
-    "[--from YYYY-MM-DD] [--to YYYY-MM-DD] [--attempts all|best|first|last] FILE...\n"
+    "[--from YYYY-MM-DD] [--to YYYY-MM-DD] [--attempts all|best|first|last] "
+    "[--password|--password-stdin] FILE...\n"
     "       ardo-tool results import-journal JOURNAL [RESULTS]\n"
     "       ardo-tool results regrade [--write] [--password-stdin] TEST FILE...\n"
     "       ardo-tool results push [FILE...]\n"
@@ -50,6 +55,29 @@ constexpr std::string_view kUsage =
 
 int Usage(std::ostream& err) {
     return UsageError(err, "results", kUsage);
+}
+
+// Takes a password option: --password asks on the terminal, --password-stdin reads a line.
+bool TakePasswordOption(const std::string& argument, std::optional<bool>& fromStdin) {
+    if (argument != "--password" && argument != "--password-stdin") return false;
+    fromStdin = argument == "--password-stdin";
+    return true;
+}
+
+// What opens the protected answers of an encoded or sealed test's results, when a password
+// was asked for: the results of other tests, and of a wrong password, stay shut.
+// False when the password was asked for and none came.
+bool AskAnswersPassword(const std::optional<bool>& fromStdin,
+                        std::unique_ptr<SealedQuestions>& opener, std::ostream& err) {
+    if (!fromStdin) return true;
+    PasswordInput input(*fromStdin);
+    std::optional<std::string> password = input.Ask("Пароль зашифрованного теста: ");
+    if (!password) {
+        err << "ardo-tool: " << input.Problem() << '\n';
+        return false;
+    }
+    opener = std::make_unique<SealedQuestions>(std::move(*password));
+    return true;
 }
 
 // Whether any of the files is a regular file that opens, as the reader asks.
@@ -233,18 +261,27 @@ bool ParseAttempts(const std::string& word, ResultSelection::Attempts& attempts)
 // regraded result), gathered as the files are read, so that long files are not held as
 // events; what does not read is named on err. False when no file opened.
 bool AnalyseResults(const std::vector<std::string>& files, ResultSelection& selection,
-                    std::vector<TestAnalysis>& tests, std::ostream& err) {
+                    SealedQuestions* opener, std::vector<TestAnalysis>& tests, std::ostream& err) {
     // An attempts choice needs every result seen before any is taken. Otherwise the files
     // are read once, the selection learning as it goes, and read again only when a regrade's
     // result turned up (a result it replaces may have been counted before it was seen).
     const bool surveyFirst = selection.AttemptsChoice() != ResultSelection::Attempts::All;
     if (surveyFirst) SurveyFiles(files, selection);
+    std::vector<QuestionOutcome> opened;
     const auto analyse = [&](bool survey, std::ostream* problemsTo) {
         ResultAnalysis analysis;
         const auto addFinished = [&](const ResultsReader::Row& row) {
             if (survey) selection.Survey(row);
             if (!selection.Takes(row)) return;
-            analysis.Add(row.testTitle, row.testFile, row.percent, row.mark, row.questions);
+            // A protected test's questions count only where its password opened them.
+            opened.clear();
+            if (row.testEncoded && opener != nullptr) {
+                if (const auto cell = opener->Open(row.sealedQuestions, row.id)) {
+                    ResultsReader::ParseQuestions(*cell, opened);
+                }
+            }
+            analysis.Add(row.testTitle, row.testFile, row.percent, row.mark,
+                         row.testEncoded ? opened : row.questions);
         };
         bool anyOpened = false;
         for (const std::string& file : files) {
@@ -264,6 +301,7 @@ bool AnalyseResults(const std::vector<std::string>& files, ResultSelection& sele
 
 int RunSummary(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     bool json = false;
+    std::optional<bool> passwordFromStdin;
     std::vector<std::string> files;
     ResultSelection::Attempts attempts = ResultSelection::Attempts::All;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -273,6 +311,8 @@ int RunSummary(const std::vector<std::string>& arguments, std::ostream& out, std
         } else if (arguments[i] == "--attempts" && i + 1 < arguments.size() &&
                    ParseAttempts(arguments[i + 1], attempts)) {
             ++i;
+        } else if (TakePasswordOption(arguments[i], passwordFromStdin)) {
+            // asked for once the arguments are read
         } else if (arguments[i].starts_with("--")) {
             return Usage(err);
         } else {
@@ -282,8 +322,10 @@ int RunSummary(const std::vector<std::string>& arguments, std::ostream& out, std
     if (files.empty()) return Usage(err);
     ResultSelection selection;
     selection.SetAttempts(attempts);
+    std::unique_ptr<SealedQuestions> opener;
+    if (!AskAnswersPassword(passwordFromStdin, opener, err)) return kExitFailure;
     std::vector<TestAnalysis> tests;
-    if (!AnalyseResults(files, selection, tests, err)) return kExitFailure;
+    if (!AnalyseResults(files, selection, opener.get(), tests, err)) return kExitFailure;
     if (json) {
         PrintSummaryJson(tests, out);
     } else {
@@ -300,6 +342,7 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
     std::string firstDay;
     std::string lastDay;
     ResultSelection::Attempts attempts = ResultSelection::Attempts::All;
+    std::optional<bool> passwordFromStdin;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -318,6 +361,8 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
         } else if (argument == "--attempts" && hasValue &&
                    ParseAttempts(arguments[i + 1], attempts)) {
             ++i;
+        } else if (TakePasswordOption(argument, passwordFromStdin)) {
+            // asked for once the arguments are read
         } else if (argument.starts_with("--")) {
             return Usage(err);
         } else {
@@ -343,6 +388,9 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
         }
     }
 
+    std::unique_ptr<SealedQuestions> opener;
+    if (!AskAnswersPassword(passwordFromStdin, opener, err)) return kExitFailure;
+
     SurveyFiles(files, selection);
     // The files are read as the rows are written, a row at a time, so that a long file is
     // never held whole; the workbook reads them twice. What does not read is named once.
@@ -355,7 +403,9 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
             ResultsReader::ReadFileRows(file, problems, [&](const ResultsReader::Row& row) {
                 if (!selection.Takes(row)) return;
                 ++chosen;
-                take(ResultsReader::EventOf(row));
+                ResultEvent event = ResultsReader::EventOf(row);
+                if (opener) opener->Open(event);
+                take(event);
             });
             if (firstPass) {
                 for (const std::string& problem : problems) err << problem << '\n';
@@ -564,19 +614,20 @@ std::string PointsAndMark(int points, int maxPoints, const std::string& mark) {
 // Opens the test to regrade; an encoded or sealed test only with its password, since its
 // scores are its answer key. False, with the reason told, when it cannot be used.
 bool OpenTestToRegrade(const std::string& testFile, bool passwordFromStdin, TestSource& source,
-                       std::ostream& err) {
+                       std::string& password, std::ostream& err) {
     if (!source.Open(testFile) && !source.IsLocked()) {
         err << "тест не открывается: " << testFile << '\n';
         return false;
     }
     if (!source.IsEncoded() && !source.IsLocked()) return true;
     PasswordInput input(passwordFromStdin);
-    const std::optional<std::string> password = input.Ask("Пароль теста: ");
-    if (!password) {
+    const std::optional<std::string> given = input.Ask("Пароль теста: ");
+    if (!given) {
         err << "ardo-tool: " << input.Problem() << '\n';
         return false;
     }
-    switch (source.Unlock(*password)) {
+    password = *given;
+    switch (source.Unlock(password)) {
         case TestSource::PasswordCheck::Accepted:
             return true;
         case TestSource::PasswordCheck::Wrong:
@@ -587,6 +638,19 @@ bool OpenTestToRegrade(const std::string& testFile, bool passwordFromStdin, Test
     }
     PrintMessage(err, source.Status());
     return false;
+}
+
+// Opens the protected answers of the test's results with the password given; a result
+// whose answers do not open is named, and the regrade passes it over.
+void OpenRecordedAnswers(std::vector<ResultEvent>& events, const std::string& testFile,
+                         SealedQuestions& answers, std::ostream& err) {
+    for (ResultEvent& event : events) {
+        if (!event.testEncoded || !Rescoring::IsOfTest(event, testFile) || answers.Open(event)) {
+            continue;
+        }
+        err << event.time << "  " << event.name
+            << ": ответы результата не открываются паролем теста, результат оставлен как был\n";
+    }
 }
 
 // The regrade's results for the server go through the spool, as every result does, and are
@@ -630,7 +694,12 @@ int RunRegrade(const std::vector<std::string>& arguments, std::ostream& out, std
     const std::string& testFile = positional[0];
     const std::vector<std::string> files(positional.begin() + 1, positional.end());
     TestSource source;
-    if (!OpenTestToRegrade(testFile, passwordFromStdin, source, err)) return kExitFailure;
+    std::string password;
+    if (!OpenTestToRegrade(testFile, passwordFromStdin, source, password, err)) {
+        return kExitFailure;
+    }
+    // A protected test's recorded answers open with the same password.
+    SealedQuestions answers(std::move(password));
     const Settings settings = write ? Settings::Load(err) : Settings();
 
     // Every file is read before any is written, so that a regrade's result is never
@@ -651,6 +720,7 @@ int RunRegrade(const std::vector<std::string>& arguments, std::ostream& out, std
     std::vector<ResultEvent> written;
     for (std::size_t f = 0; f < files.size(); ++f) {
         std::vector<ResultsFile::IdentifiedRow> rows;
+        OpenRecordedAnswers(reports[f].events, testFile, answers, err);
         for (const Regrading::Line& line : regrading.Lines(reports[f].events, latest)) {
             const ResultEvent& event = line.recorded;
             const ResultEvent& now = line.replacement;

@@ -6,12 +6,15 @@
 
 namespace ardo {
 
-bool TestPassword::AskFor(TestSource& test, QWidget* parent) {
+bool TestPassword::AskFor(TestSource& test, QWidget* parent,
+                          const std::function<void(std::string_view password)>& accepted) {
     if (!test.IsEncoded()) return true;
     PasswordDialog dialog(parent);
     if (dialog.exec() != QDialog::Accepted) return false;
-    switch (test.Unlock(dialog.Password())) {
+    const std::string password = dialog.Password();
+    switch (test.Unlock(password)) {
         case TestSource::PasswordCheck::Accepted:
+            if (accepted) accepted(password);
             return true;
         case TestSource::PasswordCheck::Wrong:
             MessageBox::ShowPlain(QStringLiteral("Ошибочный пароль!!!"), parent);

@@ -18,9 +18,24 @@ bool EncodedTestLocks::Unlock(const std::string& testFile, QWidget* parent) {
             parent);
         return false;
     }
-    if (!TestPassword::AskFor(test, parent)) return false;
+    const auto keep = [this, &testFile](std::string_view password) {
+        m_openers[testFile] = std::make_unique<SealedQuestions>(std::string(password));
+    };
+    if (!TestPassword::AskFor(test, parent, keep)) return false;
     m_unlocked.insert(testFile);
     return true;
+}
+
+bool EncodedTestLocks::CanOpen(const ResultEvent& event) const {
+    return event.testEncoded && event.questions.empty() && m_openers.count(event.testFile) != 0;
+}
+
+void EncodedTestLocks::OpenAnswers(ResultEvent& event) const {
+    if (CanOpen(event)) m_openers.find(event.testFile)->second->Open(event);
+}
+
+void EncodedTestLocks::OpenAnswers(std::vector<ResultEvent>& events) const {
+    for (ResultEvent& event : events) OpenAnswers(event);
 }
 
 }  // namespace ardo

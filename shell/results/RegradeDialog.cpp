@@ -201,10 +201,13 @@ int RegradeDialog::Run(QWidget* parent, const QStringList& test,
             QStringLiteral("Файл теста не открывается:\n%1").arg(FileText(testFile)), parent);
         return 0;
     }
+    // The results' protected answers open with the password just given.
+    std::vector<ResultEvent> opened = events;
+    locks.OpenAnswers(opened);
     ResultSelection latest;
     latest.SetTest(title, test[1].toStdString());
-    for (const ResultEvent& event : events) latest.Survey(event);
-    std::vector<Regrading::Line> lines = Regrading(corrected, testFile).Lines(events, latest);
+    for (const ResultEvent& event : opened) latest.Survey(event);
+    std::vector<Regrading::Line> lines = Regrading(corrected, testFile).Lines(opened, latest);
     if (lines.empty()) {
         MessageBox::ShowPlain(
             QStringLiteral("У теста «%1» нет результатов для пересчёта.").arg(test[0]), parent);

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrent>
 
+#include <algorithm>
 #include <set>
 
 #include "documents/TestSource.h"
@@ -80,7 +81,7 @@ ResultsLoader::Load ResultsLoader::Read(const ResultsSource& source, const std::
             questions = ReadTestQuestions(test);
             load.marks[event.testFile] = ReadTestMarks(test);
         }
-        if (test.IsEncoded()) load.encodedTests.push_back(event.testFile);
+        if (test.IsEncoded() || event.testEncoded) load.encodedTests.push_back(event.testFile);
     }
     load.events = std::make_shared<const std::vector<ResultEvent>>(std::move(load.results.events));
     load.results.events.clear();
@@ -102,7 +103,7 @@ void ResultsLoader::Apply() {
     m_fileCount = static_cast<int>(load.results.files.size());
     if (!load.results.failed && !load.results.unchanged) {
         m_stamp = load.results.stamp;
-        m_events = std::move(load.events);
+        m_events = Opened(load.events);
         emit EventsChanged();
     }
     emit Loaded();
@@ -118,7 +119,26 @@ bool ResultsLoader::Unlock(const std::string& testFile, QWidget* parent) {
             m_marks[testFile] = ReadTestMarks(test);
         }
     }
+    OpenUnlocked();
     return true;
+}
+
+void ResultsLoader::OpenUnlocked() {
+    Events opened = Opened(m_events);
+    if (opened == m_events) return;
+    m_events = std::move(opened);
+    emit EventsChanged();
+}
+
+ResultsLoader::Events ResultsLoader::Opened(const Events& events) const {
+    if (!events || std::none_of(events->begin(), events->end(), [this](const ResultEvent& event) {
+            return m_locks.CanOpen(event);
+        })) {
+        return events;
+    }
+    auto opened = std::make_shared<std::vector<ResultEvent>>(*events);
+    m_locks.OpenAnswers(*opened);
+    return opened;
 }
 
 const std::vector<TestQuestion>& ResultsLoader::QuestionsOf(const std::string& testFile) const {

@@ -14,6 +14,7 @@
 #include "shell/results/EncodedTestLocks.h"
 
 class QTimer;
+class QWidget;
 
 namespace ardo {
 
@@ -60,8 +61,12 @@ public:
     EncodedTestLocks& Locks() { return m_locks; }
     const EncodedTestLocks& Locks() const { return m_locks; }
     // Asks for an encoded test's password (EncodedTestLocks::Unlock); once given, a sealed
-    // test's questions, which do not read without it, are read.
+    // test's questions, which do not read without it, are read, and its results' protected
+    // answers are opened, in new events.
     bool Unlock(const std::string& testFile, QWidget* parent);
+    // Opens the protected answers of the tests unlocked since the events were read (in new
+    // events, when there are any).
+    void OpenUnlocked();
 
 signals:
     // The events are new: a read found a change, or a new source dropped the old ones.
@@ -83,6 +88,9 @@ private:
     static Load Read(const ResultsSource& source, const std::string& stamp,
                      std::vector<std::string> knownTests);
     void Apply();
+    // The events with the answers of the opened tests' results opened; the same list when
+    // there is nothing to open.
+    Events Opened(const Events& events) const;
 
     ResultsSource m_source;
     Events m_events;

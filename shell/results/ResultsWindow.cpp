@@ -562,8 +562,9 @@ void ResultsWindow::OpenServer() {
 
 void ResultsWindow::ShowDetails(const QModelIndex& index) {
     if (!index.isValid()) return;
-    const ResultEvent event = m_shown->EventAt(index);
+    ResultEvent event = m_shown->EventAt(index);
     if (!m_loader->Unlock(event.testFile, this)) return;
+    m_loader->Locks().OpenAnswers(event);
     UpdateSummaryAndAnalysis();  // its analysis opens now as well
     ResultDetailsDialog dialog(event, m_loader->QuestionsOf(event.testFile), this);
     dialog.exec();
@@ -670,10 +671,11 @@ void ResultsWindow::SaveSummaryPng() {
 void ResultsWindow::RegradeScores() {
     const QStringList test = m_testFilter->currentData().toStringList();
     const ResultsLoader::Events events = m_loader->AllEvents();
-    if (!events || RegradeDialog::Run(this, test, *events, m_loader->Source(), m_uploader,
-                                      m_loader->Locks()) == 0) {
-        return;
-    }
+    const int recorded = events ? RegradeDialog::Run(this, test, *events, m_loader->Source(),
+                                                     m_uploader, m_loader->Locks())
+                                : 0;
+    m_loader->OpenUnlocked();  // a password the regrade asked for opens the window's too
+    if (recorded == 0) return;
     m_uploader.PushSoon();
     Refresh();
 }

@@ -342,8 +342,10 @@ void StartDialog::Initialise() {
     }
     if (m_commandLine.size() > 3) SelectOrAddTest(m_commandLine, false);
 
-    // What earlier runs could not hand over to the results server.
-    Uploader().PushSoon();
+    // What earlier runs left in the spool: results a journal or a results file could not
+    // take then, and what a run killed part way through its record left undelivered, go
+    // to them now, and to the results server.
+    Uploader().DeliverSoon();
 
     m_initialised = true;
     const std::vector<std::string> received = std::move(m_receivedPaths);

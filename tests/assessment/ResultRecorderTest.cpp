@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 #include "assessment/ActionDispatcher.h"
 #include "assessment/Clock.h"
@@ -15,9 +16,11 @@
 #include "assessment/Scoring.h"
 #include "assessment/SpoolDelivery.h"
 #include "documents/RequestProtocol.h"
+#include "documents/TestKeyring.h"
 #include "platform/FileLock.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsReader.h"
+#include "results/SealedQuestions.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/ScoreQuery.h"
 #include "tests/support/TempFolder.h"
@@ -317,6 +320,62 @@ TEST_F(ResultRecorderTest, EachReadyRequestIsScoredOnce) {
 
 // The spool is the record written ahead: a program killed while it waits for the journal
 // leaves the whole event in the spool, and the next push delivers it everywhere once.
+// The answers of an encoded or a sealed test, with their points, are its answer key: the
+// results file keeps them only in a form that its password opens again, and the journal,
+// a page for anyone with the folder, leaves out the answer typed.
+TEST_F(ResultRecorderTest, AProtectedTestsAnswersAreKeptNoMoreReadableThanTheTest) {
+    TestSource plain;
+    plain.LoadMarkup(
+        Utf8ToCp1251("<html><head><title>Столицы</title></head><body><log file=\"log.htm\">\r\n"
+                     "<division inquire=\"2\"><question>Франция?<answer score=\"1\">Париж<answer "
+                     "score=\"0\">Рим\r\n"
+                     "<question type=\"text\">Столица Италии?<answer score=\"2\">Рим\r\n"
+                     "</division></body></html>"));
+    for (const bool sealed : {false, true}) {
+        SCOPED_TRACE(sealed ? "sealed" : "encoded");
+        TestKeyring::Process().Forget();
+        const std::string folder = m_folder.File(sealed ? "sealed" : "encoded");
+        std::filesystem::create_directory(folder);
+        const std::string test = folder + "/capitals.q";
+        std::ostringstream out;
+        if (sealed) {
+            ASSERT_TRUE(plain.SaveSealed(out, "secret"));
+        } else {
+            ASSERT_EQ(plain.Save(out, true, "secret"), 0);
+        }
+        WriteBytes(test, out.str());
+        if (sealed) {
+            // As the program asks once per run when the test is started.
+            TestSource opening;
+            ASSERT_FALSE(opening.Open(test));
+            ASSERT_EQ(opening.Unlock("secret"), TestSource::PasswordCheck::Accepted);
+        }
+        Ready(test, "log.htm", "1=1&2=2&Q1=1&Q2T=%D0%E8%EC");  // "Рим" typed
+
+        const std::string csv = ReadBytes(folder + "/log.csv");
+        EXPECT_NE(csv.find(sealed ? ";sealed:" : ";enc:"), std::string::npos) << csv;
+        for (const std::string_view shown : {"1/1", "2/2", "[1]", "Рим"}) {
+            EXPECT_EQ(csv.find(shown), std::string::npos) << shown << "\n" << csv;
+        }
+        const std::string journal = ReadBytes(folder + "/log.htm");
+        EXPECT_NE(journal.find("Набрано баллов<TD>3"_cp1251), std::string::npos);
+        EXPECT_EQ(journal.find("Рим"_cp1251), std::string::npos);
+
+        std::vector<ResultEvent> events = Events(folder + "/log.csv");
+        ASSERT_EQ(events.size(), 1u);
+        ResultEvent& event = events[0];
+        EXPECT_TRUE(event.testEncoded);
+        EXPECT_TRUE(event.questions.empty());
+        EXPECT_EQ(event.points, 3);
+        // Another run of the program: the keyring holds nothing until the password is given.
+        TestKeyring::Process().Forget();
+        EXPECT_FALSE(SealedQuestions("wrong").Open(event));
+        ASSERT_TRUE(SealedQuestions("secret").Open(event));
+        EXPECT_EQ(ResultsFile::QuestionsCell(event.questions), "1: 1/1 [1]; 2: 2/2 [=Рим]");
+    }
+    TestKeyring::Process().Forget();
+}
+
 TEST_F(ResultRecorderTest, AKillWhileTheJournalIsLockedLeavesTheEventInTheSpool) {
     const std::string journal = m_folder.File("log.htm");
     FileLock held;  // another computer's program, writing its own record

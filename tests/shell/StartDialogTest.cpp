@@ -31,6 +31,10 @@
 #include <fstream>
 
 #include "documents/TestSource.h"
+#include "results/EventStamp.h"
+#include "results/ResultSpool.h"
+#include "results/ResultsFile.h"
+#include "results/ResultsReader.h"
 #include "shell/authoring/PasswordDialog.h"
 #include "shell/common/FileDialog.h"
 #include "shell/common/HelpWindow.h"
@@ -132,6 +136,29 @@ private:
     int& m_count;
 };
 
+// An environment variable set for one case, and put back as it was however the case ends.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value)
+        : m_name(name), m_before(qgetenv(name)), m_was(qEnvironmentVariableIsSet(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedVariable() {
+        if (m_was) {
+            qputenv(m_name, m_before);
+        } else {
+            qunsetenv(m_name);
+        }
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+    QByteArray m_before;
+    bool m_was;
+};
+
 }  // namespace
 
 class StartDialogTest : public QObject {
@@ -166,6 +193,7 @@ private slots:
     void severalFoldersWithAnUnavailableOne();
     void mainLoopLeavesTheBrowserWindowUsable();
     void aFolderOthersMayReplaceFilesInIsNamed();
+    void theSpoolIsDeliveredAtStart();
 
 private:
     QString Path(const QString& relative) const { return m_folder->filePath(relative); }
@@ -866,6 +894,34 @@ void StartDialogTest::aFolderOthersMayReplaceFilesInIsNamed() {
     QCOMPARE(warningOf(), QString());
     QVERIFY(::chmod(Bytes(classFolder).c_str(), 0755) == 0);
     QCOMPARE(warningOf(), QString());
+}
+
+// What a run killed between its spool and the journal left behind reaches the journal and
+// the results file at the next start, without the teacher asking, and leaves the spool.
+void StartDialogTest::theSpoolIsDeliveredAtStart() {
+    const ScopedVariable state("XDG_STATE_HOME", QFile::encodeName(Path(QStringLiteral("state"))));
+    ResultSpool spool(ResultSpool::DefaultFolder());
+    ResultEvent event;
+    event.id = NewEventId();
+    event.kind = ResultEvent::Kind::Started;
+    event.name = "Аня";
+    SpooledEvent spooled;
+    spooled.id = event.id;
+    spooled.row = ResultsFile::Row(event);
+    const std::string results = Bytes(Path(QStringLiteral("algebra-log.csv")));
+    spooled.destinations.push_back({SpoolDestination::Kind::ResultsFile, results});
+    std::string error;
+    QVERIFY2(spool.Keep(spooled, error), error.c_str());
+
+    auto dialog = MakeDialog();
+    std::vector<std::string> problems;
+    QVERIFY(WaitUntil([&] { return spool.Events(problems).empty(); }, kPageTimeout));
+    QVERIFY(QFile::exists(QFile::decodeName(QByteArray::fromStdString(results))));
+    ResultsReader::Report report;
+    QVERIFY(ResultsReader::ReadFile(results, report));
+    QCOMPARE(report.events.size(), std::size_t{1});
+    QCOMPARE(report.events[0].id, event.id);
+    QCOMPARE(report.events[0].name, std::string("Аня"));
 }
 
 ARDO_SHELL_TEST_MAIN(StartDialogTest)

@@ -24,6 +24,7 @@
 
 #include "documents/TestSource.h"
 #include "results/ResultsFile.h"
+#include "results/SealedQuestions.h"
 #include "shell/authoring/EditorWindow.h"
 #include "shell/authoring/EncryptionDialog.h"
 #include "shell/authoring/PasswordDialog.h"
@@ -159,8 +160,13 @@ void TeacherWindowsTest::init() {
     out.close();
     WriteFile(m_plain, QByteArray::fromStdString(Utf8ToCp1251(kPlainMarkup)));
     std::string rows = "\xEF\xBB\xBF" + ResultsFile::HeaderRow();
-    rows += ResultsFile::Row(Finished("00000000-0000-4000-8000-000000000001", "Зачёт",
-                                      Bytes(m_secret), {{1, 1, 1, "2"}, {2, 1, 1, "1"}}));
+    // The encoded test's answers as the program writes them: hidden as the test is.
+    ResultEvent secret = Finished("00000000-0000-4000-8000-000000000001", "Зачёт", Bytes(m_secret),
+                                  {{1, 1, 1, "2"}, {2, 1, 1, "1"}});
+    secret.testEncoded = true;
+    secret.sealedQuestions =
+        SealedQuestions::Encode(ResultsFile::QuestionsCell(secret.questions), Utf8ToCp1251("ключ"));
+    rows += ResultsFile::Row(secret);
     rows += ResultsFile::Row(Finished("00000000-0000-4000-8000-000000000002", "Открытый",
                                       Bytes(m_plain), {{1, 1, 1, "1"}}));
     WriteFile(m_folder->filePath(QStringLiteral("class.csv")), QByteArray::fromStdString(rows));

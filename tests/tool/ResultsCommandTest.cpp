@@ -10,6 +10,7 @@
 #include "results/ResultSpool.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsReader.h"
+#include "results/SealedQuestions.h"
 #include "support/ToolRun.h"
 #include "tests/support/ScoreQuery.h"
 #include "tests/support/TempFolder.h"
@@ -240,6 +241,52 @@ TEST_F(ResultsCommandTest, SummaryKnowsTheAnswersNobodyTickedFromTheTest) {
         << run.out;
 }
 
+// An encoded test's answers open for its password alone: without it the summary has its
+// marks and no question, and an export keeps the cell as protected as the file had it.
+TEST_F(ResultsCommandTest, AProtectedTestsAnswersOpenWithItsPassword) {
+    ResultEvent event;
+    event.id = NewEventId();
+    event.kind = ResultEvent::Kind::Finished;
+    event.testTitle = "Дроби & доли";
+    event.testFile = m_folder.File("encoded.q");
+    event.points = event.maxPoints = 2;
+    event.testEncoded = true;
+    event.sealedQuestions = SealedQuestions::Encode("1: 1/1 [1]; 2: 1/1 [1]", "secret");
+    const std::string results =
+        m_folder.Write("log.csv", ResultsFile::HeaderRow() + ResultsFile::Row(event));
+    const struct {
+        std::vector<std::string> options;
+        std::string input;
+        bool opened;
+    } cases[] = {
+        {{}, "", false},
+        {{"--password-stdin"}, "wrong\n", false},
+        {{"--password-stdin"}, "secret\n", true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> summary = {"results", "summary"};
+        summary.insert(summary.end(), c.options.begin(), c.options.end());
+        summary.push_back(results);
+        const ToolRun run = RunTool(summary, c.input);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("прошли: 1"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("вопрос 1: задан 1") != std::string::npos, c.opened)
+            << c.input << run.out;
+
+        std::vector<std::string> exported = {"results", "export", "--csv",
+                                             m_folder.File("out.csv")};
+        exported.insert(exported.end(), c.options.begin(), c.options.end());
+        exported.push_back(results);
+        ASSERT_EQ(RunTool(exported, c.input).status, 0);
+        const std::string csv = ReadBytes(m_folder.File("out.csv"));
+        EXPECT_NE(csv.find(event.sealedQuestions), std::string::npos);
+        EXPECT_EQ(csv.find("[1]"), std::string::npos);
+    }
+    // Asked for and not given: nothing is read as though it had been.
+    const ToolRun none = RunTool({"results", "summary", "--password-stdin", results}, "");
+    EXPECT_NE(none.status, 0);
+}
+
 // The recorded answers scored again against the corrected test: the old and the new
 // points and marks side by side, the results file left as it was.
 TEST_F(ResultsCommandTest, RegradeShowsOldAndNewSideBySide) {
@@ -376,6 +423,52 @@ TEST_F(ResultsCommandTest, RegradeWithWriteRecordsNewResultsAndKeepsTheOld) {
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_NE(again.out.find("записано новых результатов: 0"), std::string::npos) << again.out;
     EXPECT_EQ(ReadBytes(results), after);
+}
+
+// An encoded test's recorded answers open with the password the regrade asks for, and the
+// new result's answers are written as protected as the old; a result whose answers that
+// password does not open is named and left alone, never scored as though nothing was
+// answered.
+TEST_F(ResultsCommandTest, RegradeOfAnEncodedTestKeepsItsAnswersProtected) {
+    std::string corrected = kTest;
+    corrected.replace(corrected.find("score=\"0\">4"), 11, "score=\"1\">4");
+    const std::string plain = m_folder.Write("corrected.q", Utf8ToCp1251(corrected));
+    const std::string encoded = m_folder.File("encoded.q");
+    ASSERT_EQ(RunTool({"encrypt", "--password-stdin", plain, encoded}, "секрет\n").status, 0);
+    std::string rows = ResultsFile::HeaderRow();
+    for (const char* password : {"секрет", "другой"}) {
+        ResultEvent event;
+        event.id = NewEventId();
+        event.kind = ResultEvent::Kind::Finished;
+        event.testFile = encoded;
+        event.name = password;
+        event.points = 1;
+        event.maxPoints = 2;
+        event.mark = "плохо";
+        event.testEncoded = true;
+        event.sealedQuestions =
+            SealedQuestions::Encode("1: 1/1 [1]; 2: 0/1 [2]", Utf8ToCp1251(password));
+        rows += ResultsFile::Row(event);
+    }
+    const std::string results = m_folder.Write("log.csv", rows);
+    const ToolRun run = RunTool(
+        {"results", "regrade", "--write", "--password-stdin", encoded, results}, "секрет\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("секрет: было 1/2 «плохо», стало 2/2 «хорошо»"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find("другой: ответы результата не открываются"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("записано новых результатов: 1"), std::string::npos) << run.out;
+    const std::string after = ReadBytes(results);
+    ASSERT_TRUE(after.starts_with(rows));
+    EXPECT_EQ(after.find("[2]"), std::string::npos);
+    std::vector<ResultEvent> events = Read(results);
+    ASSERT_EQ(events.size(), 3u);
+    ResultEvent& regraded = events[2];
+    EXPECT_TRUE(regraded.testEncoded);
+    EXPECT_TRUE(regraded.questions.empty());
+    ASSERT_TRUE(SealedQuestions(Utf8ToCp1251("секрет")).Open(regraded));
+    EXPECT_EQ(ResultsFile::QuestionsCell(regraded.questions), "1: 1/1 [1]; 2: 1/1 [2]");
 }
 
 // An encoded test's scores are its answer key: the regrade asks for its password.
