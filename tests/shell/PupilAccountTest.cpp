@@ -1,7 +1,8 @@
 // The real program as a pupil on an account of its own, on a desktop with a window manager
-// (a private Xvfb and openbox), driven by the keyboard as the pupil would: with the
-// teachers' group set in the settings, the results window is refused. The account is made
-// up for the test, so the test runs only as root. Set ARDO_SCREENSHOTS to a folder to keep
+// (a private Xvfb and openbox), driven by the keyboard and the mouse as the pupil would:
+// with the teachers' group set in the settings, the results window is refused; without it,
+// an encoded test's result shows its details only after the test's password. The accounts
+// are made up for the test, so the test runs only as root. Set ARDO_SCREENSHOTS to a folder to keep
 // a picture of each step.
 
 #include <QDir>
@@ -15,6 +16,14 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "documents/TestSource.h"
+#include "results/EventStamp.h"
+#include "results/ResultsFile.h"
+#include "results/SealedQuestions.h"
 
 #include "tests/support/TempFolder.h"
 #include "tests/support/qt/DesktopSession.h"
@@ -42,11 +51,18 @@ class PupilAccountTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
+    void cleanup();
     void theResultsWindowIsRefusedToAPupil();
+    void anEncodedTestsDetailsAskItsPassword();
 
 private:
-    QString WaitForWindow(const QString& title, const QStringList& known = {}) const;
+    // Starts the program as a new made-up account with these computer's settings, and
+    // waits for its start dialog.
+    void StartAsPupil(const std::string& settings);
+    // Opens Сервис → Результаты… by its keys; the window that comes, or empty.
+    QString OpenResults();
+    QString WaitForWindow(const QString& title, const QStringList& known = {},
+                          int timeout = kStartTimeout) const;
     void Key(const QString& window, const QStringList& keys) const;
     void Screenshot(const QString& name) const;
 
@@ -58,17 +74,30 @@ private:
 void PupilAccountTest::initTestCase() {
     if (::geteuid() != 0) QSKIP("only root can act as a pupil's account made up for the test");
     if (!g_desktop) QSKIP("no desktop for this test");
-    const uid_t pupil = UnusedId(62000);
-    const gid_t group = static_cast<gid_t>(UnusedId(pupil + 1));
     ::chmod(m_folder.Path().c_str(), 0755);
-    const QString home = QString::fromStdString(m_folder.File("home"));
+}
+
+void PupilAccountTest::cleanup() {
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished();
+    }
+}
+
+void PupilAccountTest::StartAsPupil(const std::string& settings) {
+    static uid_t next = 62000;
+    const uid_t pupil = UnusedId(next);
+    const gid_t group = static_cast<gid_t>(UnusedId(pupil + 1));
+    next = group + 1;
+    const std::string name = "pupil" + std::to_string(pupil);
+    const QString home = QString::fromStdString(m_folder.File(name));
     QVERIFY(QDir().mkpath(home + "/.config/ardo"));
     QVERIFY(QDir().mkpath(home + "/runtime"));
-    // The computer's settings name the teachers, the group root, which the pupil's account
-    // is not in; the pupil's own file would unset it, and is not heeded there.
-    const std::string computer = m_folder.Write("ardo.conf", "[teachers]\ngroup = root\n");
+    // The computer's settings, which the pupil cannot change; the pupil's own file would
+    // unset the teachers' group, and is not heeded there.
+    const std::string computer = m_folder.Write(name + ".conf", settings);
     ::chmod(computer.c_str(), 0644);
-    m_folder.Write("home/.config/ardo/ardo.conf", "[teachers]\ngroup =\n");
+    m_folder.Write(name + "/.config/ardo/ardo.conf", "[teachers]\ngroup =\n");
     for (const QString& path : {home, home + "/.config", home + "/.config/ardo",
                                 home + "/.config/ardo/ardo.conf", home + "/runtime"}) {
         QVERIFY(::chown(QFile::encodeName(path).constData(), pupil, group) == 0);
@@ -81,7 +110,7 @@ void PupilAccountTest::initTestCase() {
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + "/.config");
     environment.insert(QStringLiteral("XDG_STATE_HOME"), home + "/.local/state");
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + "/runtime");
-    environment.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("pupil-account-test"));
+    environment.insert(QStringLiteral("XDG_SESSION_ID"), QString::fromStdString(name));
     m_program.setProcessEnvironment(environment);
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_program.setStandardOutputFile(QProcess::nullDevice());
@@ -92,17 +121,24 @@ void PupilAccountTest::initTestCase() {
     QVERIFY(m_program.waitForStarted());
     m_startDialog = WaitForWindow(QStringLiteral("Тарволин v2.60"));
     QVERIFY2(!m_startDialog.isEmpty(), "the start dialog never showed");
-    Screenshot(QStringLiteral("pupil-start.png"));
 }
 
-void PupilAccountTest::cleanupTestCase() {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished();
+QString PupilAccountTest::OpenResults() {
+    const QStringList before = g_desktop->WindowsOf(m_program.processId());
+    // On a busy machine the menu may not take the first keys: they are pressed again until
+    // a window comes.
+    QString window;
+    for (int attempt = 0; attempt < 5 && window.isEmpty(); ++attempt) {
+        Key(m_startDialog, {QStringLiteral("alt+Cyrillic_es")});
+        RunEventsFor(1000);
+        Key(m_startDialog, {QStringLiteral("Cyrillic_ie")});
+        window = WaitForWindow(QString(), before, 10000);
     }
+    return window;
 }
 
-QString PupilAccountTest::WaitForWindow(const QString& title, const QStringList& known) const {
+QString PupilAccountTest::WaitForWindow(const QString& title, const QStringList& known,
+                                        int timeout) const {
     QString found;
     WaitUntil(
         [&] {
@@ -115,7 +151,7 @@ QString PupilAccountTest::WaitForWindow(const QString& title, const QStringList&
             }
             return false;
         },
-        kStartTimeout);
+        timeout);
     return found;
 }
 
@@ -133,25 +169,11 @@ void PupilAccountTest::Screenshot(const QString& name) const {
     QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name)));
 }
 
-// Сервис → Результаты… by its keys: a message says why, and no results window opens.
+// With the computer's settings naming the teachers' group: Сервис → Результаты… shows why
+// it is refused, and no results window opens.
 void PupilAccountTest::theResultsWindowIsRefusedToAPupil() {
-    const QStringList before = g_desktop->WindowsOf(m_program.processId());
-    // On a busy machine the menu may not take the first keys: they are pressed again until
-    // a window comes.
-    QString message;
-    for (int attempt = 0; attempt < 5 && message.isEmpty(); ++attempt) {
-        Key(m_startDialog, {QStringLiteral("alt+Cyrillic_es")});
-        RunEventsFor(1000);
-        Key(m_startDialog, {QStringLiteral("Cyrillic_ie")});
-        WaitUntil(
-            [&] {
-                for (const QString& window : g_desktop->WindowsOf(m_program.processId())) {
-                    if (!before.contains(window)) message = window;
-                }
-                return !message.isEmpty();
-            },
-            10000);
-    }
+    StartAsPupil("[teachers]\ngroup = root\n");  // the made-up account is not in it
+    const QString message = OpenResults();
     QVERIFY2(!message.isEmpty(), "no message came");
     Screenshot(QStringLiteral("pupil-results-refused.png"));
     QVERIFY(g_desktop->TitleOf(message) != QStringLiteral("Результаты"));
@@ -161,6 +183,64 @@ void PupilAccountTest::theResultsWindowIsRefusedToAPupil() {
                   kStartTimeout));
     for (const QString& window : g_desktop->WindowsOf(m_program.processId())) {
         QVERIFY(g_desktop->TitleOf(window) != QStringLiteral("Результаты"));
+    }
+}
+
+// Without the group, the results window opens; a double click on an encoded test's result
+// asks for its password, and without it no details are shown.
+void PupilAccountTest::anEncodedTestsDetailsAskItsPassword() {
+    const std::string folder = m_folder.File("class");
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), 0755);
+    TestSource encoded;
+    encoded.LoadMarkup(
+        "<html><head><title>Secret</title></head><body><log file=\"log.htm\">"
+        "<division inquire=\"1\"><question>2+2?<answer score=\"1\">4"
+        "<answer score=\"0\">5</division></body></html>");
+    {
+        std::ofstream out(folder + "/secret.q", std::ios::binary);
+        QCOMPARE(encoded.Save(out, true, "secret"), 0);
+    }
+    ResultEvent event;
+    event.id = NewEventId();
+    event.time = "2026-12-24T10:00:00+03:00";
+    event.kind = ResultEvent::Kind::Finished;
+    event.testTitle = "Secret";
+    event.testFile = folder + "/secret.q";
+    event.name = "Anna";
+    event.points = event.maxPoints = 1;
+    event.percent = 100;
+    event.testEncoded = true;
+    event.sealedQuestions = SealedQuestions::Encode("1: 1/1 [1]", "secret");
+    m_folder.Write("class/log.csv", ResultsFile::FileHead() + ResultsFile::Row(event));
+    for (const char* file : {"/secret.q", "/log.csv"}) ::chmod((folder + file).c_str(), 0644);
+
+    StartAsPupil("[tests]\nfolder = " + folder + "\n");
+    const QString results = OpenResults();
+    QVERIFY2(!results.isEmpty(), "the results window never came");
+    QCOMPARE(g_desktop->TitleOf(results), QStringLiteral("Результаты"));
+    RunEventsFor(2000);  // its first read
+    const QStringList before = g_desktop->WindowsOf(m_program.processId());
+    QString password;
+    for (int attempt = 0; attempt < 5 && password.isEmpty(); ++attempt) {
+        g_desktop->Run(QStringLiteral("xdotool"),
+                       {QStringLiteral("windowactivate"), QStringLiteral("--sync"), results});
+        g_desktop->Run(QStringLiteral("xdotool"),
+                       {QStringLiteral("mousemove"), QStringLiteral("--window"), results,
+                        QStringLiteral("140"), QStringLiteral("116"), QStringLiteral("click"),
+                        QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+        password = WaitForWindow(QString(), before, 10000);
+    }
+    Screenshot(QStringLiteral("pupil-details-password.png"));
+    QVERIFY2(!password.isEmpty(), "no dialog came");
+    QCOMPARE(g_desktop->TitleOf(password), QStringLiteral("Введите пароль"));
+    Key(password, {QStringLiteral("Escape")});
+    QVERIFY(
+        WaitUntil([&] { return !g_desktop->WindowsOf(m_program.processId()).contains(password); },
+                  kStartTimeout));
+    RunEventsFor(1000);
+    for (const QString& window : g_desktop->WindowsOf(m_program.processId())) {
+        QVERIFY(!g_desktop->TitleOf(window).startsWith(QStringLiteral("Результат: ")));
     }
 }
 
