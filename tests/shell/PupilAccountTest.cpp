@@ -1,9 +1,10 @@
 // The real program as a pupil on an account of its own, on a desktop with a window manager
 // (a private Xvfb and openbox), driven by the keyboard and the mouse as the pupil would:
-// with the teachers' group set in the settings, the results window is refused; without it,
-// an encoded test's result shows its details only after the test's password. The accounts
-// are made up for the test, so the test runs only as root. Set ARDO_SCREENSHOTS to a folder to keep
-// a picture of each step.
+// the test window's Save refuses the journal and leaves it as it was; with the teachers'
+// group set in the computer's settings, the results window is refused; without it, an
+// encoded test's result shows its details only after the test's password. The accounts are
+// made up for the test, so the test runs only as root. Set ARDO_SCREENSHOTS to a folder to
+// keep a picture of each step.
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include "results/SealedQuestions.h"
 
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/qt/DesktopSession.h"
 #include "tests/support/qt/ShellTest.h"
 #include "tests/support/qt/Wait.h"
@@ -54,6 +56,7 @@ private slots:
     void cleanup();
     void theResultsWindowIsRefusedToAPupil();
     void anEncodedTestsDetailsAskItsPassword();
+    void theTestWindowsSaveRefusesTheJournal();
 
 private:
     // Starts the program as a new made-up account with these computer's settings, and
@@ -242,6 +245,68 @@ void PupilAccountTest::anEncodedTestsDetailsAskItsPassword() {
     for (const QString& window : g_desktop->WindowsOf(m_program.processId())) {
         QVERIFY(!g_desktop->TitleOf(window).startsWith(QStringLiteral("Результат: ")));
     }
+}
+
+// The test window's Save, given the journal of the running test as the pupil would type
+// it: refused with a message, and the journal keeps every byte.
+void PupilAccountTest::theTestWindowsSaveRefusesTheJournal() {
+    const std::string folder = m_folder.File("shared");
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), 01777);  // a class folder every account writes
+    m_folder.Write("shared/algebra.q",
+                   "<html><head><TITLE>Algebra</TITLE></head><body><LOG file=\"log.htm\">"
+                   "<DIVISION inquire=\"1\"><QUESTION>2+2?<ANSWER score=\"1\">4"
+                   "<ANSWER score=\"0\">5</DIVISION></body></html>");
+    const std::string journal = m_folder.Write("shared/log.htm", "<html><body><hr></body></html>");
+    for (const char* file : {"/algebra.q", "/log.htm"}) ::chmod((folder + file).c_str(), 0644);
+    StartAsPupil("[tests]\nfolder = " + folder + "\nown = no\n");
+
+    // The name, typed into the name box, starts the first test, Algebra.
+    const QString geometry = g_desktop->Run(QStringLiteral("xdotool"),
+                                            {QStringLiteral("getwindowgeometry"), m_startDialog});
+    const int height = geometry.mid(geometry.lastIndexOf(u'x') + 1).toInt();
+    const QStringList before = g_desktop->WindowsOf(m_program.processId());
+    g_desktop->Run(QStringLiteral("xdotool"),
+                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_startDialog});
+    g_desktop->Run(QStringLiteral("xdotool"),
+                   {QStringLiteral("mousemove"), QStringLiteral("--window"), m_startDialog,
+                    QStringLiteral("238"), QString::number(height - 219 + 159),
+                    QStringLiteral("click"), QStringLiteral("1")});
+    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("Ivanov")});
+    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    const QString testWindow = WaitForWindow(QString(), before);
+    QVERIFY2(!testWindow.isEmpty(), "the test window never came");
+    RunEventsFor(3000);  // the page loads
+    Screenshot(QStringLiteral("pupil-test-window.png"));
+
+    const QStringList withTest = g_desktop->WindowsOf(m_program.processId());
+    QString saveDialog;
+    for (int attempt = 0; attempt < 5 && saveDialog.isEmpty(); ++attempt) {
+        g_desktop->Run(QStringLiteral("xdotool"),
+                       {QStringLiteral("windowactivate"), QStringLiteral("--sync"), testWindow});
+        g_desktop->Run(QStringLiteral("xdotool"),
+                       {QStringLiteral("mousemove"), QStringLiteral("--window"), testWindow,
+                        QStringLiteral("38"), QStringLiteral("13"), QStringLiteral("click"),
+                        QStringLiteral("1")});
+        saveDialog = WaitForWindow(QString(), withTest, 10000);
+    }
+    QVERIFY2(!saveDialog.isEmpty(), "no save dialog came");
+    Screenshot(QStringLiteral("pupil-save-dialog.png"));
+    const QStringList withSave = g_desktop->WindowsOf(m_program.processId());
+    g_desktop->Run(QStringLiteral("xdotool"),
+                   {QStringLiteral("type"), QString::fromStdString(journal)});
+    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    // The file dialog asks whether to replace the file there: the pupil says yes.
+    const QString replace = WaitForWindow(QString(), withSave, 20000);
+    QVERIFY2(!replace.isEmpty(), "the file dialog did not ask");
+    g_desktop->Run(QStringLiteral("xdotool"),
+                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), replace});
+    g_desktop->Run(QStringLiteral("xdotool"),
+                   {QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("space")});
+    const QString message = WaitForWindow(QString(), withSave + QStringList{replace}, 20000);
+    Screenshot(QStringLiteral("pupil-save-refused.png"));
+    QVERIFY2(!message.isEmpty(), "no message came");
+    QCOMPARE(testing::ReadBytes(journal), std::string("<html><body><hr></body></html>"));
 }
 
 // The desktop comes up before the application, which then shows on it, so that the test
