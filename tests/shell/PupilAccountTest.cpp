@@ -1,6 +1,7 @@
 // The real program as a pupil on an account of its own, on a desktop with a window manager
 // (a private Xvfb and openbox), driven by the keyboard and the mouse as the pupil would:
-// the test window's Save refuses the journal and leaves it as it was; with the teachers'
+// the test window's Save refuses the journal and leaves it as it was, and in an exam the
+// test window has neither Save nor Print; with the teachers'
 // group set in the computer's settings, the results window is refused; without it, an
 // encoded test's result shows its details only after the test's password. The accounts are
 // made up for the test, so the test runs only as root. Set ARDO_SCREENSHOTS to a folder to
@@ -57,11 +58,14 @@ private slots:
     void theResultsWindowIsRefusedToAPupil();
     void anEncodedTestsDetailsAskItsPassword();
     void theTestWindowsSaveRefusesTheJournal();
+    void anExamsTestWindowHasNoSaveNorPrint();
 
 private:
     // Starts the program as a new made-up account with these computer's settings, and
     // waits for its start dialog.
-    void StartAsPupil(const std::string& settings);
+    void StartAsPupil(const std::string& settings, const QStringList& arguments = {});
+    // Types a name into the start dialog and starts the selected test; its window.
+    QString StartTheTest(bool centred = false);
     // Opens Сервис → Результаты… by its keys; the window that comes, or empty.
     QString OpenResults();
     QString WaitForWindow(const QString& title, const QStringList& known = {},
@@ -87,7 +91,7 @@ void PupilAccountTest::cleanup() {
     }
 }
 
-void PupilAccountTest::StartAsPupil(const std::string& settings) {
+void PupilAccountTest::StartAsPupil(const std::string& settings, const QStringList& arguments) {
     static uid_t next = 62000;
     const uid_t pupil = UnusedId(next);
     const gid_t group = static_cast<gid_t>(UnusedId(pupil + 1));
@@ -117,10 +121,11 @@ void PupilAccountTest::StartAsPupil(const std::string& settings) {
     m_program.setProcessEnvironment(environment);
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_program.setStandardOutputFile(QProcess::nullDevice());
-    m_program.start(
-        QStringLiteral("setpriv"),
-        {QStringLiteral("--reuid=%1").arg(pupil), QStringLiteral("--regid=%1").arg(group),
-         QStringLiteral("--clear-groups"), QStringLiteral(ARDO_APP_DIR "/ardo")});
+    m_program.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=%1").arg(pupil),
+                                                           QStringLiteral("--regid=%1").arg(group),
+                                                           QStringLiteral("--clear-groups"),
+                                                           QStringLiteral(ARDO_APP_DIR "/ardo")} +
+                                                   arguments);
     QVERIFY(m_program.waitForStarted());
     m_startDialog = WaitForWindow(QStringLiteral("Тарволин v2.60"));
     QVERIFY2(!m_startDialog.isEmpty(), "the start dialog never showed");
@@ -138,6 +143,31 @@ QString PupilAccountTest::OpenResults() {
         window = WaitForWindow(QString(), before, 10000);
     }
     return window;
+}
+
+QString PupilAccountTest::StartTheTest(bool centred) {
+    // The dialog's controls are 480 by 219 pixels below its menu bar, the name box 159
+    // pixels down and 238 across: at the window's top left, or in an exam in the middle of
+    // the whole screen it is given.
+    const QString geometry = g_desktop->Run(QStringLiteral("xdotool"),
+                                            {QStringLiteral("getwindowgeometry"), m_startDialog});
+    const QString size = geometry.mid(geometry.lastIndexOf(u' ') + 1);
+    const int width = size.section(u'x', 0, 0).toInt();
+    const int height = size.section(u'x', 1, 1).toInt();
+    constexpr int kMenuBar = 18;
+    const int x = centred ? width / 2 - 240 + 238 : 238;
+    const int y = centred ? kMenuBar + (height - kMenuBar - 219) / 2 + 159 : height - 219 + 159;
+    const QStringList before = g_desktop->WindowsOf(m_program.processId());
+    g_desktop->Run(QStringLiteral("xdotool"),
+                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_startDialog});
+    g_desktop->Run(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--window"), m_startDialog, QString::number(x),
+         QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("Ivanov")});
+    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    // The test window bears the program's title; a message would bear another.
+    return WaitForWindow(QStringLiteral("Тарволин v2.60"), before);
 }
 
 QString PupilAccountTest::WaitForWindow(const QString& title, const QStringList& known,
@@ -261,20 +291,7 @@ void PupilAccountTest::theTestWindowsSaveRefusesTheJournal() {
     for (const char* file : {"/algebra.q", "/log.htm"}) ::chmod((folder + file).c_str(), 0644);
     StartAsPupil("[tests]\nfolder = " + folder + "\nown = no\n");
 
-    // The name, typed into the name box, starts the first test, Algebra.
-    const QString geometry = g_desktop->Run(QStringLiteral("xdotool"),
-                                            {QStringLiteral("getwindowgeometry"), m_startDialog});
-    const int height = geometry.mid(geometry.lastIndexOf(u'x') + 1).toInt();
-    const QStringList before = g_desktop->WindowsOf(m_program.processId());
-    g_desktop->Run(QStringLiteral("xdotool"),
-                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_startDialog});
-    g_desktop->Run(QStringLiteral("xdotool"),
-                   {QStringLiteral("mousemove"), QStringLiteral("--window"), m_startDialog,
-                    QStringLiteral("238"), QString::number(height - 219 + 159),
-                    QStringLiteral("click"), QStringLiteral("1")});
-    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("Ivanov")});
-    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-    const QString testWindow = WaitForWindow(QString(), before);
+    const QString testWindow = StartTheTest();
     QVERIFY2(!testWindow.isEmpty(), "the test window never came");
     RunEventsFor(3000);  // the page loads
     Screenshot(QStringLiteral("pupil-test-window.png"));
@@ -307,6 +324,35 @@ void PupilAccountTest::theTestWindowsSaveRefusesTheJournal() {
     Screenshot(QStringLiteral("pupil-save-refused.png"));
     QVERIFY2(!message.isEmpty(), "no message came");
     QCOMPARE(testing::ReadBytes(journal), std::string("<html><body><hr></body></html>"));
+}
+
+// In exam mode the test window has no Save and no Print: neither their buttons' place nor
+// their keys bring up a dialog.
+void PupilAccountTest::anExamsTestWindowHasNoSaveNorPrint() {
+    const std::string folder = m_folder.File("exam");
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), 01777);
+    m_folder.Write("exam/algebra.q",
+                   "<html><head><TITLE>Algebra</TITLE></head><body>"
+                   "<DIVISION inquire=\"1\"><QUESTION>2+2?<ANSWER score=\"1\">4"
+                   "<ANSWER score=\"0\">5</DIVISION></body></html>");
+    ::chmod((folder + "/algebra.q").c_str(), 0644);
+    StartAsPupil("[tests]\nfolder = " + folder + "\nown = no\n", {QStringLiteral("--exam")});
+    const QString testWindow = StartTheTest(true);
+    QVERIFY2(!testWindow.isEmpty(), "the test window never came");
+    RunEventsFor(3000);  // the page loads
+    const QStringList withTest = g_desktop->WindowsOf(m_program.processId());
+    g_desktop->Run(QStringLiteral("xdotool"),
+                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), testWindow});
+    for (const QString& x : {QStringLiteral("13"), QStringLiteral("38")}) {
+        g_desktop->Run(QStringLiteral("xdotool"),
+                       {QStringLiteral("mousemove"), QStringLiteral("--window"), testWindow, x,
+                        QStringLiteral("13"), QStringLiteral("click"), QStringLiteral("1")});
+    }
+    g_desktop->Run(QStringLiteral("xdotool"),
+                   {QStringLiteral("key"), QStringLiteral("ctrl+s"), QStringLiteral("ctrl+p")});
+    QVERIFY(WaitForWindow(QString(), withTest, 5000).isEmpty());
+    Screenshot(QStringLiteral("pupil-exam-test-window.png"));
 }
 
 // The desktop comes up before the application, which then shows on it, so that the test
