@@ -94,7 +94,8 @@ QString AnalysisText::Shortened(const QString& text, int length) {
     return text.left(cut).trimmed() + QStringLiteral("…");
 }
 
-QStringList AnalysisText::Remarks(const QuestionAnalysis& question) {
+QStringList AnalysisText::Remarks(const QuestionAnalysis& question,
+                                  const std::vector<std::string>& answerTexts) {
     QStringList remarks;
     if (!question.enoughToFlag()) return remarks;
     if (question.nobodyRight()) remarks << QStringLiteral("никто не ответил верно");
@@ -104,15 +105,17 @@ QStringList AnalysisText::Remarks(const QuestionAnalysis& question) {
     }
     for (const AnswerShare& answer : question.answers) {
         if (answer.nobodyTicked()) {
-            remarks << QStringLiteral("ответ %1 никто не выбрал").arg(answer.answer);
+            remarks << QStringLiteral("ответ %1 никто не выбрал")
+                           .arg(NamedAnswer(answer.answer, answerTexts, kShortAnswer));
         }
     }
     return remarks;
 }
 
-QString AnalysisText::RemarkText(const QuestionAnalysis& question) {
+QString AnalysisText::RemarkText(const QuestionAnalysis& question,
+                                 const std::vector<std::string>& answerTexts) {
     if (!question.enoughToFlag()) return QStringLiteral("мало результатов");
-    return Remarks(question).join(QStringLiteral("; "));
+    return Remarks(question, answerTexts).join(QStringLiteral("; "));
 }
 
 }  // namespace ardo

@@ -35,10 +35,13 @@ public:
     // A text cut at a word to about the length, with "…" where it was cut.
     static QString Shortened(const QString& text, int length);
     // The remarks of a question, empty when nothing stands out or when too few results
-    // were asked it for anything to stand out.
-    static QStringList Remarks(const QuestionAnalysis& question);
+    // were asked it for anything to stand out; an answer named with its text, shortened,
+    // where the answers' texts are given.
+    static QStringList Remarks(const QuestionAnalysis& question,
+                               const std::vector<std::string>& answerTexts = {});
     // The remarks joined, or "мало результатов" when there are too few to make any.
-    static QString RemarkText(const QuestionAnalysis& question);
+    static QString RemarkText(const QuestionAnalysis& question,
+                              const std::vector<std::string>& answerTexts = {});
 };
 
 }  // namespace ardo

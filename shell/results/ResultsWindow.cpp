@@ -486,7 +486,7 @@ void ResultsWindow::UpdateAnalysis(const std::vector<TestAnalysis>& tests) {
             item->setText(7, AnalysisText::Discrimination(question.discrimination));
             item->setText(8, AnalysisText::AnswerShares(question, answers));
             item->setToolTip(8, AnalysisText::AnswerSharesInFull(question, answers));
-            item->setText(9, AnalysisText::RemarkText(question));
+            item->setText(9, AnalysisText::RemarkText(question, answers));
             if (!remarks.isEmpty()) {
                 item->setText(0, QStringLiteral("⚠ ") + item->text(0));
                 for (int column = 0; column < m_analysis->columnCount(); ++column) {

@@ -466,10 +466,11 @@ void ResultsWindowTest::marksWhatStandsOutInTheItemAnalysis() {
     QCOMPARE(test->child(0)->text(0), QStringLiteral("⚠ 1. Сколько будет ½ + ¼?"));
     QCOMPARE(test->child(0)->text(2), QStringLiteral("60,0 %"));
     QCOMPARE(test->child(0)->text(3), QStringLiteral("60,0"));  // the facility index
-    QCOMPARE(test->child(0)->text(9), QStringLiteral("ответ 3 никто не выбрал"));
+    // A remark names the answer by its text as well.
+    QCOMPARE(test->child(0)->text(9), QStringLiteral("ответ 3 «2/6» никто не выбрал"));
     QCOMPARE(test->child(0)->toolTip(0), QStringLiteral("Сколько будет ½ + ¼?"));
     QCOMPARE(test->child(1)->text(9),
-             QStringLiteral("все ответили верно; ответ 2 никто не выбрал"));
+             QStringLiteral("все ответили верно; ответ 2 «1/3» никто не выбрал"));
     // Everybody right: no spread, so no correlation either.
     QCOMPARE(test->child(1)->text(4), QStringLiteral("0,0"));
     QCOMPARE(test->child(1)->text(5), QStringLiteral("—"));
