@@ -343,9 +343,8 @@ int QuestionForm::ColumnOf(Column column) const {
 
 void QuestionForm::ShowAnswers(const OutlineQuestion& question, const std::string& utf8Text) {
     const QSignalBlocker blocker(m_answers);
-    // A new kind may show other columns: the old cells go, so no value lands in a column
-    // that now means something else.
-    if (question.kind != m_shownKind || m_columns.empty()) m_answers->setRowCount(0);
+    // Every cell of every column is written below, so a column that now means something
+    // else (a tolerance become a pair) shows its new value.
     SetUpColumns(question.kind);
     m_shownAnswers.clear();
     m_answers->setRowCount(static_cast<int>(question.answers.size()));

@@ -324,6 +324,7 @@ void EditorOutlinePaneTest::testFormEdits() {
     QTest::mouseClick(points, Qt::LeftButton);
     QVERIFY(editing.Text().find("<mark score=\"3\">5</mark>") != std::string::npos);
     QVERIFY(points->isChecked());
+    SaveScreenshot(editing.pane, QStringLiteral("editor-test-form.png"));
     // The questions are as they were (the count-down went in after the body's tag).
     QVERIFY(editing.Text().find(kTest.substr(kTest.find("<division"))) != std::string::npos);
 }
@@ -358,6 +359,7 @@ void EditorOutlinePaneTest::divisionFormEdits() {
     QCOMPARE(ReadOutline(editing.Text()).divisions[1].inquire, 1);
     QCOMPARE(editing.Model()->data(editing.Model()->IndexOf(OutlinePlace::Division(0))).toString(),
              QStringLiteral("Раздел 1: задаётся 0 из 2, пропускается"));
+    SaveScreenshot(editing.pane, QStringLiteral("editor-division-form.png"));
 }
 
 void EditorOutlinePaneTest::reorderByKeyboard() {
