@@ -1,6 +1,7 @@
 // The real program as a pupil on an account of its own, on a desktop with a window manager
 // (a private Xvfb and openbox), driven by the keyboard and the mouse as the pupil would:
-// the test window's Save refuses the journal and leaves it as it was, and in an exam the
+// the test window's Save refuses the journal, the results file and the test and leaves them as
+// they were, and in an exam the
 // test window has neither Save nor Print; with the teachers'
 // group set in the computer's settings, the results window is refused; without it, an
 // encoded test's result shows its details only after the test's password. The accounts are
@@ -57,7 +58,8 @@ private slots:
     void cleanup();
     void theResultsWindowIsRefusedToAPupil();
     void anEncodedTestsDetailsAskItsPassword();
-    void theTestWindowsSaveRefusesTheJournal();
+    void theTestWindowsSaveRefusesTheClassRecords_data();
+    void theTestWindowsSaveRefusesTheClassRecords();
     void anExamsTestWindowHasNoSaveNorPrint();
 
 private:
@@ -277,9 +279,18 @@ void PupilAccountTest::anEncodedTestsDetailsAskItsPassword() {
     }
 }
 
-// The test window's Save, given the journal of the running test as the pupil would type
-// it: refused with a message, and the journal keeps every byte.
-void PupilAccountTest::theTestWindowsSaveRefusesTheJournal() {
+// The test window's Save, given the journal of the running test, its results file or the
+// test itself as the pupil would type it: refused with a message, and the file keeps
+// every byte.
+void PupilAccountTest::theTestWindowsSaveRefusesTheClassRecords_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("the journal") << QStringLiteral("log.htm");
+    QTest::newRow("the results file") << QStringLiteral("log.csv");
+    QTest::newRow("the test") << QStringLiteral("algebra.q");
+}
+
+void PupilAccountTest::theTestWindowsSaveRefusesTheClassRecords() {
+    QFETCH(QString, target);
     const std::string folder = m_folder.File("shared");
     std::filesystem::create_directories(folder);
     ::chmod(folder.c_str(), 01777);  // a class folder every account writes
@@ -287,14 +298,26 @@ void PupilAccountTest::theTestWindowsSaveRefusesTheJournal() {
                    "<html><head><TITLE>Algebra</TITLE></head><body><LOG file=\"log.htm\">"
                    "<DIVISION inquire=\"1\"><QUESTION>2+2?<ANSWER score=\"1\">4"
                    "<ANSWER score=\"0\">5</DIVISION></body></html>");
-    const std::string journal = m_folder.Write("shared/log.htm", "<html><body><hr></body></html>");
-    for (const char* file : {"/algebra.q", "/log.htm"}) ::chmod((folder + file).c_str(), 0644);
+    m_folder.Write("shared/log.htm", "<html><body><hr></body></html>");
+    m_folder.Write("shared/log.csv", "id;время\r\n");
+    // Writable by every account, so that only the program's refusal keeps them whole.
+    for (const char* file : {"/algebra.q", "/log.htm", "/log.csv"}) {
+        ::chmod((folder + file).c_str(), 0666);
+    }
+    const std::string refused = folder + "/" + target.toStdString();
     StartAsPupil("[tests]\nfolder = " + folder + "\nown = no\n");
 
     const QString testWindow = StartTheTest();
     QVERIFY2(!testWindow.isEmpty(), "the test window never came");
     RunEventsFor(3000);  // the page loads
     Screenshot(QStringLiteral("pupil-test-window.png"));
+    // The program's own record of the start goes to the results file first: what Save must
+    // leave alone is the file as it stands once that is in.
+    if (target.endsWith(QStringLiteral(".csv"))) {
+        QTRY_VERIFY_WITH_TIMEOUT(testing::ReadBytes(refused).find("начат") != std::string::npos,
+                                 20000);
+    }
+    const std::string before = testing::ReadBytes(refused);
 
     const QStringList withTest = g_desktop->WindowsOf(m_program.processId());
     QString saveDialog;
@@ -311,7 +334,7 @@ void PupilAccountTest::theTestWindowsSaveRefusesTheJournal() {
     Screenshot(QStringLiteral("pupil-save-dialog.png"));
     const QStringList withSave = g_desktop->WindowsOf(m_program.processId());
     g_desktop->Run(QStringLiteral("xdotool"),
-                   {QStringLiteral("type"), QString::fromStdString(journal)});
+                   {QStringLiteral("type"), QString::fromStdString(refused)});
     g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     // The file dialog asks whether to replace the file there: the pupil says yes.
     const QString replace = WaitForWindow(QString(), withSave, 20000);
@@ -321,9 +344,9 @@ void PupilAccountTest::theTestWindowsSaveRefusesTheJournal() {
     g_desktop->Run(QStringLiteral("xdotool"),
                    {QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("space")});
     const QString message = WaitForWindow(QString(), withSave + QStringList{replace}, 20000);
-    Screenshot(QStringLiteral("pupil-save-refused.png"));
+    Screenshot(QStringLiteral("pupil-save-refused-%1.png").arg(QString(target).replace('.', '-')));
     QVERIFY2(!message.isEmpty(), "no message came");
-    QCOMPARE(testing::ReadBytes(journal), std::string("<html><body><hr></body></html>"));
+    QCOMPARE(testing::ReadBytes(refused), before);
 }
 
 // In exam mode the test window has no Save and no Print: neither their buttons' place nor
