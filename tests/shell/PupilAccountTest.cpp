@@ -1,7 +1,7 @@
 // The real program as a pupil on an account of its own, on a desktop with a window manager
 // (a private Xvfb and openbox), driven by the keyboard and the mouse as the pupil would:
-// the test window's Save refuses the journal, the results file and the test and leaves them as
-// they were, and in an exam the
+// the test window's Save and Print refuse the journal, the results file and the test and leave
+// them as they were, and in an exam the
 // test window has neither Save nor Print; with the teachers'
 // group set in the computer's settings, the results window is refused; without it, an
 // encoded test's result shows its details only after the test's password. The accounts are
@@ -60,6 +60,8 @@ private slots:
     void anEncodedTestsDetailsAskItsPassword();
     void theTestWindowsSaveRefusesTheClassRecords_data();
     void theTestWindowsSaveRefusesTheClassRecords();
+    void theTestWindowsPrintRefusesTheClassRecords_data();
+    void theTestWindowsPrintRefusesTheClassRecords();
     void anExamsTestWindowHasNoSaveNorPrint();
 
 private:
@@ -349,6 +351,77 @@ void PupilAccountTest::theTestWindowsSaveRefusesTheClassRecords() {
     QCOMPARE(testing::ReadBytes(refused), before);
 }
 
+// Print to a file, given the same files as the pupil would type them into the print
+// dialog: refused with a message, each file kept byte for byte.
+void PupilAccountTest::theTestWindowsPrintRefusesTheClassRecords_data() {
+    theTestWindowsSaveRefusesTheClassRecords_data();
+}
+
+void PupilAccountTest::theTestWindowsPrintRefusesTheClassRecords() {
+    QFETCH(QString, target);
+    const std::string folder = m_folder.File("print");
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), 01777);
+    m_folder.Write("print/algebra.q",
+                   "<html><head><TITLE>Algebra</TITLE></head><body><LOG file=\"log.htm\">"
+                   "<DIVISION inquire=\"1\"><QUESTION>2+2?<ANSWER score=\"1\">4"
+                   "<ANSWER score=\"0\">5</DIVISION></body></html>");
+    m_folder.Write("print/log.htm", "<html><body><hr></body></html>");
+    m_folder.Write("print/log.csv", "id;время\r\n");
+    for (const char* file : {"/algebra.q", "/log.htm", "/log.csv"}) {
+        ::chmod((folder + file).c_str(), 0666);
+    }
+    const std::string refused = folder + "/" + target.toStdString();
+    StartAsPupil("[tests]\nfolder = " + folder + "\nown = no\n");
+    const QString testWindow = StartTheTest();
+    QVERIFY2(!testWindow.isEmpty(), "the test window never came");
+    RunEventsFor(3000);  // the page loads
+    if (target.endsWith(QStringLiteral(".csv"))) {
+        QTRY_VERIFY_WITH_TIMEOUT(testing::ReadBytes(refused).find("начат") != std::string::npos,
+                                 20000);
+    }
+    const std::string before = testing::ReadBytes(refused);
+    const QStringList withTest = g_desktop->WindowsOf(m_program.processId());
+    QString printDialog;
+    for (int attempt = 0; attempt < 5 && printDialog.isEmpty(); ++attempt) {
+        g_desktop->Run(QStringLiteral("xdotool"),
+                       {QStringLiteral("windowactivate"), QStringLiteral("--sync"), testWindow});
+        g_desktop->Run(QStringLiteral("xdotool"),
+                       {QStringLiteral("mousemove"), QStringLiteral("--window"), testWindow,
+                        QStringLiteral("13"), QStringLiteral("13"), QStringLiteral("click"),
+                        QStringLiteral("1")});
+        printDialog = WaitForWindow(QString(), withTest, 10000);
+    }
+    QVERIFY2(!printDialog.isEmpty(), "no print dialog came");
+    Screenshot(QStringLiteral("pupil-print-dialog.png"));
+    const QStringList withPrint = g_desktop->WindowsOf(m_program.processId());
+    // The output file's box, then the path typed over what it holds.
+    g_desktop->Run(QStringLiteral("xdotool"),
+                   {QStringLiteral("mousemove"), QStringLiteral("--window"), printDialog,
+                    QStringLiteral("229"), QStringLiteral("118"), QStringLiteral("click"),
+                    QStringLiteral("1")});
+    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    g_desktop->Run(QStringLiteral("xdotool"),
+                   {QStringLiteral("type"), QString::fromStdString(refused)});
+    RunEventsFor(500);
+    Screenshot(QStringLiteral("pupil-print-typed.png"));
+    // The first Return takes the box's completion, the second the dialog's Печать.
+    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    RunEventsFor(500);
+    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    // The print dialog asks whether to replace the file there: the pupil says yes.
+    const QString replace = WaitForWindow(QString(), withPrint, 20000);
+    QVERIFY2(!replace.isEmpty(), "the print dialog did not ask");
+    g_desktop->Run(QStringLiteral("xdotool"),
+                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), replace});
+    g_desktop->Run(QStringLiteral("xdotool"),
+                   {QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("space")});
+    const QString message = WaitForWindow(QString(), withPrint + QStringList{replace}, 20000);
+    Screenshot(QStringLiteral("pupil-print-refused-%1.png").arg(QString(target).replace('.', '-')));
+    QVERIFY2(!message.isEmpty(), "no message came");
+    QCOMPARE(testing::ReadBytes(refused), before);
+}
+
 // In exam mode the test window has no Save and no Print: neither their buttons' place nor
 // their keys bring up a dialog.
 void PupilAccountTest::anExamsTestWindowHasNoSaveNorPrint() {
@@ -361,7 +434,9 @@ void PupilAccountTest::anExamsTestWindowHasNoSaveNorPrint() {
                    "<ANSWER score=\"0\">5</DIVISION></body></html>");
     ::chmod((folder + "/algebra.q").c_str(), 0644);
     StartAsPupil("[tests]\nfolder = " + folder + "\nown = no\n", {QStringLiteral("--exam")});
-    const QString testWindow = StartTheTest(true);
+    // On a busy desktop the centred dialog may not yet be where the click goes: once more.
+    QString testWindow = StartTheTest(true);
+    if (testWindow.isEmpty()) testWindow = StartTheTest(true);
     QVERIFY2(!testWindow.isEmpty(), "the test window never came");
     RunEventsFor(3000);  // the page loads
     const QStringList withTest = g_desktop->WindowsOf(m_program.processId());
