@@ -162,16 +162,24 @@ QString PupilAccountTest::StartTheTest(bool centred) {
     const int x = centred ? width / 2 - 240 + 238 : 238;
     const int y = centred ? kMenuBar + (height - kMenuBar - 219) / 2 + 159 : height - 219 + 159;
     const QStringList before = g_desktop->WindowsOf(m_program.processId());
-    g_desktop->Run(QStringLiteral("xdotool"),
-                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_startDialog});
-    g_desktop->Run(
-        QStringLiteral("xdotool"),
-        {QStringLiteral("mousemove"), QStringLiteral("--window"), m_startDialog, QString::number(x),
-         QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
-    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("Ivanov")});
-    g_desktop->Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-    // The test window bears the program's title; a message would bear another.
-    return WaitForWindow(QStringLiteral("Тарволин v2.60"), before);
+    // On a busy machine a click may come before the dialog takes it: tried again until the
+    // test window comes.
+    QString testWindow;
+    for (int attempt = 0; attempt < 3 && testWindow.isEmpty(); ++attempt) {
+        g_desktop->Run(QStringLiteral("xdotool"),
+                       {QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_startDialog});
+        g_desktop->Run(
+            QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--window"), m_startDialog,
+             QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+        g_desktop->Run(QStringLiteral("xdotool"),
+                       {QStringLiteral("type"), QStringLiteral("Ivanov")});
+        g_desktop->Run(QStringLiteral("xdotool"),
+                       {QStringLiteral("key"), QStringLiteral("Return")});
+        // The test window bears the program's title; a message would bear another.
+        testWindow = WaitForWindow(QStringLiteral("Тарволин v2.60"), before, kStartTimeout / 2);
+    }
+    return testWindow;
 }
 
 QString PupilAccountTest::WaitForWindow(const QString& title, const QStringList& known,
@@ -434,9 +442,7 @@ void PupilAccountTest::anExamsTestWindowHasNoSaveNorPrint() {
                    "<ANSWER score=\"0\">5</DIVISION></body></html>");
     ::chmod((folder + "/algebra.q").c_str(), 0644);
     StartAsPupil("[tests]\nfolder = " + folder + "\nown = no\n", {QStringLiteral("--exam")});
-    // On a busy desktop the centred dialog may not yet be where the click goes: once more.
-    QString testWindow = StartTheTest(true);
-    if (testWindow.isEmpty()) testWindow = StartTheTest(true);
+    const QString testWindow = StartTheTest(true);
     QVERIFY2(!testWindow.isEmpty(), "the test window never came");
     RunEventsFor(3000);  // the page loads
     const QStringList withTest = g_desktop->WindowsOf(m_program.processId());
