@@ -8,6 +8,8 @@
 
 namespace ardo {
 
+class ResultRowStore;
+
 // Who is writing a test now: the starts that no finish of the same sitting came after.
 class InProgress {
 public:
@@ -23,6 +25,8 @@ public:
     // began within kLeftAfterSeconds before now (or after it, by another computer's clock),
     // sorted by time. A start whose time does not read is left out.
     static std::vector<ResultEvent> Find(const std::vector<ResultEvent>& events, std::time_t now);
+    // The same of rows kept compactly, oldest first; only the starts found become events.
+    static std::vector<ResultEvent> Find(const ResultRowStore& rows, std::time_t now);
 };
 
 }  // namespace ardo

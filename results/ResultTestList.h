@@ -7,6 +7,8 @@
 
 namespace ardo {
 
+class ResultRowStore;
+
 // One test that finished results name, as a list to choose a test from shows it.
 struct ResultTest {
     std::string title;
@@ -20,6 +22,7 @@ struct ResultTest {
 class ResultTestList {
 public:
     static std::vector<ResultTest> Of(const std::vector<ResultEvent>& events);
+    static std::vector<ResultTest> Of(const ResultRowStore& rows);
 };
 
 }  // namespace ardo

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "results/ResultRowStore.h"
 #include "results/ResultServer.h"
 #include "results/ResultsReader.h"
 #include "text/Utf8Text.h"
@@ -115,44 +116,83 @@ std::vector<std::string> ResultsSource::FindResultsFiles(const std::vector<std::
     return {found.begin(), found.end()};
 }
 
-ResultsSource::Loaded ResultsSource::Load(const std::string& lastStamp) const {
-    Loaded loaded;
-    ResultsReader::Report report;
-    switch (kind) {
+namespace {
+
+// What both readings share: the files found and stamped, or the server asked for its
+// stamp, and nothing read while the stamp is as lastStamp says. readFile reads one file
+// (false when it does not open), readServer the server's events (false when it cannot).
+template <typename ReadFile, typename ReadServer>
+void ReadSource(const ResultsSource& source, const std::string& lastStamp,
+                ResultsSource::Loaded& loaded, std::vector<std::string>& problems,
+                const ReadFile& readFile, const ReadServer& readServer) {
+    using Kind = ResultsSource::Kind;
+    switch (source.kind) {
         case Kind::File:
         case Kind::TestFolders:
-            loaded.files =
-                kind == Kind::File ? std::vector<std::string>{file} : FindResultsFiles(folders);
+            loaded.files = source.kind == Kind::File
+                               ? std::vector<std::string>{source.file}
+                               : ResultsSource::FindResultsFiles(source.folders);
             loaded.stamp = FilesStamp(loaded.files);
             if (loaded.stamp == lastStamp) {
                 loaded.unchanged = true;
-                return loaded;
+                return;
             }
             for (const std::string& path : loaded.files) {
-                loaded.failed = !ResultsReader::ReadFile(path, report) && kind == Kind::File;
+                loaded.failed = !readFile(path) && source.kind == Kind::File;
             }
             break;
         case Kind::Server: {
-            ResultServer connection(server);
+            ResultServer connection(source.server);
             if (!connection.ChangeStamp(loaded.stamp)) {
-                report.problems.push_back(connection.Error());
+                problems.push_back(connection.Error());
                 loaded.failed = true;
                 break;
             }
             if (loaded.stamp == lastStamp) {
                 loaded.unchanged = true;
-                return loaded;
+                return;
             }
-            if (!connection.ReadEvents(report.events)) {
-                report.problems.push_back(connection.Error());
+            if (!readServer(connection)) {
+                problems.push_back(connection.Error());
                 loaded.failed = true;
             }
             break;
         }
     }
+}
+
+}  // namespace
+
+ResultsSource::Loaded ResultsSource::Load(const std::string& lastStamp) const {
+    Loaded loaded;
+    ResultsReader::Report report;
+    ReadSource(
+        *this, lastStamp, loaded, report.problems,
+        [&report](const std::string& path) { return ResultsReader::ReadFile(path, report); },
+        [&report](ResultServer& connection) { return connection.ReadEvents(report.events); });
+    if (loaded.unchanged) return loaded;
     loaded.events = std::move(report.events);
     loaded.problems = std::move(report.problems);
     KeepEachOnce(loaded.events);
+    return loaded;
+}
+
+ResultsSource::Loaded ResultsSource::LoadRows(ResultRowStore& rows,
+                                              const std::string& lastStamp) const {
+    Loaded loaded;
+    const auto take = [&rows](const ResultsReader::Row& row) { rows.Add(row); };
+    ReadSource(
+        *this, lastStamp, loaded, loaded.problems,
+        [&](const std::string& path) {
+            return ResultsReader::ReadFileRows(path, loaded.problems, take);
+        },
+        [&rows](ResultServer& connection) {
+            std::vector<ResultEvent> events;
+            if (!connection.ReadEvents(events)) return false;
+            for (const ResultEvent& event : events) rows.Add(event);
+            return true;
+        });
+    if (!loaded.unchanged) rows.KeepEachOnce();
     return loaded;
 }
 

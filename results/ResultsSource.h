@@ -7,6 +7,8 @@
 
 namespace ardo {
 
+class ResultRowStore;
+
 // Where a teacher reads results from: one results file, every results file under the
 // test folders, or the results server.
 struct ResultsSource {
@@ -32,6 +34,10 @@ struct ResultsSource {
     // a window that looks again every few seconds reads a school's results only when
     // there is something new.
     Loaded Load(const std::string& lastStamp = {}) const;
+    // The same reading with the results kept in rows, compactly, each once by its id and
+    // oldest first, in place of events (loaded.events stays empty): a window that shows a
+    // school's results holds them this way.
+    Loaded LoadRows(ResultRowStore& rows, const std::string& lastStamp = {}) const;
 
     // The results files under the folders and their subfolders (folders whose names begin
     // with "." left out): CSV files whose first line is a results file's header.

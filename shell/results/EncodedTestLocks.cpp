@@ -30,6 +30,10 @@ bool EncodedTestLocks::CanOpen(const ResultEvent& event) const {
     return event.testEncoded && event.questions.empty() && m_openers.count(event.testFile) != 0;
 }
 
+bool EncodedTestLocks::CanOpen(const ResultsReader::Row& row) const {
+    return row.testEncoded && row.questions.empty() && m_openers.contains(row.testFile);
+}
+
 void EncodedTestLocks::OpenAnswers(ResultEvent& event) const {
     if (CanOpen(event)) m_openers.find(event.testFile)->second->Open(event);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "results/ResultEvent.h"
+#include "results/ResultsReader.h"
 #include "results/SealedQuestions.h"
 
 class QWidget;
@@ -30,6 +31,7 @@ public:
 
     // Whether the result's protected answers wait for a password that was given.
     bool CanOpen(const ResultEvent& event) const;
+    bool CanOpen(const ResultsReader::Row& row) const;
     // Gives the results of opened tests their questions from their protected cells.
     void OpenAnswers(std::vector<ResultEvent>& events) const;
     void OpenAnswers(ResultEvent& event) const;
@@ -39,7 +41,7 @@ private:
     std::set<std::string> m_unlocked;
     // Per opened test, what opens its results' cells: its password for the encoded form,
     // the keys of the run's keyring for the sealed one.
-    std::map<std::string, std::unique_ptr<SealedQuestions>> m_openers;
+    std::map<std::string, std::unique_ptr<SealedQuestions>, std::less<>> m_openers;
 };
 
 }  // namespace ardo

@@ -60,17 +60,21 @@ QChart* CountChart(const QString& title, const QString& barName, const QStringLi
 
 std::array<int, 10> ResultsCharts::PercentBins(const std::vector<const ResultEvent*>& finished) {
     std::array<int, 10> bins{};
-    for (const ResultEvent* event : finished) {
-        const int bin = std::clamp(static_cast<int>(event->percent / 10), 0, 9);
-        ++bins[static_cast<std::size_t>(bin)];
-    }
+    for (const ResultEvent* event : finished) ++bins[PercentBin(event->percent)];
     return bins;
 }
 
+std::size_t ResultsCharts::PercentBin(double percent) {
+    return static_cast<std::size_t>(std::clamp(static_cast<int>(percent / 10), 0, 9));
+}
+
 QChart* ResultsCharts::PercentHistogram(const std::vector<const ResultEvent*>& finished) {
+    return PercentHistogram(PercentBins(finished));
+}
+
+QChart* ResultsCharts::PercentHistogram(const std::array<int, 10>& bins) {
     QStringList categories;
     QList<int> counts;
-    const std::array<int, 10> bins = PercentBins(finished);
     for (std::size_t i = 0; i < bins.size(); ++i) {
         // Short names, so that they stay whole under narrow bars: "0+", "10+", ... "90+".
         const int from = static_cast<int>(i) * 10;

@@ -22,12 +22,12 @@ public:
 
     void SetSelection(ResultSelection selection);
 
-    // The results shown, in the order shown: the table's own events, good until its
-    // events are set again.
-    std::vector<const ResultEvent*> ShownEvents() const;
-    // The same results one at a time, for a long export.
+    // The results shown, in the order shown, by their places in the table's store (good
+    // until its events are set again).
+    std::vector<std::size_t> ShownRows() const;
+    // The same results one at a time, each made an event as it is taken, for a long export.
     EachResult EachShown() const;
-    const ResultEvent& EventAt(const QModelIndex& index) const;
+    ResultEvent EventAt(const QModelIndex& index) const;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -36,6 +36,7 @@ protected:
 private:
     ResultsTableModel* m_results;
     ResultSelection m_selection;
+    mutable ResultsReader::Row m_row;  // the row filtered last, kept for its room
 };
 
 }  // namespace ardo

@@ -17,7 +17,7 @@ constexpr int kRefreshMilliseconds = 5000;
 }  // namespace
 
 ResultsLoader::ResultsLoader(QObject* parent)
-    : QObject(parent), m_events(std::make_shared<const std::vector<ResultEvent>>()) {
+    : QObject(parent), m_events(std::make_shared<const ResultRowStore>()) {
     m_loading = new QFutureWatcher<Load>(this);
     connect(m_loading, &QFutureWatcher<Load>::finished, this, &ResultsLoader::Apply);
     m_refreshTimer = new QTimer(this);
@@ -32,7 +32,7 @@ ResultsLoader::~ResultsLoader() {
 void ResultsLoader::SetSource(const ResultsSource& source) {
     m_source = source;
     m_stamp.clear();
-    m_events = std::make_shared<const std::vector<ResultEvent>>();
+    m_events = std::make_shared<const ResultRowStore>();
     m_problems.clear();
     emit EventsChanged();
     if (IsLoading()) {
@@ -69,22 +69,23 @@ void ResultsLoader::Refresh() {
 ResultsLoader::Load ResultsLoader::Read(const ResultsSource& source, const std::string& stamp,
                                         std::vector<std::string> knownTests) {
     Load load;
-    load.results = source.Load(stamp);
-    std::set<std::string> known(knownTests.begin(), knownTests.end());
-    for (const ResultEvent& event : load.results.events) {
-        if (event.kind != ResultEvent::Kind::Finished || !known.insert(event.testFile).second) {
-            continue;
-        }
+    auto rows = std::make_shared<ResultRowStore>();
+    load.results = source.LoadRows(*rows, stamp);
+    std::set<std::string, std::less<>> known(knownTests.begin(), knownTests.end());
+    for (std::size_t at = 0; at < rows->size(); ++at) {
+        if (rows->KindAt(at) != ResultEvent::Kind::Finished) continue;
+        const std::string_view testFile = rows->TestFileAt(at);
+        if (known.contains(testFile)) continue;
+        const std::string& file = *known.emplace(testFile).first;
         TestSource test;
-        std::vector<TestQuestion>& questions = load.questions[event.testFile];
-        if (test.Open(event.testFile)) {
+        std::vector<TestQuestion>& questions = load.questions[file];
+        if (test.Open(file)) {
             questions = ReadTestQuestions(test);
-            load.marks[event.testFile] = ReadTestMarks(test);
+            load.marks[file] = ReadTestMarks(test);
         }
-        if (test.IsEncoded() || event.testEncoded) load.encodedTests.push_back(event.testFile);
+        if (test.IsEncoded() || rows->TestEncodedAt(at)) load.encodedTests.push_back(file);
     }
-    load.events = std::make_shared<const std::vector<ResultEvent>>(std::move(load.results.events));
-    load.results.events.clear();
+    load.events = std::move(rows);
     return load;
 }
 
@@ -131,13 +132,28 @@ void ResultsLoader::OpenUnlocked() {
 }
 
 ResultsLoader::Events ResultsLoader::Opened(const Events& events) const {
-    if (!events || std::none_of(events->begin(), events->end(), [this](const ResultEvent& event) {
-            return m_locks.CanOpen(event);
-        })) {
-        return events;
+    if (!events) return events;
+    ResultsReader::Row row;
+    const auto canOpen = [&](std::size_t at) {
+        if (!events->TestEncodedAt(at)) return false;
+        events->ReadRow(at, row);
+        return m_locks.CanOpen(row);
+    };
+    std::size_t first = 0;
+    while (first < events->size() && !canOpen(first)) ++first;
+    if (first == events->size()) return events;
+    // A new store, the opened results made events again with their questions.
+    auto opened = std::make_shared<ResultRowStore>();
+    for (std::size_t at = 0; at < events->size(); ++at) {
+        if (at >= first && canOpen(at)) {
+            ResultEvent event = events->EventAt(at);
+            m_locks.OpenAnswers(event);
+            opened->Add(event);
+        } else {
+            events->ReadRow(at, row);
+            opened->Add(row);
+        }
     }
-    auto opened = std::make_shared<std::vector<ResultEvent>>(*events);
-    m_locks.OpenAnswers(*opened);
     return opened;
 }
 

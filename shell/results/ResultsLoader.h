@@ -10,6 +10,7 @@
 
 #include "assessment/TestQuestions.h"
 #include "results/ResultEvent.h"
+#include "results/ResultRowStore.h"
 #include "results/ResultsSource.h"
 #include "shell/results/EncodedTestLocks.h"
 
@@ -22,12 +23,13 @@ namespace ardo {
 // again every few seconds while the window is shown, each off the window's thread, and a
 // source that has not changed since its last read is not read again. Beside the events it
 // keeps the questions of each test the results name (read once per test file) and which of
-// those tests are encoded.
+// those tests are encoded. The events are kept compactly (ResultRowStore), as a school's
+// results file may hold a hundred thousand.
 class ResultsLoader : public QObject {
     Q_OBJECT
 
 public:
-    using Events = std::shared_ptr<const std::vector<ResultEvent>>;
+    using Events = std::shared_ptr<const ResultRowStore>;
 
     explicit ResultsLoader(QObject* parent = nullptr);
     // Waits for a read under way.
@@ -78,7 +80,7 @@ private:
     // What a read gives back; its events are held by a pointer, so that handing the load
     // over copies none of them.
     struct Load {
-        ResultsSource::Loaded results;  // without its events
+        ResultsSource::Loaded results;  // with no events: they are in events
         Events events;
         // The questions of test files not read before (empty when a file does not read).
         std::map<std::string, std::vector<TestQuestion>> questions;

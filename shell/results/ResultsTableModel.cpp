@@ -13,21 +13,27 @@ namespace ardo {
 
 namespace {
 
-QString Text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
+QString Text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-const std::string& TextOf(const ResultEvent& event, int column) {
+std::string_view TextOf(const ResultRowStore& rows, std::size_t at, int column) {
     switch (column) {
         case ResultsTableModel::kName:
-            return event.name;
+            return rows.NameAt(at);
         case ResultsTableModel::kTest:
-            return event.testTitle;
+            return rows.TestTitleAt(at);
         case ResultsTableModel::kMark:
-            return event.mark;
+            return rows.MarkAt(at);
         default:
-            return event.computer;
+            return rows.ComputerAt(at);
     }
+}
+
+// The time as the table writes it: "01.12.2026 09:30", or its text where it does not read.
+QString TimeText(std::string_view time) {
+    const QDateTime moment = QDateTime::fromString(Text(time), Qt::ISODate);
+    return moment.isValid() ? moment.toString(QStringLiteral("dd.MM.yyyy HH:mm")) : Text(time);
 }
 
 template <typename Number>
@@ -38,7 +44,7 @@ int Compare(Number a, Number b) {
 }  // namespace
 
 ResultsTableModel::ResultsTableModel(QObject* parent)
-    : QAbstractTableModel(parent), m_events(std::make_shared<const std::vector<ResultEvent>>()) {}
+    : QAbstractTableModel(parent), m_events(std::make_shared<const ResultRowStore>()) {}
 
 QDateTime ResultsTableModel::EventTime(const ResultEvent& event) {
     return QDateTime::fromString(Text(event.time), Qt::ISODate);
@@ -67,18 +73,27 @@ void ResultsTableModel::SetEvents(Events events) {
     m_times.clear();
     m_durations.clear();
     for (auto& ranks : m_textRanks) ranks.clear();
+    const ResultRowStore& rows = *m_events;
     AttemptTimes attempts;
-    for (const ResultEvent& event : *m_events) attempts.Add(event);
-    for (std::size_t i = 0; i < m_events->size(); ++i) {
-        const ResultEvent& event = (*m_events)[i];
-        if (event.kind != ResultEvent::Kind::Finished) continue;
-        m_rows.push_back(static_cast<std::uint32_t>(i));
-        const std::optional<std::time_t> time = ParseIsoTime(event.time);
-        m_times.push_back(time ? std::optional<std::int64_t>(*time) : std::nullopt);
-        const std::optional<long long> took = attempts.Seconds(event);
-        m_durations.push_back(took ? std::optional<std::int64_t>(*took) : std::nullopt);
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        if (rows.KindAt(at) == ResultEvent::Kind::Started) {
+            attempts.Add(ResultEvent::Kind::Started, rows.IdAt(at), rows.TimeAt(at));
+        }
+    }
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        if (rows.KindAt(at) != ResultEvent::Kind::Finished) continue;
+        m_rows.push_back(static_cast<std::uint32_t>(at));
+        const std::string_view time = rows.TimeAt(at);
+        m_times.push_back(ParseIsoTime(time).value_or(kUnknown));
+        m_durations.push_back(attempts.Seconds(rows.AttemptIdAt(at), time).value_or(kUnknown));
     }
     endResetModel();
+}
+
+void ResultsTableModel::SetEvents(const std::shared_ptr<const std::vector<ResultEvent>>& events) {
+    auto rows = std::make_shared<ResultRowStore>();
+    for (const ResultEvent& event : *events) rows->Add(event);
+    SetEvents(std::move(rows));
 }
 
 const std::vector<std::uint32_t>& ResultsTableModel::TextRanks(int column) const {
@@ -89,7 +104,7 @@ const std::vector<std::uint32_t>& ResultsTableModel::TextRanks(int column) const
     std::vector<QString> texts;
     texts.reserve(m_rows.size());
     for (std::size_t row = 0; row < m_rows.size(); ++row) {
-        texts.push_back(Text(TextOf(EventAt(static_cast<int>(row)), column)));
+        texts.push_back(Text(TextOf(*m_events, m_rows[row], column)));
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -108,44 +123,45 @@ const std::vector<std::uint32_t>& ResultsTableModel::TextRanks(int column) const
 }
 
 bool ResultsTableModel::SortsBefore(int column, int row, int other) const {
-    const ResultEvent& a = EventAt(row);
-    const ResultEvent& b = EventAt(other);
+    const ResultRowStore& rows = *m_events;
     const auto r = static_cast<std::size_t>(row);
     const auto o = static_cast<std::size_t>(other);
+    const std::size_t a = m_rows[r];
+    const std::size_t b = m_rows[o];
     int order = 0;
     switch (column) {
         case kTime:
             // Times that read in their order, before those that do not, by their text.
-            if (m_times[r] && m_times[o]) {
-                order = Compare(*m_times[r], *m_times[o]);
-            } else if (m_times[r].has_value() != m_times[o].has_value()) {
-                order = m_times[r] ? -1 : 1;
+            if (m_times[r] != kUnknown && m_times[o] != kUnknown) {
+                order = Compare(m_times[r], m_times[o]);
+            } else if ((m_times[r] == kUnknown) != (m_times[o] == kUnknown)) {
+                order = m_times[r] != kUnknown ? -1 : 1;
             } else {
-                order = a.time.compare(b.time);
+                order = rows.TimeAt(a).compare(rows.TimeAt(b));
             }
             break;
         case kDuration:
             // Known durations in their order, before those not known.
-            if (m_durations[r] && m_durations[o]) {
-                order = Compare(*m_durations[r], *m_durations[o]);
+            if (m_durations[r] != kUnknown && m_durations[o] != kUnknown) {
+                order = Compare(m_durations[r], m_durations[o]);
             } else {
-                order = Compare(!m_durations[r].has_value(), !m_durations[o].has_value());
+                order = Compare(m_durations[r] == kUnknown, m_durations[o] == kUnknown);
             }
             break;
         case kPoints:
-            order = Compare(a.points, b.points);
+            order = Compare(rows.PointsAt(a), rows.PointsAt(b));
             break;
         case kMaxPoints:
-            order = Compare(a.maxPoints, b.maxPoints);
+            order = Compare(rows.MaxPointsAt(a), rows.MaxPointsAt(b));
             break;
         case kPercent:
-            order = Compare(a.percent, b.percent);
+            order = Compare(rows.PercentAt(a), rows.PercentAt(b));
             break;
         case kAwayCount:
-            order = Compare(a.awayCount, b.awayCount);
+            order = Compare(rows.AwayCountAt(a), rows.AwayCountAt(b));
             break;
         case kAwaySeconds:
-            order = Compare(a.awaySeconds, b.awaySeconds);
+            order = Compare(rows.AwaySecondsAt(a), rows.AwaySecondsAt(b));
             break;
         default:
             order = Compare(TextRanks(column)[r], TextRanks(column)[o]);
@@ -167,10 +183,10 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             if (index.column() == kDuration) {
-                const auto& took = m_durations[static_cast<std::size_t>(index.row())];
-                return took ? DurationText(*took) : QString();
+                const std::int64_t took = m_durations[static_cast<std::size_t>(index.row())];
+                return took != kUnknown ? DurationText(took) : QString();
             }
-            return DisplayValue(EventAt(index.row()), index.column());
+            return DisplayValue(StoreRow(index.row()), index.column());
         case Qt::TextAlignmentRole:
             return (index.column() >= kPoints && index.column() <= kPercent) ||
                            index.column() == kDuration
@@ -181,31 +197,29 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant ResultsTableModel::DisplayValue(const ResultEvent& event, int column) const {
+QVariant ResultsTableModel::DisplayValue(std::size_t at, int column) const {
+    const ResultRowStore& rows = *m_events;
     switch (column) {
-        case kTime: {
-            const QDateTime time = EventTime(event);
-            return time.isValid() ? time.toString(QStringLiteral("dd.MM.yyyy HH:mm"))
-                                  : Text(event.time);
-        }
+        case kTime:
+            return TimeText(rows.TimeAt(at));
         case kName:
-            return Text(event.name);
+            return Text(rows.NameAt(at));
         case kTest:
-            return Text(event.testTitle);
+            return Text(rows.TestTitleAt(at));
         case kPoints:
-            return event.points;
+            return rows.PointsAt(at);
         case kMaxPoints:
-            return event.maxPoints;
+            return rows.MaxPointsAt(at);
         case kPercent:
-            return PercentText(event.percent);
+            return PercentText(rows.PercentAt(at));
         case kMark:
-            return Text(event.mark);
+            return Text(rows.MarkAt(at));
         case kComputer:
-            return Text(event.computer);
+            return Text(rows.ComputerAt(at));
         case kAwayCount:
-            return event.awayCount;
+            return rows.AwayCountAt(at);
         case kAwaySeconds:
-            return event.awaySeconds;
+            return rows.AwaySecondsAt(at);
         default:
             return {};
     }

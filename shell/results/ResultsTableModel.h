@@ -6,18 +6,20 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "results/ResultEvent.h"
+#include "results/ResultRowStore.h"
 
 namespace ardo {
 
 // The finished results as a table: one row per result, one column per figure. The rows
-// refer to the events of the list they were given, which they keep, rather than copy them;
-// what each column sorts by is worked out once per list (numbers as numbers, the time as a
-// time, texts in the language's order), not at each comparison.
+// refer to the results of the store they were given, which they keep, rather than copy
+// them, and a cell's text is made only when it is asked for (the rows in view); what each
+// column sorts by is worked out once per store (numbers as numbers, the time as a time,
+// texts in the language's order), not at each comparison.
 class ResultsTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -36,15 +38,19 @@ public:
         kDuration,
         kColumnCount
     };
-    using Events = std::shared_ptr<const std::vector<ResultEvent>>;
+    using Events = std::shared_ptr<const ResultRowStore>;
 
     explicit ResultsTableModel(QObject* parent = nullptr);
 
     // Shows these results; events that are not finished results are left out.
     void SetEvents(Events events);
-    const ResultEvent& EventAt(int row) const {
-        return (*m_events)[m_rows[static_cast<std::size_t>(row)]];
-    }
+    void SetEvents(const std::shared_ptr<const std::vector<ResultEvent>>& events);
+    // The row's result, made an event.
+    ResultEvent EventAt(int row) const { return m_events->EventAt(StoreRow(row)); }
+    // Where the row's result is in the store.
+    std::size_t StoreRow(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
+    const ResultRowStore& Rows() const { return *m_events; }
+    const Events& Store() const { return m_events; }
     // Whether the row sorts before the other one by the column.
     bool SortsBefore(int column, int row, int other) const;
 
@@ -61,16 +67,19 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QVariant DisplayValue(const ResultEvent& event, int column) const;
+    // No time or duration, which no time or duration read from a file can be.
+    static constexpr std::int64_t kUnknown = std::numeric_limits<std::int64_t>::min();
+
+    QVariant DisplayValue(std::size_t at, int column) const;
     // The place of each row's text of the column among the column's texts.
     const std::vector<std::uint32_t>& TextRanks(int column) const;
 
     Events m_events;
     std::vector<std::uint32_t> m_rows;  // the finished events' places in m_events
-    // Each row's time in seconds, nothing where it does not read.
-    std::vector<std::optional<std::int64_t>> m_times;
-    // How long each row's attempt took, in seconds; nothing where its start is not known.
-    std::vector<std::optional<std::int64_t>> m_durations;
+    // Each row's time in seconds, kUnknown where it does not read.
+    std::vector<std::int64_t> m_times;
+    // How long each row's attempt took, in seconds; kUnknown where its start is not known.
+    std::vector<std::int64_t> m_durations;
     mutable std::array<std::vector<std::uint32_t>, kColumnCount> m_textRanks;
 };
 

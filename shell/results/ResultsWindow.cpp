@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "results/CsvExport.h"
 #include "results/InProgress.h"
@@ -373,36 +375,56 @@ void ResultsWindow::ApplyFilters() {
 }
 
 void ResultsWindow::UpdateSummaryAndAnalysis() {
-    const std::vector<const ResultEvent*> shown = ShownResults();
-    const std::vector<TestAnalysis> tests =
-        ResultAnalysis::AnalyseTests(shown, m_loader->AnswerCounts());
-    UpdateSummary(shown, tests);
+    // One pass over the rows shown, each read in place: the analysis, and each test's
+    // results by their percentage for its chart.
+    const ResultRowStore& rows = m_results->Rows();
+    const std::vector<std::size_t> shown = m_shown->ShownRows();
+    ResultAnalysis analysis;
+    std::unordered_map<std::uint64_t, std::array<int, 10>> binsOfPair;
+    ResultsReader::Row row;
+    for (const std::size_t at : shown) {
+        rows.ReadRow(at, row);
+        analysis.Add(row.testTitle, row.testFile, row.percent, row.mark, row.questions);
+        ++binsOfPair[rows.TestPairAt(at)][ResultsCharts::PercentBin(row.percent)];
+    }
+    const std::vector<TestAnalysis> tests = analysis.Tests(m_loader->AnswerCounts());
+    // Rows of one title and file are of one test, which the same key may name under
+    // another path.
+    std::map<std::string, std::array<int, 10>> bins;
+    std::unordered_set<std::uint64_t> pairs;
+    ResultEvent test;
+    for (const std::size_t at : shown) {
+        if (!pairs.insert(rows.TestPairAt(at)).second) continue;
+        test.testTitle = rows.TestTitleAt(at);
+        test.testFile = rows.TestFileAt(at);
+        std::array<int, 10>& sum = bins[ResultAnalysis::TestKey(test)];
+        const std::array<int, 10>& part = binsOfPair[rows.TestPairAt(at)];
+        for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += part[i];
+    }
+    UpdateSummary(static_cast<int>(shown.size()), tests, bins);
     UpdateAnalysis(tests);
 }
 
-std::vector<const ResultEvent*> ResultsWindow::ShownResults() const {
-    return m_shown->ShownEvents();
-}
-
-void ResultsWindow::UpdateSummary(const std::vector<const ResultEvent*>& shown,
-                                  const std::vector<TestAnalysis>& tests) {
-    const ResultSummary summary = ResultAnalysis::Summarize(shown);
+void ResultsWindow::UpdateSummary(int shown, const std::vector<TestAnalysis>& tests,
+                                  const std::map<std::string, std::array<int, 10>>& bins) {
     QString text = QStringLiteral("<b>%1</b><br>").arg(m_testFilter->currentText().toHtmlEscaped());
-    text += QStringLiteral("Прошли тест: <b>%1</b>").arg(summary.count);
+    text += QStringLiteral("Прошли тест: <b>%1</b>").arg(shown);
     if (tests.size() > 1) text += QStringLiteral("; тестов: <b>%1</b>").arg(tests.size());
     m_summaryText->setText(text);
 
-    std::map<std::string, std::vector<const ResultEvent*>> byTest;
-    for (const ResultEvent* event : shown) byTest[ResultAnalysis::TestKey(*event)].push_back(event);
     auto* parts = new QWidget;
     auto* column = new QVBoxLayout(parts);
-    for (const TestAnalysis& test : tests) column->addWidget(TestSummary(test, byTest[test.key]));
+    for (const TestAnalysis& test : tests) {
+        const auto found = bins.find(test.key);
+        column->addWidget(
+            TestSummary(test, found != bins.end() ? found->second : std::array<int, 10>{}));
+    }
     column->addStretch(1);
     m_summaryTests->setWidget(parts);  // the parts shown before go
 }
 
 QWidget* ResultsWindow::TestSummary(const TestAnalysis& test,
-                                    const std::vector<const ResultEvent*>& results) const {
+                                    const std::array<int, 10>& bins) const {
     ResultSummary summary = test.summary;
     ResultAnalysis::PutMarksInOrder(summary.marks, m_loader->MarksOf(test.testFile));
     QString text = QStringLiteral("<b>%1</b><br>Прошли тест: <b>%2</b>")
@@ -427,7 +449,7 @@ QWidget* ResultsWindow::TestSummary(const TestAnalysis& test,
     heading->setWordWrap(true);
     layout->addWidget(heading);
     auto* charts = new QHBoxLayout;
-    auto* percent = new QChartView(ResultsCharts::PercentHistogram(results));
+    auto* percent = new QChartView(ResultsCharts::PercentHistogram(bins));
     percent->setObjectName(QStringLiteral("percentChart"));
     auto* marks = new QChartView(ResultsCharts::MarksChart(summary));
     marks->setObjectName(QStringLiteral("marksChart"));
@@ -615,7 +637,12 @@ SummaryReport ResultsWindow::Report() const {
     content.nameFilter = m_nameFilter->text();
     if (m_fromDate->date() != kAnyDate) content.fromDay = m_fromDate->text();
     if (m_toDate->date() != kAnyDate) content.toDay = m_toDate->text();
-    content.shown = ShownResults();
+    // The report is printed from events: the shown rows are made events for it alone.
+    auto shown = std::make_shared<std::vector<ResultEvent>>();
+    for (const std::size_t at : m_shown->ShownRows())
+        shown->push_back(m_results->Rows().EventAt(at));
+    for (const ResultEvent& result : *shown) content.shown.push_back(&result);
+    content.held = std::move(shown);
     content.answerCounts = m_loader->AnswerCounts();
     for (const ResultEvent* result : content.shown) {
         if (content.questions.count(result->testFile) != 0) continue;
@@ -671,9 +698,10 @@ void ResultsWindow::SaveSummaryPng() {
 void ResultsWindow::RegradeScores() {
     const QStringList test = m_testFilter->currentData().toStringList();
     const ResultsLoader::Events events = m_loader->AllEvents();
-    const int recorded = events ? RegradeDialog::Run(this, test, *events, m_loader->Source(),
-                                                     m_uploader, m_loader->Locks())
-                                : 0;
+    const int recorded = events
+                             ? RegradeDialog::Run(this, test, events->Events(), m_loader->Source(),
+                                                  m_uploader, m_loader->Locks())
+                             : 0;
     m_loader->OpenUnlocked();  // a password the regrade asked for opens the window's too
     if (recorded == 0) return;
     m_uploader.PushSoon();

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,10 +59,6 @@ public:
     bool IsLoading() const;
     void SetRefreshInterval(int milliseconds);
 
-    // What the table shows, for export and the summary: the loader's events, good until
-    // the next read.
-    std::vector<const ResultEvent*> ShownResults() const;
-
     bool WriteCsv(const QString& path, QString& error) const;
     bool WriteXlsx(const QString& path, QString& error) const;
     bool WriteSummaryPdf(const QString& path) const;
@@ -114,12 +111,12 @@ private:
     void ApplyFilters();
     // The summary and the item analysis of what the table shows, analysed once for both.
     void UpdateSummaryAndAnalysis();
-    void UpdateSummary(const std::vector<const ResultEvent*>& shown,
-                       const std::vector<TestAnalysis>& tests);
+    // bins: each test's results in ten bands of percentage, by the test's key.
+    void UpdateSummary(int shown, const std::vector<TestAnalysis>& tests,
+                       const std::map<std::string, std::array<int, 10>>& bins);
     void UpdateAnalysis(const std::vector<TestAnalysis>& tests);
     // One test's part of the summary: its figures, its marks in the test's order, its charts.
-    QWidget* TestSummary(const TestAnalysis& test,
-                         const std::vector<const ResultEvent*>& results) const;
+    QWidget* TestSummary(const TestAnalysis& test, const std::array<int, 10>& bins) const;
     // A double click on an encoded test's line of the analysis asks for its password.
     void UnlockAnalysis(QTreeWidgetItem* item);
     void UpdateInProgress();

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,8 +29,9 @@ public:
         QString nameFilter;  // the part of the name asked for, empty for any
         QString fromDay;     // the dates as shown, empty for any
         QString toDay;
-        // The finished results shown, which outlive the report.
+        // The finished results shown, which outlive the report, or which held keeps.
         std::vector<const ResultEvent*> shown;
+        std::shared_ptr<const std::vector<ResultEvent>> held;
         // The number of answers of each question, by test file and question number.
         std::map<std::string, std::map<int, int>> answerCounts;
         std::map<std::string, std::vector<TestQuestion>> questions;  // by test file
