@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/Utf8Text.h"
 
@@ -232,8 +237,24 @@ std::string_view CsvReader::ReadQuotedField(std::size_t place) {
 }
 
 std::size_t CsvReader::UnquotedEnd(std::size_t from) const {
+    const char* const text = m_text.data();
     const std::size_t size = m_text.size();
-    while (from < size && !IsFieldEnd(m_text[from])) ++from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: most of a results file is fields of some tens of bytes.
+    const __m128i separator = _mm_set1_epi8(m_separator);
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    while (from + sizeof(__m128i) <= size) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+        const __m128i ends = _mm_or_si128(
+            _mm_cmpeq_epi8(bytes, separator),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, lineFeed)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(mask));
+        from += sizeof(__m128i);
+    }
+#endif
+    while (from < size && !IsFieldEnd(text[from])) ++from;
     return from;
 }
 

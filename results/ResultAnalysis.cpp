@@ -8,14 +8,24 @@ namespace ardo {
 
 namespace {
 
-// The key of a test: its title and its file's name.
-void MakeKey(std::string_view title, std::string_view file, std::string& key) {
+// The name of a test's file, without its folder.
+std::string_view FileName(std::string_view file) {
     const std::size_t slash = file.rfind('/');
     if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
+    return file;
+}
+
+// The key of a test: its title and its file's name.
+void MakeKey(std::string_view title, std::string_view file, std::string& key) {
     key.assign(title);
     key += '\n';
-    key.append(file);
+    key.append(FileName(file));
 }
+
+// A results file holds the results of a handful of tests: the first few are looked
+// through, which is quicker than making the key and looking it up; the tests after them
+// are found by their keys.
+constexpr std::size_t kTestsLookedThrough = 8;
 
 }  // namespace
 
@@ -26,13 +36,25 @@ ResultAnalysis& ResultAnalysis::operator=(ResultAnalysis&&) noexcept = default;
 
 void ResultAnalysis::Add(std::string_view testTitle, std::string_view testFile, double percent,
                          std::string_view mark, const std::vector<QuestionOutcome>& questions) {
-    MakeKey(testTitle, testFile, m_key);
-    const auto [found, added] = m_testAt.try_emplace(m_key, m_tests.size());
-    if (added) {
-        m_tests.push_back(
-            {m_key, std::string(testTitle), std::string(testFile), std::make_unique<TestTally>()});
+    m_tests[TestPlace(testTitle, testFile)].tally->Add(percent, mark, questions);
+}
+
+std::size_t ResultAnalysis::TestPlace(std::string_view testTitle, std::string_view testFile) {
+    const std::string_view fileName = FileName(testFile);
+    const std::size_t lookedThrough = std::min(m_tests.size(), kTestsLookedThrough);
+    for (std::size_t place = 0; place < lookedThrough; ++place) {
+        const Test& test = m_tests[place];
+        if (test.title == testTitle && FileName(test.file) == fileName) return place;
     }
-    m_tests[found->second].tally->Add(percent, mark, questions);
+    MakeKey(testTitle, testFile, m_key);
+    if (m_tests.size() >= kTestsLookedThrough) {
+        const auto found = m_testAt.find(m_key);
+        if (found != m_testAt.end()) return found->second;
+        m_testAt.emplace(m_key, m_tests.size());
+    }
+    m_tests.push_back(
+        {m_key, std::string(testTitle), std::string(testFile), std::make_unique<TestTally>()});
+    return m_tests.size() - 1;
 }
 
 std::vector<std::string> ResultAnalysis::TestFiles() const {

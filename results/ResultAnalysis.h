@@ -118,9 +118,12 @@ private:
         std::unique_ptr<TestTally> tally;
     };
 
-    std::vector<Test> m_tests;  // in the order they first appear
-    std::unordered_map<std::string, std::size_t> m_testAt;
-    std::string m_key;  // reused for looking the tests up
+    // The place of the test in m_tests, made on its first sight.
+    std::size_t TestPlace(std::string_view testTitle, std::string_view testFile);
+
+    std::vector<Test> m_tests;                              // in the order they first appear
+    std::unordered_map<std::string, std::size_t> m_testAt;  // those after the first few
+    std::string m_key;                                      // reused for looking the tests up
 };
 
 }  // namespace ardo

@@ -71,6 +71,39 @@ bool ParseDecimal(std::string_view text, double& value) {
     return result.ec == std::errc() && result.ptr == end;
 }
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether the text is a number that always reads: digits, a decimal point or comma with
+// digits after it maybe, and a minus in front maybe, not so long as to leave the range of
+// a double.
+bool PlainDecimal(std::string_view text) {
+    constexpr std::size_t kLongest = 20;
+    if (text.size() > kLongest) return false;
+    std::size_t i = !text.empty() && text.front() == '-' ? 1 : 0;
+    const std::size_t integer = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    if (i == integer) return false;
+    if (i == text.size()) return true;
+    if (text[i] != '.' && text[i] != ',') return false;
+    const std::size_t fraction = ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    return i > fraction && i == text.size();
+}
+
+// Reads the percentage cell. Where the points give the percentage, only whether the cell
+// reads matters, and a plain number is not read at all: reading a double costs more than
+// the rest of the row's numbers.
+bool ParsePercent(std::string_view text, bool pointsGiveIt, double& value) {
+    if (pointsGiveIt) {
+        std::string_view number = Trimmed(text);
+        if (!number.empty() && number.back() == '%') number.remove_suffix(1);
+        if (PlainDecimal(number)) return true;
+    }
+    return ParseDecimal(text, value);
+}
+
 const char* SkipBlanks(const char* p, const char* end) {
     while (p < end && (*p == ' ' || *p == '\t')) ++p;
     return p;
@@ -89,17 +122,47 @@ const char* ReadIntBefore(const char* p, const char* end, char delimiter, int& v
     return p < end && *p == delimiter ? p + 1 : nullptr;
 }
 
-// Reads "number: points/max [answers]" at p; where it ends, or nullptr when it does not read.
-const char* ReadQuestion(const char* p, const char* end, QuestionOutcome& question) {
-    p = ReadIntBefore(p, end, ':', question.number);
-    if (p != nullptr) p = ReadIntBefore(p, end, '/', question.points);
-    if (p != nullptr) p = ReadIntBefore(p, end, '[', question.maxPoints);
-    if (p == nullptr) return nullptr;
+// Reads the number at p and the text that must follow it; where that ends, or nullptr
+// when the number does not start at p or the text does not follow.
+const char* ReadIntThen(const char* p, const char* end, std::string_view then, int& value) {
+    const auto result = ReadInt(p, end, value);
+    if (result.ec != std::errc() || static_cast<std::size_t>(end - result.ptr) < then.size()) {
+        return nullptr;
+    }
+    p = result.ptr;
+    // Byte by byte: the texts are a byte or two, too short for a call of memcmp.
+    for (const char c : then) {
+        if (*p++ != c) return nullptr;
+    }
+    return p;
+}
+
+// Reads the answers of a question at p up to the closing bracket; where they end, or
+// nullptr when the bracket is not closed.
+const char* ReadAnswers(const char* p, const char* end, QuestionOutcome& question) {
     const char* close = p;
     while (close < end && *close != ']') ++close;
     if (close == end) return nullptr;
     question.answers.assign(Trimmed(std::string_view(p, static_cast<std::size_t>(close - p))));
     return close + 1;
+}
+
+// Reads "number: points/max [answers]" at p as ResultsFile writes it, with no other spaces;
+// where it ends, or nullptr when it is written otherwise (ReadQuestion reads it then).
+const char* ReadWrittenQuestion(const char* p, const char* end, QuestionOutcome& question) {
+    p = ReadIntThen(p, end, ": ", question.number);
+    if (p != nullptr) p = ReadIntThen(p, end, "/", question.points);
+    if (p != nullptr) p = ReadIntThen(p, end, " [", question.maxPoints);
+    return p != nullptr ? ReadAnswers(p, end, question) : nullptr;
+}
+
+// Reads "number: points/max [answers]" at p; where it ends, or nullptr when it does not read.
+const char* ReadQuestion(const char* p, const char* end, QuestionOutcome& question) {
+    if (const char* read = ReadWrittenQuestion(p, end, question)) return read;
+    p = ReadIntBefore(p, end, ':', question.number);
+    if (p != nullptr) p = ReadIntBefore(p, end, '/', question.points);
+    if (p != nullptr) p = ReadIntBefore(p, end, '[', question.maxPoints);
+    return p != nullptr ? ReadAnswers(p, end, question) : nullptr;
 }
 
 // Where each column stands in the rows, found from the header; -1 for a column missing.
@@ -146,7 +209,8 @@ bool ReadRow(const std::vector<std::string_view>& fields, const std::vector<int>
     row.attemptId = Trimmed(cell(kAttempt));
     row.replacesId = Trimmed(cell(kReplaces));
     if (!ParseInt(cell(kPoints), row.points) || !ParseInt(cell(kMaximum), row.maxPoints) ||
-        !ParseDecimal(cell(kPercent), row.percent) || !ParseInt(cell(kAwayCount), row.awayCount) ||
+        !ParsePercent(cell(kPercent), row.maxPoints != 0, row.percent) ||
+        !ParseInt(cell(kAwayCount), row.awayCount) ||
         !ParseInt(cell(kAwaySeconds), row.awaySeconds) ||
         !ParseInt(cell(kMarkPlace), row.markPlace)) {
         problem = "число не читается";

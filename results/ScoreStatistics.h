@@ -7,11 +7,12 @@
 
 namespace ardo {
 
-// What one question gave in one result, for the statistics.
+// What one question gave in one result, for the statistics: whole points, as a test
+// scores them, so that a class's every score is held in little room.
 struct ItemScore {
     int item = 0;  // the question's place among the test's questions, from 0
-    double points = 0;
-    double maxPoints = 0;
+    int points = 0;
+    int maxPoints = 0;
 };
 
 // The figures of a test over its results. A figure that is not defined for these results
@@ -65,6 +66,7 @@ public:
 private:
     std::span<const ItemScore> ScoresOf(std::size_t result) const;
     bool EveryResultAskedTheSame() const;
+    // Needs every result asked the same questions.
     std::optional<double> Alpha() const;
 
     std::span<const double> m_percents;

@@ -26,10 +26,7 @@ double Share(int part, int whole) {
 void TestTally::Add(double percent, std::string_view mark,
                     const std::vector<QuestionOutcome>& questions) {
     m_percents.push_back(percent);
-    m_markKey.assign(mark);
-    const auto [found, added] = m_markAt.try_emplace(m_markKey, m_marks.size());
-    if (added) m_marks.emplace_back(m_markKey, 0);
-    ++m_marks[found->second].second;
+    ++m_marks[MarkPlace(mark)].second;
 
     for (const QuestionOutcome& question : questions) {
         const int slot = SlotOf(question.number);
@@ -37,15 +34,35 @@ void TestTally::Add(double percent, std::string_view mark,
         const bool right = question.points >= question.maxPoints;
         ++count.asked;
         if (right) ++count.right;
-        count.others.Add(question.answers, right);
-        ForEachTicked(question.answers, [&count](int answer) {
-            if (answer > kMostAnswers) return;
-            if (static_cast<int>(count.ticks.size()) < answer) count.ticks.resize(answer);
-            ++count.ticks[answer - 1];
-        });
-        m_asked.push_back({slot, right, question.points, question.maxPoints});
+        if (AnswerCell::KindOf(question.answers) == AnswerCell::Kind::Choices) {
+            ForEachTicked(question.answers, [&count](int answer) {
+                if (answer > kMostAnswers) return;
+                if (static_cast<int>(count.ticks.size()) < answer) count.ticks.resize(answer);
+                ++count.ticks[answer - 1];
+            });
+        } else {
+            count.others.Add(question.answers, right);
+        }
+        m_asked.push_back({slot, question.points, question.maxPoints});
     }
     m_askedEnd.push_back(m_asked.size());
+}
+
+std::size_t TestTally::MarkPlace(std::string_view mark) {
+    // A test gives a handful of marks: the first few are looked through, which is quicker
+    // than looking them up, and only the marks after them are kept in the map.
+    const std::size_t lookedThrough = std::min(m_marks.size(), kMarksLookedThrough);
+    for (std::size_t place = 0; place < lookedThrough; ++place) {
+        if (m_marks[place].first == mark) return place;
+    }
+    if (m_marks.size() < kMarksLookedThrough) {
+        m_marks.emplace_back(mark, 0);
+        return m_marks.size() - 1;
+    }
+    m_markKey.assign(mark);
+    const auto [found, added] = m_markAt.try_emplace(m_markKey, m_marks.size());
+    if (added) m_marks.emplace_back(m_markKey, 0);
+    return found->second;
 }
 
 int TestTally::SlotOf(int number) {
@@ -63,17 +80,8 @@ int TestTally::SlotOf(int number) {
     return *slot;
 }
 
-std::vector<ItemScore> TestTally::Scores() const {
-    std::vector<ItemScore> scores;
-    scores.reserve(m_asked.size());
-    for (const Asked& asked : m_asked)
-        scores.push_back({asked.slot, 1.0 * asked.points, 1.0 * asked.maxPoints});
-    return scores;
-}
-
 TestStatistics TestTally::Statistics() const {
-    const std::vector<ItemScore> scores = Scores();
-    return ScoreStatistics(m_percents, m_askedEnd, scores, m_questions.size()).Test();
+    return ScoreStatistics(m_percents, m_askedEnd, m_asked, m_questions.size()).Test();
 }
 
 ResultSummary TestTally::Summary() const {
@@ -103,9 +111,9 @@ TestTally::GroupCounts TestTally::CountGroup(const std::vector<std::size_t>& ran
         const std::size_t result = ranked[r];
         const std::size_t begin = result == 0 ? 0 : m_askedEnd[result - 1];
         for (std::size_t a = begin; a < m_askedEnd[result]; ++a) {
-            auto& [asked, right] = counts[static_cast<std::size_t>(m_asked[a].slot)];
+            auto& [asked, right] = counts[static_cast<std::size_t>(m_asked[a].item)];
             ++asked;
-            if (m_asked[a].right) ++right;
+            if (Right(m_asked[a])) ++right;
         }
     }
     return counts;
@@ -131,9 +139,8 @@ std::vector<QuestionAnalysis> TestTally::Questions(const std::map<int, int>* ans
     std::sort(byNumber.begin(), byNumber.end(), [this](std::size_t a, std::size_t b) {
         return m_questions[a].number < m_questions[b].number;
     });
-    const std::vector<ItemScore> scores = Scores();
     const std::vector<ItemStatistics> statistics =
-        ScoreStatistics(m_percents, m_askedEnd, scores, m_questions.size()).Items();
+        ScoreStatistics(m_percents, m_askedEnd, m_asked, m_questions.size()).Items();
     std::vector<QuestionAnalysis> questions;
     questions.reserve(m_questions.size());
     for (const std::size_t slot : byNumber) {

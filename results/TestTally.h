@@ -44,12 +44,6 @@ public:
     }
 
 private:
-    struct Asked {
-        int slot = 0;  // the question's place in m_questions
-        bool right = false;
-        int points = 0;
-        int maxPoints = 0;
-    };
     struct QuestionCount {
         int number = 0;
         int asked = 0;
@@ -60,9 +54,11 @@ private:
     // Where asked and right of each question are counted over a part of the class.
     using GroupCounts = std::vector<std::pair<int, int>>;
 
-    // What each question gave each result, as the statistics take it.
-    std::vector<ItemScore> Scores() const;
     TestStatistics Statistics() const;
+    // Whether the score gave the question's full points.
+    static bool Right(const ItemScore& score) { return score.points >= score.maxPoints; }
+    // The place of the mark in m_marks, made on its first sight.
+    std::size_t MarkPlace(std::string_view mark);
     // The place of the question of that number in m_questions, made on its first sight.
     int SlotOf(int number);
     // The counts of the results ranked first to last (by their place in m_percents).
@@ -71,9 +67,12 @@ private:
 
     std::vector<double> m_percents;       // by result, in the order added
     std::vector<std::size_t> m_askedEnd;  // by result: where its questions end in m_asked
-    std::vector<Asked> m_asked;
-    std::vector<std::pair<std::string, int>> m_marks;  // in the order they first appear
-    std::unordered_map<std::string, std::size_t> m_markAt;
+    // What each question gave each result, one result after the other, as the statistics
+    // take it; a question's item is its place in m_questions.
+    std::vector<ItemScore> m_asked;
+    static constexpr std::size_t kMarksLookedThrough = 8;
+    std::vector<std::pair<std::string, int>> m_marks;       // in the order they first appear
+    std::unordered_map<std::string, std::size_t> m_markAt;  // those after the first few
     std::vector<QuestionCount> m_questions;
     // Question numbers are small as a rule and find their slot by index; others by a map.
     std::vector<int> m_slotOfSmallNumber;  // -1: not seen yet

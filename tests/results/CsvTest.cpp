@@ -55,6 +55,25 @@ TEST(CsvTest, ReadsWhatOtherToolsWrite) {
     EXPECT_EQ(ReadAll("a;\"open"), (Records{{"a", "open"}}));
 }
 
+// Fields are looked through many bytes at a time: a field of any length ends at its
+// separator, its line end or the end of the text, wherever that falls in the bytes looked at
+// together, and a byte that merely looks like an end (a quote, another separator, bytes of
+// Cyrillic) does not end it.
+TEST(CsvTest, LongFieldsEndWhereverTheirEndFalls) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::string field;
+        constexpr std::string_view kBytes = "abc,\"\t\xD0\x96x";
+        for (std::size_t i = 0; i < length; ++i) field += kBytes[i % kBytes.size()];
+        const Records each = {{field, "z"}, {"q"}};
+        EXPECT_EQ(ReadAll(field + ";z\r\nq", ';'), each) << length;
+        EXPECT_EQ(ReadAll(field + ";z\nq", ';'), each) << length;
+        EXPECT_EQ(ReadAll(field + ";z\rq", ';'), each) << length;
+        EXPECT_EQ(ReadAll("q;" + field, ';'), (Records{{"q", field}})) << length;
+        // After a quoted part the rest of the field is read the same way.
+        EXPECT_EQ(ReadAll("\"x\"" + field + ";z", ';'), (Records{{"x" + field, "z"}})) << length;
+    }
+}
+
 TEST(CsvTest, CountsTheLinesARecordStartsOn) {
     CsvReader reader("h\r\n\r\n\"a\nb\"\r\nc\r\n", ';');
     std::vector<std::string> fields;

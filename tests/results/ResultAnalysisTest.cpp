@@ -118,6 +118,45 @@ TEST(ResultAnalysisTest, MarksInTheTestsOrder) {
                          {"3", 2}, {"4", 4}, {"5", 3}, {"старая", 1}, {"зачёт", 1}}));
 }
 
+// A file of many tests and marks, their results mixed: each test is one group however
+// many there are (the same title from another folder is the same test, the same file
+// under another title another), and each mark counted in the order it first came.
+TEST(ResultAnalysisTest, ManyTestsAndMarksEachCountedOnce) {
+    constexpr int kTests = 20;
+    constexpr int kMarks = 15;
+    ResultAnalysis analysis;
+    for (int row = 0; row < 2000; ++row) {
+        const int test = row * 7 % kTests;
+        const std::string title = "Тест " + std::to_string(test);
+        const int round = row / kTests;  // each test once a round
+        const std::string folder = round % 2 == 0 ? "/srv/a/" : "/home/b/";
+        const std::string file = folder + "t" + std::to_string(test) + ".q";
+        const std::string mark = "оценка " + std::to_string(round % kMarks);
+        analysis.Add(title, file, row % 101, mark, {{1, row % 2, 1, "1"}});
+        if (round % 10 == 0) analysis.Add(title + "!", file, 50, "", {});
+    }
+    const std::vector<TestAnalysis> tests = analysis.Tests();
+    ASSERT_EQ(tests.size(), 2u * kTests);
+    for (const TestAnalysis& test : tests) {
+        const bool renamed = test.testTitle.ends_with('!');
+        EXPECT_EQ(test.summary.count, renamed ? 10 : 100) << test.testTitle;
+        int counted = 0;
+        for (const auto& [mark, count] : test.summary.marks) counted += count;
+        EXPECT_EQ(counted, test.summary.count) << test.testTitle;
+        if (renamed) continue;
+        ASSERT_EQ(test.summary.marks.size(), static_cast<std::size_t>(kMarks)) << test.testTitle;
+        for (int m = 0; m < kMarks; ++m) {
+            EXPECT_EQ(test.summary.marks[m].first, "оценка " + std::to_string(m));
+        }
+        ASSERT_EQ(test.questions.size(), 1u);
+        EXPECT_EQ(test.questions[0].asked, 100);
+    }
+    EXPECT_EQ(tests[0].testTitle, "Тест 0");
+    EXPECT_EQ(tests[0].testFile, "/srv/a/t0.q");
+    EXPECT_EQ(tests[1].testTitle, "Тест 0!");
+    EXPECT_EQ(tests[2].testTitle, "Тест 7");
+}
+
 TEST(ResultAnalysisTest, TickedAnswersReadLikeTheCellsTheyComeFrom) {
     EXPECT_EQ(ResultAnalysis::TickedAnswers("1,3"), (std::vector<int>{1, 3}));
     EXPECT_EQ(ResultAnalysis::TickedAnswers(" 2 , 4 "), (std::vector<int>{2, 4}));

@@ -301,6 +301,11 @@ TEST(ResultsFileTest, ReadsTheQuestionsCellAsItIsWritten) {
          true,
          {{123456789, -2147483648, 2147483647, "2"}}},
         {"", true, {}},
+        // As the program writes it, and the same with spaces where it writes none.
+        {"1: 2/3 [1]; 2: 0/1 [=Да]", true, {{1, 2, 3, "1"}, {2, 0, 1, "=Да"}}},
+        {"1: -1/2 [ 1,3 ]; 7: 0/0 []", true, {{1, -1, 2, "1,3"}, {7, 0, 0, ""}}},
+        {"1:  2/3  [1];2 :2/ 3[2]", true, {{1, 2, 3, "1"}, {2, 2, 3, "2"}}},
+        {"1: 2/3 [1]; 2: 0/", false, {}},
         {"1: 2/3", false, {}},
         {"1 2/3 [1]", false, {}},
         {"1: 2/3 [1] 4: 1/1 [2]", false, {}},
@@ -321,6 +326,33 @@ TEST(ResultsFileTest, ReadsTheQuestionsCellAsItIsWritten) {
             EXPECT_EQ(questions[q].answers, c.questions[q].answers) << c.cell;
         }
     }
+}
+
+// The percentage is worked out from the points where there are points to give it; its cell
+// must read all the same. Where there are none, the cell is the percentage.
+TEST(ResultsFileTest, ReadsThePercentageCell) {
+    const std::string text =
+        "id;событие;баллы;максимум;процент\n"
+        "a;завершён;3;4;75,0\n"
+        "b;завершён;3;4;33\n"
+        "c;завершён;0;0;66,7\n"
+        "d;завершён;0;0; 12.5% \n"
+        "e;завершён;0;0;\n"
+        "f;завершён;3;4;1e2\n"
+        "g;завершён;3;4;123456789012345678901234567890\n"
+        "h;завершён;3;4;семьдесят\n"
+        "i;завершён;3;4;7,5,0\n"
+        "j;завершён;3;4;-\n";
+    ResultsReader::Report report;
+    ResultsReader::ReadText(text, "p.csv", report);
+    std::vector<std::pair<std::string, double>> percents;
+    for (const ResultEvent& event : report.events) percents.emplace_back(event.id, event.percent);
+    EXPECT_EQ(percents,
+              (std::vector<std::pair<std::string, double>>{
+                  {"a", 75}, {"b", 75}, {"c", 66.7}, {"d", 12.5}, {"e", 0}, {"f", 75}, {"g", 75}}));
+    EXPECT_EQ(report.problems, (std::vector<std::string>{"p.csv, строка 9: число не читается",
+                                                         "p.csv, строка 10: число не читается",
+                                                         "p.csv, строка 11: число не читается"}));
 }
 
 TEST(ResultsFileTest, AFileLongerThanAPieceReadsAsItsText) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
 #include "results/ResultAnalysis.h"
 #include "results/ScoreStatistics.h"
 
@@ -158,6 +163,168 @@ TEST(ScoreStatisticsTest, UndefinedFiguresAreLeftOut) {
     EXPECT_FALSE(single[0].summary.statistics.alpha);
     EXPECT_TRUE(single[0].questions[0].statistics.standardDeviation);
     EXPECT_FALSE(single[0].questions[0].statistics.discriminationIndex);
+}
+
+}  // namespace
+}  // namespace ardo
+
+namespace ardo {
+namespace {
+
+// The figures as their definitions give them, each sample held whole, summed in the order
+// of the results and sorted for the most covariance: what ScoreStatistics must give to the
+// last bit, however it gets there.
+double PlainMean(const std::vector<double>& values) {
+    double sum = 0;
+    for (const double value : values) sum += value;
+    return sum / static_cast<double>(values.size());
+}
+
+double PlainCovariance(const std::vector<double>& a, const std::vector<double>& b) {
+    const double meanA = PlainMean(a), meanB = PlainMean(b);
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) sum += (a[i] - meanA) * (b[i] - meanB);
+    return sum / static_cast<double>(a.size() - 1);
+}
+
+ItemStatistics PlainItem(const std::vector<double>& percents, const std::vector<std::size_t>& ends,
+                         const std::vector<ItemScore>& scores, int item) {
+    ItemStatistics statistics;
+    std::vector<double> shares, paired, rests;
+    for (std::size_t r = 0, begin = 0; r < percents.size(); begin = ends[r++]) {
+        double points = 0, maxPoints = 0;
+        for (std::size_t s = begin; s < ends[r]; ++s) {
+            points += scores[s].points;
+            maxPoints += scores[s].maxPoints;
+        }
+        for (std::size_t s = begin; s < ends[r]; ++s) {
+            if (scores[s].item != item) continue;
+            ++statistics.asked;
+            const double here = scores[s].points, most = scores[s].maxPoints;
+            if (most > 0) {
+                shares.push_back(here / most);
+                if (maxPoints - most > 0) {
+                    paired.push_back(here / most);
+                    rests.push_back(100 * (points - here) / (maxPoints - most));
+                }
+            }
+            break;  // a question named twice counts by its first place
+        }
+    }
+    if (shares.empty()) return statistics;
+    statistics.facility = 100 * PlainMean(shares);
+    if (shares.size() < 2) return statistics;
+    statistics.standardDeviation = 100 * std::sqrt(PlainCovariance(shares, shares));
+    if (paired.size() < 2) return statistics;
+    const double shareVariance = PlainCovariance(paired, paired);
+    const double restVariance = PlainCovariance(rests, rests);
+    if (shareVariance <= 1e-12 || restVariance <= 1e-12) return statistics;
+    const double covariance = PlainCovariance(paired, rests);
+    statistics.discriminationIndex = 100 * covariance / std::sqrt(shareVariance * restVariance);
+    std::sort(paired.begin(), paired.end());
+    std::sort(rests.begin(), rests.end());
+    const double most = PlainCovariance(paired, rests);
+    if (most > 1e-12) statistics.discriminativeEfficiency = 100 * covariance / most;
+    return statistics;
+}
+
+std::optional<double> PlainAlpha(const std::vector<std::size_t>& ends,
+                                 const std::vector<ItemScore>& scores, std::size_t itemCount) {
+    std::vector<std::vector<double>> byItem(itemCount);
+    std::vector<double> totals(ends.size(), 0);
+    for (std::size_t r = 0, begin = 0; r < ends.size(); begin = ends[r++]) {
+        for (std::size_t s = begin; s < ends[r]; ++s) {
+            byItem[static_cast<std::size_t>(scores[s].item)].push_back(scores[s].points);
+            totals[r] += scores[s].points;
+        }
+    }
+    double itemVariances = 0;
+    for (const auto& points : byItem) {
+        if (!points.empty()) itemVariances += PlainCovariance(points, points);
+    }
+    const double p = static_cast<double>(ends[0]);
+    return 100 * p / (p - 1) * (1 - itemVariances / PlainCovariance(totals, totals));
+}
+
+// A class of results drawn from a fixed sequence: each result asked each question with
+// the given chance, of most points up to mostPoints, the points anywhere from 0 to them.
+struct DrawnClass {
+    std::vector<double> percents;
+    std::vector<std::size_t> ends;
+    std::vector<ItemScore> scores;
+};
+
+DrawnClass Draw(int results, int items, int mostPoints, int askedInTen) {
+    DrawnClass drawn;
+    unsigned state = 12345;
+    const auto next = [&state](int below) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 8) % static_cast<unsigned>(below));
+    };
+    for (int r = 0; r < results; ++r) {
+        int points = 0, maxPoints = 0;
+        for (int item = 0; item < items; ++item) {
+            if (next(10) >= askedInTen) continue;
+            const int most = 1 + next(mostPoints);
+            const int got = next(most + 1);
+            drawn.scores.push_back({item, got, most});
+            points += got;
+            maxPoints += most;
+        }
+        drawn.percents.push_back(maxPoints > 0 ? 100.0 * points / maxPoints : 0);
+        drawn.ends.push_back(drawn.scores.size());
+    }
+    return drawn;
+}
+
+void ExpectSameFigure(const std::optional<double>& got, const std::optional<double>& expected,
+                      const char* figure, int item) {
+    ASSERT_EQ(got.has_value(), expected.has_value()) << figure << ", question " << item;
+    // Equal to the last bit: the figures are printed with ten digits.
+    if (got) {
+        EXPECT_EQ(*got, *expected) << figure << ", question " << item;
+    }
+}
+
+TEST(ScoreStatisticsTest, FiguresOfLargeClassesAreTheirDefinitionsToTheLastBit) {
+    const struct {
+        const char* what;
+        int results, items, mostPoints, askedInTen;
+    } cases[] = {
+        {"scores of few values, all asked all", 3000, 8, 3, 10},
+        {"scores of many values, all asked all", 1500, 6, 400, 10},
+        {"some asked a single question, some none", 800, 3, 2, 3},
+        {"different draws of many values", 1200, 12, 60, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DrawnClass drawn = Draw(c.results, c.items, c.mostPoints, c.askedInTen);
+        const auto itemCount = static_cast<std::size_t>(c.items);
+        const ScoreStatistics statistics(drawn.percents, drawn.ends, drawn.scores, itemCount);
+        const std::vector<ItemStatistics> items = statistics.Items();
+        ASSERT_EQ(items.size(), itemCount);
+        for (int item = 0; item < c.items; ++item) {
+            const ItemStatistics expected =
+                PlainItem(drawn.percents, drawn.ends, drawn.scores, item);
+            const ItemStatistics& got = items[static_cast<std::size_t>(item)];
+            EXPECT_EQ(got.asked, expected.asked) << item;
+            ExpectSameFigure(got.facility, expected.facility, "facility", item);
+            ExpectSameFigure(got.standardDeviation, expected.standardDeviation, "SD", item);
+            ExpectSameFigure(got.discriminationIndex, expected.discriminationIndex, "index", item);
+            ExpectSameFigure(got.discriminativeEfficiency, expected.discriminativeEfficiency,
+                             "efficiency", item);
+        }
+        const TestStatistics test = statistics.Test();
+        EXPECT_EQ(test.standardDeviation,
+                  std::sqrt(PlainCovariance(drawn.percents, drawn.percents)));
+        EXPECT_EQ(test.sameQuestions, c.askedInTen == 10);
+        if (c.askedInTen == 10) {
+            ExpectSameFigure(test.alpha, PlainAlpha(drawn.ends, drawn.scores, itemCount), "alpha",
+                             -1);
+        } else {
+            EXPECT_FALSE(test.alpha);
+        }
+    }
 }
 
 }  // namespace
