@@ -10,12 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QListView>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QStandardItemModel>
 #include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -45,6 +45,7 @@
 #include "shell/start/AboutDialog.h"
 #include "shell/start/SplashDialog.h"
 #include "shell/start/TestFolderWatch.h"
+#include "shell/start/TestListModel.h"
 #include "shell/testwindow/CWebBrowser2.h"
 
 namespace ardo {
@@ -219,6 +220,11 @@ void StartDialog::CreateControls() {
     m_testsBox->setObjectName(QStringLiteral("testBox"));
     m_testsBox->setGeometry(kTestBoxRect);
     m_testsBox->setMaxVisibleItems(12);
+    // The box shows the catalogue through a model of its own, without an item per test;
+    // its list's rows are all one line high, so that opening it measures none of them.
+    m_testList = new TestListModel(m_catalogue, m_testsBox);
+    m_testsBox->setModel(m_testList);
+    if (auto* list = qobject_cast<QListView*>(m_testsBox->view())) list->setUniformItemSizes(true);
     testLabel->setBuddy(m_testsBox);
     // The box tells which file its test is, as each entry of its list does on hover.
     connect(m_testsBox, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -316,6 +322,10 @@ void StartDialog::Initialise() {
     setWindowIcon(Icons::Application());
     LoadLogo();
 
+    // A test saved into a test folder from now on is listed without a restart: the folders
+    // to watch are listed while the catalogue reads them, and watched once it has.
+    m_folderWatch = new TestFolderWatch(this);
+    m_folderWatch->ListFolders(m_testFolders);
     if (m_splash) {
         m_splash->SetTotal(m_catalogue.CountTestFiles(m_testFolders));
         m_catalogue.SetProgressStep([this] { m_splash->StepProgress(); });
@@ -323,14 +333,12 @@ void StartDialog::Initialise() {
     std::vector<std::string> unavailable;
     const int count = m_catalogue.ScanFolders(m_testFolders, unavailable);
     m_catalogue.SetProgressStep({});
-    RebuildTestBox();
-    if (count > 0) m_testsBox->setCurrentIndex(0);
+    m_testList->Reload();
+    SelectEntry(count > 0 ? 0 : -1);
 
     LoadNames();
     ShowFolderWarning();
-    // A test saved into a test folder from now on is listed without a restart.
-    m_folderWatch = new TestFolderWatch(this);
-    m_folderWatch->Watch(m_testFolders);
+    m_folderWatch->Watch();
     connect(m_folderWatch, &TestFolderWatch::FolderChanged, this, &StartDialog::AddNewTests);
     if (m_splash) m_splash->hide();
     // Once the dialog is up, so that the message stands in front of the list it explains.
@@ -398,48 +406,21 @@ void StartDialog::ReportUnavailableFolders(const std::vector<std::string>& folde
     MessageBox::ShowPlain(lines.join(QLatin1Char('\n')), this);
 }
 
-void StartDialog::RebuildTestBox() {
-    // The rows go into a model of their own before the box is given it: row by row in the
-    // box's model, every row and every text made the box update itself, which at ten
-    // thousand tests took longer than reading them.
-    const std::vector<std::string> texts = m_catalogue.ListTexts();
-    auto* model = new QStandardItemModel(m_testsBox);
-    QList<QStandardItem*> rows;
-    rows.reserve(m_catalogue.Count());
-    for (int i = 0; i < m_catalogue.Count(); ++i) {
-        auto* row = new QStandardItem(QString::fromStdString(texts[i]));
-        row->setData(m_catalogue.At(i).pathIndex, Qt::UserRole);
-        row->setData(QFile::decodeName(QByteArray::fromStdString(m_catalogue.PathAt(i))),
-                     Qt::ToolTipRole);
-        rows.append(row);
-    }
-    model->appendColumn(rows);
-    m_testsBox->setModel(model);  // selects the first row, as adding to an empty box does
+void StartDialog::SelectEntry(int position) {
+    m_testsBox->setCurrentIndex(position);
+    // Set here as well: after the list is read anew the same position may be another file.
     m_testsBox->setToolTip(m_testsBox->currentData(Qt::ToolTipRole).toString());
 }
 
 void StartDialog::AddNewTests(const QString& folder) {
     const QVariant selected = m_testsBox->currentData(Qt::UserRole);
     if (m_catalogue.AddNewTests(QFile::encodeName(folder).toStdString()) == 0) return;
-    RebuildTestBox();
+    // The new entries fall anywhere in the order: the list is read anew, and the entry
+    // that was selected is selected again (the first one when none was).
+    m_testList->Reload();
     const int kept = selected.isValid() ? m_testsBox->findData(selected, Qt::UserRole) : -1;
-    if (kept >= 0) m_testsBox->setCurrentIndex(kept);
+    SelectEntry(std::max(kept, 0));
     ReportState();
-}
-
-void StartDialog::InsertTestEntry(int position) {
-    m_testsBox->insertItem(position, QString(), m_catalogue.At(position).pathIndex);
-    m_testsBox->setItemData(
-        position, QFile::decodeName(QByteArray::fromStdString(m_catalogue.PathAt(position))),
-        Qt::ToolTipRole);
-    // A new entry may share its title with one listed before, which then shows its file:
-    // only the texts that change are set, as each one makes the box update itself.
-    const std::vector<std::string> texts = m_catalogue.ListTexts();
-    for (int i = 0; i < m_catalogue.Count(); ++i) {
-        const QString text = QString::fromStdString(texts[i]);
-        if (m_testsBox->itemText(i) != text) m_testsBox->setItemText(i, text);
-    }
-    m_testsBox->setToolTip(m_testsBox->currentData(Qt::ToolTipRole).toString());
 }
 
 int StartDialog::SelectedTest() const {
@@ -450,8 +431,8 @@ bool StartDialog::SelectOrAddTest(const std::string& path, bool keepUnreadable) 
     const int before = m_catalogue.Count();
     const int position = m_catalogue.SelectOrAddTest(path, keepUnreadable);
     if (position < 0) return false;
-    if (m_catalogue.Count() > before) InsertTestEntry(position);
-    m_testsBox->setCurrentIndex(position);
+    if (m_catalogue.Count() > before) m_testList->InsertRow(position);
+    SelectEntry(position);
     ReportState();
     return true;
 }

@@ -22,6 +22,7 @@ class HelpWindow;
 class ResultsWindow;
 class ServerUploader;
 class TestFolderWatch;
+class TestListModel;
 class SplashDialog;
 
 // The program's main window: the test catalogue listed by title, a box for the
@@ -118,8 +119,8 @@ private:
     void LoadLogo();
     void LoadNames();
     void ReportUnavailableFolders(const std::vector<std::string>& folders);
-    void RebuildTestBox();
-    void InsertTestEntry(int position);
+    // Selects the entry at the position (none for -1) and shows its file as the box's tip.
+    void SelectEntry(int position);
     void ShowBrowser(const std::string& address);
     // A sealed test opens only with its key: its password is asked when it is first
     // started in a run, and the key kept in memory (TestKeyring) until the program ends.
@@ -169,6 +170,7 @@ private:
 
     QLabel* m_logo = nullptr;
     QComboBox* m_testsBox = nullptr;
+    TestListModel* m_testList = nullptr;  // the box's rows
     QPushButton* m_browseButton = nullptr;
     QComboBox* m_namesBox = nullptr;
     QPushButton* m_startButton = nullptr;

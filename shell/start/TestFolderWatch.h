@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,12 @@ class TestFolderWatch : public QObject {
 public:
     explicit TestFolderWatch(QObject* parent = nullptr);
 
-    // Watches these folders from now on, in place of any before.
-    void Watch(const std::vector<std::string>& folders);
+    // Begins to list these folders and their subfolders on a thread of its own, so that the
+    // listing goes on while the catalogue reads the same folders.
+    void ListFolders(std::vector<std::string> folders);
+    // Watches the folders last listed from now on, in place of any before, once their
+    // listing has ended.
+    void Watch();
     QStringList WatchedFolders() const;
 
 signals:
@@ -31,13 +36,15 @@ signals:
     void FolderChanged(const QString& folder);
 
 private:
-    void AddTree(const QString& folder);
+    // Watches those of the folders that are not watched yet.
+    void AddFolders(const QStringList& folders);
     void OnDirectoryChanged(const QString& folder);
     void TellChanges();
 
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer* m_quiet = nullptr;
     QSet<QString> m_changed;
+    std::future<QStringList> m_listing;
 };
 
 }  // namespace ardo

@@ -38,6 +38,7 @@ class TestFolderWatchTest : public QObject {
 
 private slots:
     void aTestSavedWhileTheProgramRunsIsListed();
+    void theWatchTakesTheFolderTrees();
 };
 
 void TestFolderWatchTest::aTestSavedWhileTheProgramRunsIsListed() {
@@ -80,6 +81,39 @@ void TestFolderWatchTest::aTestSavedWhileTheProgramRunsIsListed() {
     RunEventsFor(kSettledMs);
     QCOMPARE(Titles(dialog), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo"),
                                           QStringLiteral("Charlie")}));
+}
+
+// Every folder under the test folders is watched but the hidden ones and what lies behind
+// a link to a folder (the link itself is watched); a missing folder adds nothing, and a
+// second Watch takes the place of the first.
+void TestFolderWatchTest::theWatchTakesTheFolderTrees() {
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    const QDir top(folder.path());
+    for (const char* sub : {"class 5/a", "class 5/b/deep", "class 6", ".hidden/inside"})
+        QVERIFY(top.mkpath(QLatin1String(sub)));
+    WriteFile(folder.filePath(QStringLiteral("class 5/t.q")), Test("T"));
+    QVERIFY(QDir(elsewhere.path()).mkpath(QStringLiteral("behind")));
+    QVERIFY(QFile::link(elsewhere.path(), folder.filePath(QStringLiteral("linked"))));
+    const std::string missing =
+        QFile::encodeName(folder.filePath(QStringLiteral("gone"))).toStdString();
+
+    TestFolderWatch watch;
+    watch.ListFolders({QFile::encodeName(folder.path()).toStdString(), missing});
+    watch.Watch();
+    QStringList watched = watch.WatchedFolders();
+    watched.sort();
+    QStringList expected;
+    for (const char* sub :
+         {"", "/class 5", "/class 5/a", "/class 5/b", "/class 5/b/deep", "/class 6", "/linked"})
+        expected << folder.path() + QLatin1String(sub);
+    expected.sort();
+    QCOMPARE(watched, expected);
+
+    watch.ListFolders(
+        {QFile::encodeName(folder.filePath(QStringLiteral("class 6"))).toStdString()});
+    watch.Watch();
+    QCOMPARE(watch.WatchedFolders(), QStringList{folder.filePath(QStringLiteral("class 6"))});
 }
 
 ARDO_SHELL_TEST_MAIN(TestFolderWatchTest)

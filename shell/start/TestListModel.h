@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractListModel>
+
+#include <string>
+#include <vector>
+
+namespace ardo {
+
+class TestCatalogue;
+
+// The start dialog's list of tests, read straight from the catalogue: one row per entry,
+// shown by its list text, with the entry's path index (Qt::UserRole) and its file's path
+// (Qt::ToolTipRole). No item objects are made: a row's strings are made when the box or
+// its list asks for them, so that ten thousand tests cost no more at start than a few.
+class TestListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    explicit TestListModel(const TestCatalogue& catalogue, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // The catalogue was read anew or had entries added anywhere: every row is read again.
+    void Reload();
+    // The catalogue has one entry more, at position, and nothing else moved: the row is
+    // inserted, and the texts of rows that changed with it (another entry of the same
+    // title now names its file) are told.
+    void InsertRow(int position);
+
+private:
+    struct Row {
+        std::string text;    // what the row shows, UTF-8
+        int pathIndex = -1;  // into the catalogue's paths, which are only ever added to
+    };
+    static std::vector<Row> RowsOf(const TestCatalogue& catalogue);
+
+    const TestCatalogue& m_catalogue;
+    // The rows as the views last heard of them, in the catalogue's order: between a change
+    // of the catalogue and the model's telling of it, they still answer as before.
+    std::vector<Row> m_rows;
+};
+
+}  // namespace ardo
