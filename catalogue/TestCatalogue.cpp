@@ -4,16 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
-#include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <map>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 
+#include "catalogue/TitleOrder.h"
 #include "documents/TestSource.h"
 #include "text/Cp1251.h"
 #include "text/Utf8Text.h"
@@ -75,7 +71,9 @@ struct FolderListing {
 };
 
 std::string JoinPath(const std::string& folder, std::string_view name) {
-    std::string path = folder;
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path += folder;
     if (path.empty() || path.back() != '/') path += '/';
     return path += name;
 }
@@ -132,27 +130,10 @@ std::string AbsoluteFolder(const std::string& folder) {
     return text;
 }
 
-// Sort weight of a Windows-1251 byte: letters of either case weigh the same, "Ё" and "ё"
-// fall between "Е" and "Ж".
-constexpr int SortWeightOf(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-    if (c >= 0xC0 && c <= 0xDF) c = static_cast<unsigned char>(c + 0x20);
-    if (c == 0xA8 || c == 0xB8) return 0xE5 * 2 + 1;
-    return c * 2;
-}
-
-// The weights of all 256 bytes, looked up by every comparison of the sort.
-constexpr auto kSortWeights = [] {
-    std::array<std::uint16_t, 256> weights{};
-    for (int c = 0; c < 256; ++c) {
-        weights[static_cast<std::size_t>(c)] =
-            static_cast<std::uint16_t>(SortWeightOf(static_cast<unsigned char>(c)));
-    }
-    return weights;
-}();
-
-int SortWeight(char c) {
-    return kSortWeights[static_cast<unsigned char>(c)];
+// Opening a test is mostly waiting for the system and decoding its bytes, so a large scan's
+// files are read by several threads, though never by more than there are processors.
+unsigned ReaderThreads() {
+    return std::min(TestCatalogue::kMaxReaders, std::thread::hardware_concurrency());
 }
 
 }  // namespace
@@ -175,133 +156,108 @@ std::string_view TestCatalogue::StripLeadingSpace(std::string_view text) {
 }
 
 bool TestCatalogue::TitleLess(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int wa = SortWeight(a[i]);
-        const int wb = SortWeight(b[i]);
-        if (wa != wb) return wa < wb;
-    }
-    return a.size() < b.size();
+    return TitleOrder::Less(a, b);
 }
 
 int TestCatalogue::ScanForTests(const std::string& folder, int count) {
+    TitleReadQueue reads(m_readTitle, ReaderThreads(), kParallelMinimum);
     std::set<FileId> visited;
-    std::vector<std::string> tests;
-    CollectTests(AbsoluteFolder(folder), visited, tests);
-    return AddScannedTests(tests, count);
+    CollectTests(AbsoluteFolder(folder), visited,
+                 [&reads](std::vector<std::string> tests) { reads.Add(std::move(tests)); });
+    return AddScannedTests(reads, count);
 }
 
 int TestCatalogue::AddNewTests(const std::string& folder) {
-    std::set<FileId> visited;
-    std::vector<std::string> candidates;
-    CollectTests(AbsoluteFolder(folder), visited, candidates);
     // A listed file keeps its entry under its path even when an editor has saved it anew
     // as another file (a new inode) under the same name.
     const std::set<std::string> listedPaths(m_paths.begin(), m_paths.end());
-    std::vector<std::string> unlisted;
-    for (std::string& path : candidates) {
-        struct stat info {};
-        if (listedPaths.count(path) != 0 || ::stat(path.c_str(), &info) != 0 ||
-            m_listedFiles.count({info.st_dev, info.st_ino}) != 0) {
-            continue;
-        }
-        unlisted.push_back(std::move(path));
-    }
-    return unlisted.empty() ? 0 : AddScannedTests(unlisted, 0);
+    TitleReadQueue reads(m_readTitle, ReaderThreads(), kParallelMinimum);
+    std::set<FileId> visited;
+    CollectTests(AbsoluteFolder(folder), visited, [&](std::vector<std::string> candidates) {
+        std::erase_if(candidates, [&](const std::string& path) {
+            struct stat info {};
+            return listedPaths.count(path) != 0 || ::stat(path.c_str(), &info) != 0 ||
+                   m_listedFiles.count({info.st_dev, info.st_ino}) != 0;
+        });
+        reads.Add(std::move(candidates));
+    });
+    return AddScannedTests(reads, 0);
 }
 
 int TestCatalogue::ScanFolders(const std::vector<std::string>& folders,
                                std::vector<std::string>& unavailable) {
+    TitleReadQueue reads(m_readTitle, ReaderThreads(), kParallelMinimum);
     std::set<FileId> visited;
-    std::vector<std::string> tests;
     for (const std::string& folder : folders) {
         if (!IsAvailableFolder(folder)) {
             unavailable.push_back(folder);
             continue;
         }
-        CollectTests(AbsoluteFolder(folder), visited, tests);
+        CollectTests(AbsoluteFolder(folder), visited,
+                     [&reads](std::vector<std::string> tests) { reads.Add(std::move(tests)); });
     }
-    return AddScannedTests(tests, 0);
+    return AddScannedTests(reads, 0);
 }
 
 void TestCatalogue::CollectTests(const std::string& folder, std::set<FileId>& visited,
-                                 std::vector<std::string>& tests) const {
+                                 const std::function<void(std::vector<std::string>)>& take) const {
     if (!FirstVisit(folder, visited)) return;
     FolderListing listing = ListFolder(folder);
-    tests.insert(tests.end(), std::make_move_iterator(listing.tests.begin()),
-                 std::make_move_iterator(listing.tests.end()));
-    for (const std::string& subfolder : listing.folders) CollectTests(subfolder, visited, tests);
+    take(std::move(listing.tests));
+    for (const std::string& subfolder : listing.folders) CollectTests(subfolder, visited, take);
 }
 
-std::vector<TestCatalogue::TitleRead> TestCatalogue::ReadTitles(
-    const std::vector<std::string>& paths) const {
-    std::vector<TitleRead> reads(paths.size());
-    const auto readOne = [&](std::size_t i) {
-        TitleRead& read = reads[i];
-        try {
-            read.isTest = m_readTitle(paths[i], read.title, read.file);
-        } catch (const std::exception&) {
-            read.isTest = false;  // a file that cannot be read whole is no test
-        }
-    };
-    // Opening a test is mostly waiting for the system and decoding its bytes, so a large
-    // folder's files are read by several threads; this thread takes the results in order
-    // and reports each step.
-    std::vector<std::atomic<bool>> done(paths.size());
-    std::atomic<std::size_t> next = 0;
-    std::vector<std::jthread> readers;
-    const unsigned threads = std::min(kMaxReaders, std::thread::hardware_concurrency());
-    if (paths.size() >= kParallelMinimum && threads > 1) {
-        try {
-            for (unsigned t = 0; t < threads; ++t) {
-                readers.emplace_back([&] {
-                    for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
-                        readOne(i);
-                        done[i].store(true, std::memory_order_release);
-                        done[i].notify_one();
-                    }
-                });
-            }
-        } catch (const std::system_error&) {
-            // Fewer threads than asked for, or none: this thread reads what is left.
-        }
-    }
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (readers.empty()) {
-            readOne(i);
-        } else {
-            done[i].wait(false, std::memory_order_acquire);
-        }
-        if (m_progressStep) m_progressStep();
-    }
-    readers.clear();  // joins them
-    return reads;
-}
-
-int TestCatalogue::AddScannedTests(const std::vector<std::string>& paths, int count) {
+int TestCatalogue::AddScannedTests(TitleReadQueue& reads, int count) {
     const std::size_t listed = m_entries.size();
-    std::vector<TitleRead> reads = ReadTitles(paths);
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        // Each file once, however many paths lead to it.
-        if (reads[i].isTest && m_listedFiles.insert(reads[i].file).second) {
-            AppendTest(reads[i].title, paths[i]);
+    const std::size_t pathsListed = m_paths.size();
+    m_entries.reserve(listed + reads.Count());
+    m_paths.reserve(pathsListed + reads.Count());
+    // The order is worked out while the files are still being read.
+    TitleOrder order;
+    std::vector<FileIdentity> added;
+    added.reserve(reads.Count());
+    try {
+        reads.TakeInOrder([&](TitleReadQueue::Read& read) {
+            if (m_progressStep) m_progressStep();
+            // Each file once, however many paths lead to it.
+            if (!read.isTest || !m_listedFiles.insert(read.file).second) return;
+            added.push_back(read.file);
+            AppendTest(std::move(read.title), std::move(read.path));
+            order.Add(m_entries.back().title);
             ++count;
-        }
+        });
+    } catch (...) {
+        // A scan cut short adds nothing: the list stays as it was, and a later scan still
+        // takes the files this one met.
+        for (const FileIdentity& file : added) m_listedFiles.erase(file);
+        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(listed), m_entries.end());
+        m_paths.erase(m_paths.begin() + static_cast<std::ptrdiff_t>(pathsListed), m_paths.end());
+        throw;
     }
-    // The entries were appended in the order the scan met them; sorting them once and
-    // merging them after the entries listed before gives the order that adding them one by
-    // one gives, equal titles included, without moving the whole list for every test.
-    const auto scanned = m_entries.begin() + static_cast<std::ptrdiff_t>(listed);
-    std::stable_sort(scanned, m_entries.end(), EntryLess);
-    std::inplace_merge(m_entries.begin(), scanned, m_entries.end(), EntryLess);
+    PlaceAppended(listed, order.Take());
     return count;
+}
+
+void TestCatalogue::PlaceAppended(std::size_t from, const std::vector<std::size_t>& order) {
+    // The entries were appended in the order the scan met them; putting them in order once
+    // and merging them after the entries listed before gives the order that adding them one
+    // by one gives, equal titles included, without moving the whole list for every test.
+    const auto appended = m_entries.begin() + static_cast<std::ptrdiff_t>(from);
+    std::vector<Entry> sorted;
+    sorted.reserve(order.size());
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(appended[static_cast<std::ptrdiff_t>(i)]));
+    std::move(sorted.begin(), sorted.end(), appended);
+    std::inplace_merge(m_entries.begin(), appended, m_entries.end(), EntryLess);
 }
 
 int TestCatalogue::CountTestFiles(const std::vector<std::string>& folders) const {
     std::set<FileId> visited;
     int count = 0;
-    for (const std::string& folder : folders)
-        count = CountIn(AbsoluteFolder(folder), count, visited);
+    const auto add = [&count](const std::vector<std::string>& tests) {
+        count += static_cast<int>(tests.size());
+    };
+    for (const std::string& folder : folders) CollectTests(AbsoluteFolder(folder), visited, add);
     return count;
 }
 
@@ -313,20 +269,11 @@ bool TestCatalogue::IsAvailableFolder(const std::string& folder) {
 }
 
 int TestCatalogue::CountTestFiles(const std::string& folder, int count) const {
-    std::set<FileId> visited;
-    return CountIn(AbsoluteFolder(folder), count, visited);
-}
-
-int TestCatalogue::CountIn(const std::string& folder, int count, std::set<FileId>& visited) const {
-    if (!FirstVisit(folder, visited)) return count;
-    const FolderListing listing = ListFolder(folder);
-    count += static_cast<int>(listing.tests.size());
-    for (const std::string& subfolder : listing.folders) count = CountIn(subfolder, count, visited);
-    return count;
+    return count + CountTestFiles(std::vector<std::string>{folder});
 }
 
 int TestCatalogue::AddTest(std::string_view title, const std::string& path) {
-    AppendTest(title, path);
+    AppendTest(std::string(title), path);
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) m_listedFiles.insert({info.st_dev, info.st_ino});
     // After the entries with an equal title, so that equal titles keep the order they
@@ -365,9 +312,10 @@ std::vector<std::string> TestCatalogue::ListTexts() const {
     return texts;
 }
 
-void TestCatalogue::AppendTest(std::string_view title, const std::string& path) {
-    m_entries.push_back({std::string(StripLeadingSpace(title)), static_cast<int>(m_paths.size())});
-    m_paths.push_back(path);
+void TestCatalogue::AppendTest(std::string title, std::string path) {
+    title.erase(0, title.size() - StripLeadingSpace(title).size());
+    m_entries.push_back({std::move(title), static_cast<int>(m_paths.size())});
+    m_paths.push_back(std::move(path));
 }
 
 bool TestCatalogue::EntryLess(const Entry& a, const Entry& b) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <set>
 #include <string>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/TitleReadQueue.h"
 #include "documents/TestSource.h"
 
 namespace ardo {
@@ -21,8 +23,7 @@ class TestCatalogue {
 public:
     // The title of a test file, and the file that the path led to; false when the file does
     // not open as a test.
-    using TitleReader =
-        std::function<bool(const std::string& path, std::string& title, FileIdentity& file)>;
+    using TitleReader = TitleReadQueue::TitleReader;
 
     struct Entry {
         std::string title;
@@ -87,33 +88,27 @@ public:
     // Cyrillic, "Ё" after "Е".
     static bool TitleLess(std::string_view a, std::string_view b);
 
-    // Threads that read a large scan's files, and the size from which they are used (also
-    // what the benchmark's raw read of the same files uses).
+    // Threads that read a large scan's files, and the number of candidates from which they
+    // are used (also what the benchmark's raw read of the same files uses).
     static constexpr unsigned kMaxReaders = 4;
     static constexpr std::size_t kParallelMinimum = 64;
 
 private:
     using FileId = std::pair<unsigned long long, unsigned long long>;  // device, inode
 
-    // What reading one candidate gave.
-    struct TitleRead {
-        bool isTest = false;
-        std::string title;
-        FileIdentity file;
-    };
-    // Appends the candidate files of the folder and its subfolders in the order the scan
-    // takes them: the folder's *.q files, its *.tst files, then each subfolder.
+    // Hands each folder's candidate files to take, in the order the scan takes them: the
+    // folder's *.q files, its *.tst files, then each subfolder.
     void CollectTests(const std::string& folder, std::set<FileId>& visited,
-                      std::vector<std::string>& tests) const;
-    // Reads the titles of the candidates, reporting a progress step for each in order.
-    std::vector<TitleRead> ReadTitles(const std::vector<std::string>& paths) const;
-    // Adds the candidates that open as tests, each file once, in their places; returns
-    // count plus the number added.
-    int AddScannedTests(const std::vector<std::string>& paths, int count);
+                      const std::function<void(std::vector<std::string>)>& take) const;
+    // Adds the candidates that open as tests, each file once, in their places, reporting a
+    // progress step for each candidate in order; returns count plus the number added.
+    int AddScannedTests(TitleReadQueue& reads, int count);
     // Adds an entry at the end of the list, out of order until the scan sorts the list.
-    void AppendTest(std::string_view title, const std::string& path);
+    void AppendTest(std::string title, std::string path);
+    // Puts the entries from the position on in the order given (their positions counted
+    // from it), and merges them after the entries before it.
+    void PlaceAppended(std::size_t from, const std::vector<std::size_t>& order);
     static bool EntryLess(const Entry& a, const Entry& b);
-    int CountIn(const std::string& folder, int count, std::set<FileId>& visited) const;
 
     TitleReader m_readTitle;
     std::function<void()> m_progressStep;

@@ -1,9 +1,16 @@
 #include "catalogue/TestCatalogue.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
 
 #include "tests/support/TempFolder.h"
 #include "text/Cp1251.h"
@@ -149,6 +156,121 @@ TEST_F(TestCatalogueTest, LargeScanKeepsOrderAndTheSameFileRule) {
     std::vector<std::string> paths;
     for (int i = 0; i < catalogue.Count(); ++i) paths.push_back(catalogue.PathAt(i));
     EXPECT_EQ(paths, expected);
+}
+
+// Many small folders, nested, read while the scan is still listing: the readers start part
+// way through the listing, and the order is still the one of the scan's walk, with equal
+// titles in the order met, a hard link between folders listed once under its first path,
+// and every candidate read once.
+TEST_F(TestCatalogueTest, ScanOfManyFoldersReadsEachCandidateOnceInTheOrderOfTheWalk) {
+    std::vector<std::string> walked;  // the candidates in the order of the walk
+    for (int folder = 0; folder < 24; ++folder) {
+        for (int n = 0; n < 6; ++n) {
+            const std::string name = "f" + std::to_string(10 + folder) + "/t" + std::to_string(n) +
+                                     (n % 2 ? ".q" : ".tst");
+            Write(name, "");
+            if (n % 2) walked.push_back((m_root / name).string());
+        }
+        for (int n = 0; n < 6; n += 2) {
+            walked.push_back(
+                (m_root / ("f" + std::to_string(10 + folder) + "/t" + std::to_string(n) + ".tst"))
+                    .string());
+        }
+        const std::string nested = "f" + std::to_string(10 + folder) + "/inner/x.q";
+        Write(nested, "");
+        walked.push_back((m_root / nested).string());
+    }
+    fs::create_hard_link(walked.front(), m_root / "f33/zz-link.q");
+    walked.insert(walked.end() - 4, (m_root / "f33/zz-link.q").string());
+
+    // Titles from the paths: one of four topics each; a file that is no test, and one that
+    // cannot be read at all, every so often.
+    const auto topic = [](const std::string& path) { return std::hash<std::string>()(path); };
+    const auto isTest = [&topic](const std::string& path) {
+        return topic(path) % 11 != 0 && topic(path) % 13 != 0;
+    };
+    std::mutex mutex;
+    std::map<std::string, int> reads;
+    TestCatalogue catalogue([&](const std::string& path, std::string& title, FileIdentity& file) {
+        {
+            const std::lock_guard lock(mutex);
+            ++reads[path];
+        }
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return false;
+        file = {info.st_dev, info.st_ino};
+        if (topic(path) % 11 == 0) return false;
+        if (topic(path) % 13 == 0) throw std::runtime_error("cannot be read");
+        title = "Topic " + std::to_string(topic(path) % 4);
+        return true;
+    });
+    int steps = 0;
+    catalogue.SetProgressStep([&steps] { ++steps; });
+
+    const int count = catalogue.ScanForTests(m_root.string(), 0);
+    EXPECT_EQ(steps, static_cast<int>(walked.size()));
+    EXPECT_EQ(reads.size(), walked.size());
+    for (const std::string& path : walked) EXPECT_EQ(reads[path], 1) << path;
+
+    // Each file under the first of its paths that opens as a test.
+    std::vector<std::pair<std::string, std::string>> expected;  // title, path
+    std::set<ino_t> listedFiles;
+    for (const std::string& path : walked) {
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        if (isTest(path) && listedFiles.insert(info.st_ino).second)
+            expected.emplace_back("Topic " + std::to_string(topic(path) % 4), path);
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (int i = 0; i < catalogue.Count(); ++i)
+        listed.emplace_back(catalogue.At(i).title, catalogue.PathAt(i));
+    EXPECT_EQ(count, static_cast<int>(expected.size()));
+    EXPECT_EQ(listed, expected);
+}
+
+// A scan that is cut short by an error leaves the list as it was, and a scan after it still
+// lists every test.
+TEST_F(TestCatalogueTest, ScanCutShortAddsNothing) {
+    for (int n = 0; n < 300; ++n) Write("many/t" + std::to_string(n) + ".q", PlainTest("Тема"));
+    TestCatalogue catalogue;
+    catalogue.AddTest(Cp("Алгебра"), "/first/algebra.q");
+    int steps = 0;
+    catalogue.SetProgressStep([&steps] {
+        if (++steps == 150) throw std::runtime_error("the splash screen is gone");
+    });
+    EXPECT_THROW(catalogue.ScanForTests(m_root.string(), 0), std::runtime_error);
+    EXPECT_EQ(Titles(catalogue), std::vector<std::string>{Cp("Алгебра")});
+    EXPECT_EQ(catalogue.Paths(), std::vector<std::string>{"/first/algebra.q"});
+
+    catalogue.SetProgressStep({});
+    EXPECT_EQ(catalogue.ScanForTests(m_root.string(), 0), 300);
+    EXPECT_EQ(catalogue.Count(), 301);
+}
+
+// Tests saved into the folders after the scan: only they are read, and they take their
+// places among the entries listed before.
+TEST_F(TestCatalogueTest, NewTestsAreReadAloneAndTakeTheirPlaces) {
+    for (int n = 0; n < 100; n += 2) {
+        Write("part" + std::to_string(n % 3) + "/t" + std::to_string(n) + ".q",
+              PlainTest("Тема " + std::to_string(100 + n)));
+    }
+    TestCatalogue catalogue;
+    ASSERT_EQ(catalogue.ScanForTests(m_root.string(), 0), 50);
+    for (int n = 1; n < 100; n += 2) {
+        Write("part" + std::to_string(n % 3) + "/t" + std::to_string(n) + ".q",
+              PlainTest("Тема " + std::to_string(100 + n)));
+    }
+    EXPECT_EQ(catalogue.AddNewTests(m_root.string()), 50);
+    EXPECT_EQ(catalogue.AddNewTests(m_root.string()), 0);
+    ASSERT_EQ(catalogue.Count(), 100);
+    for (int n = 0; n < 100; ++n) {
+        EXPECT_EQ(catalogue.At(n).title, Cp("Тема " + std::to_string(100 + n)));
+        EXPECT_EQ(
+            catalogue.PathAt(n),
+            (m_root / ("part" + std::to_string(n % 3) + "/t" + std::to_string(n) + ".q")).string());
+    }
 }
 
 // The catalogue reads a title from the head of a file: a test of megabytes is listed by

@@ -1,0 +1,102 @@
+#include "catalogue/TitleReadQueue.h"
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+#include <utility>
+
+namespace ardo {
+
+TitleReadQueue::Batch::Batch(std::vector<Read> reads)
+    : reads(std::move(reads)), unread(this->reads.size()) {}
+
+TitleReadQueue::TitleReadQueue(const TitleReader& reader, unsigned maxReaders,
+                               std::size_t parallelMinimum)
+    : m_readTitle(reader), m_maxReaders(maxReaders), m_parallelMinimum(parallelMinimum) {}
+
+TitleReadQueue::~TitleReadQueue() {
+    m_stopping = true;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_allAdded = true;
+    }
+    m_batchAdded.notify_all();
+    m_readers.clear();  // joins them
+}
+
+void TitleReadQueue::Add(std::vector<std::string> paths) {
+    if (paths.empty()) return;
+    m_count += paths.size();
+    std::vector<std::unique_ptr<Batch>> batches;
+    for (std::size_t first = 0; first < paths.size(); first += kBatchSize) {
+        std::vector<Read> reads(std::min(kBatchSize, paths.size() - first));
+        for (std::size_t i = 0; i < reads.size(); ++i) reads[i].path = std::move(paths[first + i]);
+        batches.push_back(std::make_unique<Batch>(std::move(reads)));
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        for (std::unique_ptr<Batch>& batch : batches) m_batches.push_back(std::move(batch));
+    }
+    if (!m_readers.empty()) {
+        m_batchAdded.notify_all();
+    } else if (!m_readersTried && m_count >= m_parallelMinimum) {
+        StartReaders();
+    }
+}
+
+void TitleReadQueue::StartReaders() {
+    m_readersTried = true;
+    if (m_maxReaders < 2) return;
+    try {
+        for (unsigned t = 0; t < m_maxReaders; ++t)
+            m_readers.emplace_back([this] { ReadBatches(); });
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for, or none: with none, the taking thread reads.
+    }
+}
+
+void TitleReadQueue::ReadBatches() {
+    for (std::size_t position = 0; Batch* batch = WaitForBatch(position); ++position) {
+        for (std::size_t i; (i = batch->next.fetch_add(1)) < batch->reads.size();) {
+            if (m_stopping) return;
+            ReadOne(batch->reads[i]);
+            if (batch->unread.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                batch->unread.notify_one();
+            }
+        }
+    }
+}
+
+TitleReadQueue::Batch* TitleReadQueue::WaitForBatch(std::size_t position) {
+    std::unique_lock lock(m_mutex);
+    m_batchAdded.wait(lock, [&] { return position < m_batches.size() || m_allAdded; });
+    return position < m_batches.size() ? m_batches[position].get() : nullptr;
+}
+
+void TitleReadQueue::ReadOne(Read& read) const {
+    try {
+        read.isTest = m_readTitle(read.path, read.title, read.file);
+    } catch (const std::exception&) {
+        read.isTest = false;  // a file that cannot be read whole is no test
+    }
+}
+
+void TitleReadQueue::TakeInOrder(const std::function<void(Read& read)>& take) {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_allAdded = true;
+    }
+    m_batchAdded.notify_all();
+    // No batch is added from here on, so the list is read without the lock.
+    for (const std::unique_ptr<Batch>& batch : m_batches) {
+        if (m_readers.empty()) {
+            for (Read& read : batch->reads) ReadOne(read);
+        } else {
+            for (std::size_t unread; (unread = batch->unread.load(std::memory_order_acquire)) != 0;)
+                batch->unread.wait(unread, std::memory_order_acquire);
+        }
+        for (Read& read : batch->reads) take(read);
+    }
+}
+
+}  // namespace ardo

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "documents/TestSource.h"
+
+namespace ardo {
+
+// Reads the titles of a scan's candidate files while the scan is still listing folders: the
+// scan hands the candidates over folder by folder as it lists them, and takes the reads back
+// in the order it handed them over. Once parallelMinimum candidates have come, up to
+// maxReaders threads read them; a smaller scan is read on the taking thread, after the
+// listing, as starting threads would cost it more than they save.
+class TitleReadQueue {
+public:
+    using TitleReader =
+        std::function<bool(const std::string& path, std::string& title, FileIdentity& file)>;
+
+    // What reading one candidate gave.
+    struct Read {
+        std::string path;
+        bool isTest = false;
+        std::string title;
+        FileIdentity file;
+    };
+
+    TitleReadQueue(const TitleReader& reader, unsigned maxReaders, std::size_t parallelMinimum);
+    // Stops the readers at the next file and waits for them.
+    ~TitleReadQueue();
+    TitleReadQueue(const TitleReadQueue&) = delete;
+    TitleReadQueue& operator=(const TitleReadQueue&) = delete;
+
+    // Hands over candidates, in the order they are to be taken.
+    void Add(std::vector<std::string> paths);
+    std::size_t Count() const { return m_count; }
+    // Called once, after the last Add: gives each read to take on this thread, in order, as
+    // soon as it is done.
+    void TakeInOrder(const std::function<void(Read& read)>& take);
+
+private:
+    // Up to kBatchSize candidates of one Add. Readers claim them one at a time through next;
+    // the taking thread waits for the whole batch, and is woken only by its last read, so
+    // that it does not wait and wake for every file.
+    struct Batch {
+        explicit Batch(std::vector<Read> reads);
+        std::vector<Read> reads;
+        std::atomic<std::size_t> next = 0;
+        std::atomic<std::size_t> unread;
+    };
+    static constexpr std::size_t kBatchSize = 128;
+
+    void StartReaders();
+    void ReadBatches();
+    // The batch at the position, once it has come; nullptr when no more will.
+    Batch* WaitForBatch(std::size_t position);
+    void ReadOne(Read& read) const;
+
+    const TitleReader& m_readTitle;
+    const unsigned m_maxReaders;
+    const std::size_t m_parallelMinimum;
+    std::size_t m_count = 0;
+    bool m_readersTried = false;
+
+    std::mutex m_mutex;
+    std::condition_variable m_batchAdded;
+    std::vector<std::unique_ptr<Batch>> m_batches;  // guarded by m_mutex
+    bool m_allAdded = false;                        // guarded by m_mutex
+    std::atomic<bool> m_stopping = false;
+    std::vector<std::jthread> m_readers;
+};
+
+}  // namespace ardo
