@@ -319,7 +319,10 @@ void ResultRowStore::KeepEachOnce() {
     }
     const auto earlier = [this](std::uint32_t a, std::uint32_t b) { return TimeAt(a) < TimeAt(b); };
     const bool sorted = std::is_sorted(order.begin(), order.end(), earlier);
-    if (sorted && order.size() == count) return;
+    if (sorted && order.size() == count) {
+        m_records.shrink_to_fit();  // the room made ahead as the rows came is let go
+        return;
+    }
     if (!sorted) std::stable_sort(order.begin(), order.end(), earlier);
     std::vector<Record> records;
     records.reserve(order.size());

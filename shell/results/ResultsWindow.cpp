@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <filesystem>
@@ -80,6 +81,8 @@ ResultsWindow::ResultsWindow(std::vector<std::string> testFolders, ServerUploade
     m_results = new ResultsTableModel(this);
     m_shown = new ResultsFilterModel(m_results, this);
     m_loader = new ResultsLoader(this);
+    m_analysing = new QFutureWatcher<Analysed>(this);
+    connect(m_analysing, &QFutureWatcher<Analysed>::finished, this, &ResultsWindow::OnAnalysed);
     connect(m_loader, &ResultsLoader::EventsChanged, this, &ResultsWindow::ShowEvents);
     connect(m_loader, &ResultsLoader::Loaded, this, &ResultsWindow::OnLoaded);
 
@@ -102,7 +105,9 @@ ResultsWindow::ResultsWindow(std::vector<std::string> testFolders, ServerUploade
     SetSource(source);
 }
 
-ResultsWindow::~ResultsWindow() = default;
+ResultsWindow::~ResultsWindow() {
+    m_analysing->waitForFinished();
+}
 
 void ResultsWindow::CreateActions() {
     auto add = [this](QMenu* menu, const QString& text, const char* name, auto slot) {
@@ -296,13 +301,21 @@ void ResultsWindow::Refresh() {
 void ResultsWindow::ShowEvents() {
     m_results->SetEvents(m_loader->AllEvents());
     RebuildTestFilter();
-    ApplyFilters();
+    ApplySelection();
+    // The table is drawn while the summary and the item analysis of its rows are worked
+    // out off the window's thread; the read counts as shown once they are in place.
+    AnalyseShownSoon();
 }
 
 void ResultsWindow::OnLoaded() {
     UpdateInProgress();
     UpdateStatus();
-    emit Loaded();
+    // A read that changed the rows is shown once their analysis is.
+    if (m_analysisPending) {
+        m_loadedPending = true;
+    } else {
+        emit Loaded();
+    }
 }
 
 void ResultsWindow::UpdateStatus() {
@@ -356,6 +369,12 @@ void ResultsWindow::RebuildTestFilter() {
 }
 
 void ResultsWindow::ApplyFilters() {
+    ApplySelection();
+    // A filter the teacher changed shows its summary and item analysis at once.
+    UpdateSummaryAndAnalysis();
+}
+
+void ResultsWindow::ApplySelection() {
     ResultSelection selection;
     // A test of the list: its title and its file's name.
     const QStringList test = m_testFilter->currentData().toStringList();
@@ -371,38 +390,87 @@ void ResultsWindow::ApplyFilters() {
         static_cast<ResultSelection::Attempts>(m_attemptsFilter->currentData().toInt()));
     m_shown->SetSelection(std::move(selection));
     UpdateStatus();
-    UpdateSummaryAndAnalysis();
 }
 
 void ResultsWindow::UpdateSummaryAndAnalysis() {
-    // One pass over the rows shown, each read in place: the analysis, and each test's
-    // results by their percentage for its chart.
-    const ResultRowStore& rows = m_results->Rows();
-    const std::vector<std::size_t> shown = m_shown->ShownRows();
-    ResultAnalysis analysis;
-    std::unordered_map<std::uint64_t, std::array<int, 10>> binsOfPair;
+    ++m_analysisAsked;  // an analysis under way is of what was shown before
+    ShowAnalysed(Analyse(*m_results->Store(), m_shown->ShownRows(), m_loader->AnswerCounts()));
+}
+
+void ResultsWindow::AnalyseShownSoon() {
+    const int asked = ++m_analysisAsked;
+    m_analysisPending = true;
+    m_analysing->setFuture(
+        QtConcurrent::run([rows = m_results->Store(), shown = m_shown->ShownRows(),
+                           answerCounts = m_loader->AnswerCounts(), asked] {
+            Analysed analysed = Analyse(*rows, shown, answerCounts);
+            analysed.asked = asked;
+            return analysed;
+        }));
+}
+
+void ResultsWindow::OnAnalysed() {
+    m_analysisPending = false;
+    const Analysed analysed = m_analysing->result();
+    if (analysed.asked == m_analysisAsked) ShowAnalysed(analysed);
+    if (m_loadedPending) {
+        m_loadedPending = false;
+        emit Loaded();
+    }
+}
+
+ResultsWindow::Analysed ResultsWindow::Analyse(
+    const ResultRowStore& rows, const std::vector<std::size_t>& shown,
+    const std::map<std::string, std::map<int, int>>& answerCounts) {
+    Analysed analysed;
+    analysed.shown = static_cast<int>(shown.size());
+    // The rows shown by their tests, the tests in the order they first appear (as the
+    // analysis orders them), each test's rows in the order shown; rows of one title and
+    // file are of one test, which the same key may also name under another path.
+    struct TestRows {
+        std::vector<std::size_t> rows;
+        std::array<int, 10> bins{};  // the rows by their percentage, for the test's chart
+    };
+    std::vector<TestRows> groups;
+    {
+        std::unordered_map<std::uint64_t, std::size_t> groupOfPair;
+        std::unordered_map<std::string, std::size_t> groupOfKey;
+        ResultEvent test;
+        for (const std::size_t at : shown) {
+            const auto [pair, newPair] = groupOfPair.try_emplace(rows.TestPairAt(at), 0);
+            if (newPair) {
+                test.testTitle = rows.TestTitleAt(at);
+                test.testFile = rows.TestFileAt(at);
+                const auto [key, newKey] =
+                    groupOfKey.try_emplace(ResultAnalysis::TestKey(test), groups.size());
+                if (newKey) groups.emplace_back();
+                pair->second = key->second;
+            }
+            TestRows& group = groups[pair->second];
+            group.rows.push_back(at);
+            ++group.bins[ResultsCharts::PercentBin(rows.PercentAt(at))];
+        }
+    }
+    // Tests share nothing in their analysis: each is analysed on its own, its rows read
+    // in place, so that only one test's tallies are held at a time.
     ResultsReader::Row row;
-    for (const std::size_t at : shown) {
-        rows.ReadRow(at, row);
-        analysis.Add(row.testTitle, row.testFile, row.percent, row.mark, row.questions);
-        ++binsOfPair[rows.TestPairAt(at)][ResultsCharts::PercentBin(row.percent)];
+    for (const TestRows& group : groups) {
+        ResultAnalysis analysis;
+        for (const std::size_t at : group.rows) {
+            rows.ReadRow(at, row);
+            analysis.Add(row.testTitle, row.testFile, row.percent, row.mark, row.questions);
+        }
+        for (TestAnalysis& test : analysis.Tests(answerCounts)) {
+            analysed.bins[test.key] = group.bins;
+            analysed.tests.push_back(std::move(test));
+        }
     }
-    const std::vector<TestAnalysis> tests = analysis.Tests(m_loader->AnswerCounts());
-    // Rows of one title and file are of one test, which the same key may name under
-    // another path.
-    std::map<std::string, std::array<int, 10>> bins;
-    std::unordered_set<std::uint64_t> pairs;
-    ResultEvent test;
-    for (const std::size_t at : shown) {
-        if (!pairs.insert(rows.TestPairAt(at)).second) continue;
-        test.testTitle = rows.TestTitleAt(at);
-        test.testFile = rows.TestFileAt(at);
-        std::array<int, 10>& sum = bins[ResultAnalysis::TestKey(test)];
-        const std::array<int, 10>& part = binsOfPair[rows.TestPairAt(at)];
-        for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += part[i];
-    }
-    UpdateSummary(static_cast<int>(shown.size()), tests, bins);
-    UpdateAnalysis(tests);
+    return analysed;
+}
+
+void ResultsWindow::ShowAnalysed(const Analysed& analysed) {
+    UpdateSummary(analysed.shown, analysed.tests, analysed.bins);
+    UpdateAnalysis(analysed.tests);
 }
 
 void ResultsWindow::UpdateSummary(int shown, const std::vector<TestAnalysis>& tests,

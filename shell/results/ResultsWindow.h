@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QString>
 
@@ -11,6 +12,7 @@
 #include "assessment/SpoolDelivery.h"
 #include "results/ResultAnalysis.h"
 #include "results/ResultEvent.h"
+#include "results/ResultRowStore.h"
 #include "results/ResultsSource.h"
 #include "shell/results/SummaryReport.h"
 
@@ -108,10 +110,24 @@ private:
     void ShowEvents();
     void OnLoaded();
     void RebuildTestFilter();
+    // The filters' selection set, and the summary and item analysis of what it shows.
     void ApplyFilters();
+    void ApplySelection();
     // The summary and the item analysis of what the table shows, analysed once for both.
+    struct Analysed {
+        int shown = 0;  // results
+        std::vector<TestAnalysis> tests;
+        // Each test's results in ten bands of percentage, by the test's key.
+        std::map<std::string, std::array<int, 10>> bins;
+        int asked = 0;  // which analysis asked for (m_analysisAsked)
+    };
+    static Analysed Analyse(const ResultRowStore& rows, const std::vector<std::size_t>& shown,
+                            const std::map<std::string, std::map<int, int>>& answerCounts);
+    // At once, or off the window's thread with the result shown when it comes (OnAnalysed).
     void UpdateSummaryAndAnalysis();
-    // bins: each test's results in ten bands of percentage, by the test's key.
+    void AnalyseShownSoon();
+    void OnAnalysed();
+    void ShowAnalysed(const Analysed& analysed);
     void UpdateSummary(int shown, const std::vector<TestAnalysis>& tests,
                        const std::map<std::string, std::array<int, 10>>& bins);
     void UpdateAnalysis(const std::vector<TestAnalysis>& tests);
@@ -132,6 +148,10 @@ private:
     ServerUploader& m_uploader;
     bool m_sendAsked = false;  // the teacher asked to hand on what the spool keeps
     ResultsLoader* m_loader = nullptr;
+    QFutureWatcher<Analysed>* m_analysing = nullptr;
+    int m_analysisAsked = 0;         // analyses asked for, the last one shown
+    bool m_analysisPending = false;  // one under way off the window's thread
+    bool m_loadedPending = false;    // a read waits for it to count as shown
 
     ResultsTableModel* m_results = nullptr;
     ResultsFilterModel* m_shown = nullptr;
