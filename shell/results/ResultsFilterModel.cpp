@@ -1,35 +1,173 @@
 #include "shell/results/ResultsFilterModel.h"
 
-#include "shell/results/ResultsTableModel.h"
+#include <algorithm>
 
 namespace ardo {
 
 ResultsFilterModel::ResultsFilterModel(ResultsTableModel* results, QObject* parent)
-    : QSortFilterProxyModel(parent), m_results(results) {
+    : QAbstractProxyModel(parent), m_results(results) {
     setSourceModel(results);
+    connect(results, &QAbstractItemModel::modelAboutToBeReset, this,
+            &ResultsFilterModel::beginResetModel);
+    connect(results, &QAbstractItemModel::modelReset, this, [this] {
+        Choose();
+        endResetModel();
+    });
+    connect(results, &QAbstractItemModel::headerDataChanged, this,
+            &ResultsFilterModel::headerDataChanged);
 }
 
 void ResultsFilterModel::SetSelection(ResultSelection selection) {
     m_selection = std::move(selection);
+    ChooseKeepingPlaces();
+}
+
+void ResultsFilterModel::SetRows(ResultsTableModel::Events events, ResultSelection selection) {
+    m_selection = std::move(selection);
+    m_results->SetEvents(std::move(events));  // chosen as the table is reset
+}
+
+void ResultsFilterModel::Survey() {
+    const ResultRowStore& rows = m_results->Rows();
     // A regraded result hides the one it replaces, and an attempts choice compares a
     // pupil's results: the selection sees them all first.
     m_selection.ClearSurvey();
-    ResultsReader::Row result;
-    for (int row = 0; row < m_results->rowCount(); ++row) {
-        m_results->Rows().ReadRow(m_results->StoreRow(row), result, false);
-        m_selection.Survey(result);
+    ResultsReader::Row row;
+    for (int at = 0; at < m_results->rowCount(); ++at) {
+        rows.ReadRow(m_results->StoreRow(at), row, false);
+        m_selection.Survey(row);
     }
-    invalidateFilter();
 }
 
-bool ResultsFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
-    if (sourceParent.isValid()) return false;
-    m_results->Rows().ReadRow(m_results->StoreRow(sourceRow), m_row, false);
+bool ResultsFilterModel::Takes(int row) const {
+    m_results->Rows().ReadRow(m_results->StoreRow(row), m_row, false);
     return m_selection.Takes(m_row);
 }
 
-bool ResultsFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    return m_results->SortsBefore(left.column(), left.row(), right.row());
+bool ResultsFilterModel::ShownBefore(int row, int other) const {
+    if (m_sortColumn < 0 || m_sortColumn >= m_results->columnCount()) return row < other;
+    return m_sortOrder == Qt::AscendingOrder ? m_results->SortsBefore(m_sortColumn, row, other)
+                                             : m_results->SortsBefore(m_sortColumn, other, row);
+}
+
+void ResultsFilterModel::Choose() {
+    Survey();
+    m_shown.clear();
+    for (int at = 0; at < m_results->rowCount(); ++at) {
+        if (Takes(at)) m_shown.push_back(at);
+    }
+    Sort();
+}
+
+void ResultsFilterModel::Sort() {
+    std::stable_sort(m_shown.begin(), m_shown.end(),
+                     [this](int a, int b) { return ShownBefore(a, b); });
+    Place();
+}
+
+void ResultsFilterModel::Place() {
+    m_placed.assign(static_cast<std::size_t>(m_results->rowCount()), -1);
+    for (std::size_t place = 0; place < m_shown.size(); ++place) {
+        m_placed[static_cast<std::size_t>(m_shown[place])] = static_cast<int>(place);
+    }
+}
+
+void ResultsFilterModel::ChooseAgain() {
+    Survey();
+    // The rows still taken keep their order; a row taken now goes after those that sort
+    // the same as it, the rows that go to one place in the table's order.
+    std::vector<int> kept;
+    kept.reserve(m_shown.size());
+    for (const int row : m_shown) {
+        if (Takes(row)) kept.push_back(row);
+    }
+    std::vector<std::pair<std::size_t, int>> added;
+    for (int at = 0; at < m_results->rowCount(); ++at) {
+        if (m_placed[static_cast<std::size_t>(at)] >= 0 || !Takes(at)) continue;
+        const auto place = std::upper_bound(kept.begin(), kept.end(), at,
+                                            [this](int a, int b) { return ShownBefore(a, b); });
+        added.emplace_back(static_cast<std::size_t>(place - kept.begin()), at);
+    }
+    std::stable_sort(added.begin(), added.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_shown.clear();
+    m_shown.reserve(kept.size() + added.size());
+    auto next = added.begin();
+    for (std::size_t place = 0; place <= kept.size(); ++place) {
+        for (; next != added.end() && next->first == place; ++next) m_shown.push_back(next->second);
+        if (place < kept.size()) m_shown.push_back(kept[place]);
+    }
+    Place();
+}
+
+void ResultsFilterModel::ChooseKeepingPlaces() {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList places = persistentIndexList();
+    QModelIndexList sources;
+    sources.reserve(places.size());
+    for (const QModelIndex& place : places) sources << mapToSource(place);
+    ChooseAgain();
+    QModelIndexList moved;
+    moved.reserve(places.size());
+    for (const QModelIndex& source : sources) moved << mapFromSource(source);
+    changePersistentIndexList(places, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ResultsFilterModel::sort(int column, Qt::SortOrder order) {
+    if (column == m_sortColumn && order == m_sortOrder) return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList places = persistentIndexList();
+    QModelIndexList sources;
+    sources.reserve(places.size());
+    for (const QModelIndex& place : places) sources << mapToSource(place);
+    // Rows that sort the same keep the order they were in.
+    Sort();
+    QModelIndexList moved;
+    moved.reserve(places.size());
+    for (const QModelIndex& source : sources) moved << mapFromSource(source);
+    changePersistentIndexList(places, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int ResultsFilterModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
+}
+
+int ResultsFilterModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_results->columnCount();
+}
+
+QModelIndex ResultsFilterModel::index(int row, int column, const QModelIndex& parent) const {
+    return hasIndex(row, column, parent) ? createIndex(row, column) : QModelIndex();
+}
+
+QModelIndex ResultsFilterModel::parent(const QModelIndex&) const {
+    return {};
+}
+
+QModelIndex ResultsFilterModel::mapToSource(const QModelIndex& proxyIndex) const {
+    if (!proxyIndex.isValid() || proxyIndex.model() != this ||
+        proxyIndex.row() >= static_cast<int>(m_shown.size())) {
+        return {};
+    }
+    return m_results->index(m_shown[static_cast<std::size_t>(proxyIndex.row())],
+                            proxyIndex.column());
+}
+
+QModelIndex ResultsFilterModel::mapFromSource(const QModelIndex& sourceIndex) const {
+    if (!sourceIndex.isValid() || sourceIndex.row() >= static_cast<int>(m_placed.size())) {
+        return {};
+    }
+    const int place = m_placed[static_cast<std::size_t>(sourceIndex.row())];
+    return place < 0 ? QModelIndex() : index(place, sourceIndex.column());
+}
+
+QVariant ResultsFilterModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal) return m_results->headerData(section, orientation, role);
+    return QAbstractProxyModel::headerData(section, orientation, role);
 }
 
 ResultEvent ResultsFilterModel::EventAt(const QModelIndex& index) const {
@@ -38,10 +176,8 @@ ResultEvent ResultsFilterModel::EventAt(const QModelIndex& index) const {
 
 std::vector<std::size_t> ResultsFilterModel::ShownRows() const {
     std::vector<std::size_t> shown;
-    shown.reserve(static_cast<std::size_t>(rowCount()));
-    for (int row = 0; row < rowCount(); ++row) {
-        shown.push_back(m_results->StoreRow(mapToSource(index(row, 0)).row()));
-    }
+    shown.reserve(m_shown.size());
+    for (const int row : m_shown) shown.push_back(m_results->StoreRow(row));
     return shown;
 }
 

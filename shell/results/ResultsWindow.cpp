@@ -299,9 +299,10 @@ void ResultsWindow::Refresh() {
 }
 
 void ResultsWindow::ShowEvents() {
-    m_results->SetEvents(m_loader->AllEvents());
+    // The list of tests is made from the new rows before they are chosen by it.
     RebuildTestFilter();
-    ApplySelection();
+    m_shown->SetRows(m_loader->AllEvents(), CurrentSelection());
+    UpdateStatus();
     // The table is drawn while the summary and the item analysis of its rows are worked
     // out off the window's thread; the read counts as shown once they are in place.
     AnalyseShownSoon();
@@ -369,12 +370,13 @@ void ResultsWindow::RebuildTestFilter() {
 }
 
 void ResultsWindow::ApplyFilters() {
-    ApplySelection();
+    m_shown->SetSelection(CurrentSelection());
+    UpdateStatus();
     // A filter the teacher changed shows its summary and item analysis at once.
     UpdateSummaryAndAnalysis();
 }
 
-void ResultsWindow::ApplySelection() {
+ResultSelection ResultsWindow::CurrentSelection() const {
     ResultSelection selection;
     // A test of the list: its title and its file's name.
     const QStringList test = m_testFilter->currentData().toStringList();
@@ -388,8 +390,7 @@ void ResultsWindow::ApplySelection() {
     selection.SetName(m_nameFilter->text().toStdString());
     selection.SetAttempts(
         static_cast<ResultSelection::Attempts>(m_attemptsFilter->currentData().toInt()));
-    m_shown->SetSelection(std::move(selection));
-    UpdateStatus();
+    return selection;
 }
 
 void ResultsWindow::UpdateSummaryAndAnalysis() {

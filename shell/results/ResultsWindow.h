@@ -13,6 +13,7 @@
 #include "results/ResultAnalysis.h"
 #include "results/ResultEvent.h"
 #include "results/ResultRowStore.h"
+#include "results/ResultSelection.h"
 #include "results/ResultsSource.h"
 #include "shell/results/SummaryReport.h"
 
@@ -112,7 +113,7 @@ private:
     void RebuildTestFilter();
     // The filters' selection set, and the summary and item analysis of what it shows.
     void ApplyFilters();
-    void ApplySelection();
+    ResultSelection CurrentSelection() const;
     // The summary and the item analysis of what the table shows, analysed once for both.
     struct Analysed {
         int shown = 0;  // results
