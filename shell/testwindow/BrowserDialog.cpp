@@ -194,7 +194,14 @@ void BrowserDialog::OnBeforeNavigate2(const std::string& url, bool& cancel) {
 
 void BrowserDialog::PostShowPage(const std::string& pagePath) {
     m_pageToShow = pagePath;
-    QMetaObject::invokeMethod(this, &BrowserDialog::ShowPage, Qt::QueuedConnection);
+    m_showQueued = true;
+    QMetaObject::invokeMethod(this, &BrowserDialog::ShowQueuedPage, Qt::QueuedConnection);
+}
+
+void BrowserDialog::ShowQueuedPage() {
+    if (!m_showQueued) return;  // shown already, as the window came up
+    m_showQueued = false;
+    ShowPage();
 }
 
 void BrowserDialog::RunInBackground(std::function<void()> work, std::function<void()> done) {
@@ -226,7 +233,8 @@ void BrowserDialog::UpdateExamScreen() {
     if (wanted == m_onExamScreen) return;
     m_onExamScreen = wanted;
     if (wanted) {
-        m_maximizedBeforeExam = isMaximized();
+        // A window not yet shown comes back from the exam as it would have come up.
+        m_maximizedBeforeExam = isHidden() ? m_bMaximizeOnShow || m_leftMaximized : isMaximized();
         ChangeWindowFlags(kExamFlags);
         showFullScreen();
         raise();
@@ -385,6 +393,11 @@ void BrowserDialog::BringUp() {
     raise();
     activateWindow();
     State().shown = true;
+    // The request just made (the start dialog's) is answered, and the page it writes starts
+    // loading, before the window is first painted: that painting holds the GUI thread a
+    // while, and the engine would get to the request and the page only after it.
+    m_browser->AnswerPendingNavigation();
+    ShowQueuedPage();
 }
 
 void BrowserDialog::resizeEvent(QResizeEvent* event) {

@@ -101,6 +101,8 @@ private:
     bool MayWritePageTo(const QString& path, int command);
     void OnDocumentComplete();
     void ShowPage();
+    // The queued call of PostShowPage, which does nothing when the page is out already.
+    void ShowQueuedPage();
     // Enters the exam screen for a running test in exam mode, and leaves it afterwards.
     void UpdateExamScreen();
     void ChangeWindowFlags(Qt::WindowFlags flags);
@@ -126,6 +128,8 @@ private:
     bool m_leftMaximized = false;
     // A show-page request came while the control was busy: shown when it is idle.
     bool m_showPending = false;
+    // PostShowPage's call is still queued.
+    bool m_showQueued = false;
     // The page asked for last.
     std::string m_pageToShow;
     // The one thread that writes records, so that they arrive in the order they were made

@@ -12,7 +12,11 @@ namespace ardo {
 
 namespace {
 Q_LOGGING_CATEGORY(pageConsole, "ardo.page.console", QtWarningMsg)
+
+QUrl WarmUpUrl() {
+    return QUrl(QStringLiteral("about:blank"));
 }
+}  // namespace
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, CWebBrowser2* browser)
     : QWebEnginePage(profile, browser), m_browser(browser) {
@@ -26,6 +30,17 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, CWebBrowser2* browser)
     openAtTop.setWorldId(QWebEngineScript::ApplicationWorld);
     openAtTop.setRunsOnSubFrames(false);
     scripts().insert(openAtTop);
+}
+
+void BrowserPage::WarmUp() {
+    m_warmingUp = true;
+    load(WarmUpUrl());
+}
+
+bool BrowserPage::EndsWarmUp(const QWebEngineLoadingInfo& loading) {
+    if (!m_warmingUp || loading.url() != WarmUpUrl()) return false;
+    if (loading.status() != QWebEngineLoadingInfo::LoadStartedStatus) m_warmingUp = false;
+    return true;
 }
 
 void BrowserPage::triggerAction(WebAction action, bool checked) {
@@ -45,8 +60,10 @@ void BrowserPage::triggerAction(WebAction action, bool checked) {
     }
 }
 
-bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
-    return m_browser->AcceptNavigation(url);
+bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    // A page not shown yet goes nowhere but to the empty document that starts it.
+    if (m_browser->page() != this) return m_warmingUp && url == WarmUpUrl();
+    return m_browser->AcceptNavigation(url, isMainFrame && type == NavigationTypeTyped);
 }
 
 QWebEnginePage* BrowserPage::createWindow(WebWindowType) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 
 namespace ardo {
@@ -16,6 +17,13 @@ class BrowserPage : public QWebEnginePage {
 public:
     BrowserPage(QWebEngineProfile* profile, CWebBrowser2* browser);
 
+    // Starts the page's renderer with an empty document, which ties it to no site: the
+    // first file page the page is given loads in that renderer.
+    void WarmUp();
+    // Whether a change of loading belongs to the warm-up; the warm-up is over once it
+    // has ended.
+    bool EndsWarmUp(const QWebEngineLoadingInfo& loading);
+
     void triggerAction(WebAction action, bool checked = false) override;
 
 protected:
@@ -27,6 +35,7 @@ protected:
 
 private:
     CWebBrowser2* m_browser;
+    bool m_warmingUp = false;
 };
 
 }  // namespace ardo

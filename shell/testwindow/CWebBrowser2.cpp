@@ -31,18 +31,48 @@ CWebBrowser2::CWebBrowser2(QWidget* parent)
       m_strModulePath(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()) {
     QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
     ResSchemeHandler::InstallOn(profile);
-    m_page = new BrowserPage(profile, this);
+    m_page = MakePage();
     setPage(m_page);
     m_pagePrinter = new PagePrinter(m_page, this);
     connect(m_pagePrinter, &PagePrinter::Finished, this, &CWebBrowser2::PrintFinished);
-    // Every test is Windows-1251: a page without a charset declaration is read as such
-    // where the engine's own detection is unsure.
-    m_page->settings()->setDefaultTextEncoding(QStringLiteral("windows-1251"));
     // The engine's menu offers Back and Reload, which would leave a running test.
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
-    connect(m_page, &QWebEnginePage::loadStarted, this, &CWebBrowser2::OnLoadStarted);
-    connect(m_page, &QWebEnginePage::loadFinished, this, &CWebBrowser2::OnLoadFinished);
+}
+
+BrowserPage* CWebBrowser2::MakePage() {
+    auto* page = new BrowserPage(QWebEngineProfile::defaultProfile(), this);
+    // Every test is Windows-1251: a page without a charset declaration is read as such
+    // where the engine's own detection is unsure.
+    page->settings()->setDefaultTextEncoding(QStringLiteral("windows-1251"));
+    // Only the page shown speaks for the control, and not of its warm-up: a page being
+    // replaced may still report the end of a load it no longer makes, and a page prepared
+    // for a file page the end of its empty document after it has been shown.
+    connect(page, &QWebEnginePage::loadingChanged, this,
+            [this, page](const QWebEngineLoadingInfo& loading) {
+                if (page->EndsWarmUp(loading) || page != m_page) return;
+                if (loading.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+                    OnLoadStarted();
+                } else {
+                    OnLoadFinished(loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+                }
+            });
+    return page;
+}
+
+void CWebBrowser2::PrepareFilePage() {
+    if (m_filePage != nullptr) return;
+    m_filePage = MakePage();
+    m_filePage->WarmUp();
+}
+
+void CWebBrowser2::TakeFilePage() {
+    BrowserPage* replaced = m_page;
+    m_page = std::exchange(m_filePage, nullptr);
+    m_page->setZoomFactor(ZoomFactorOf(m_textSize));
+    setPage(m_page);
+    m_pagePrinter->SetPage(m_page);
+    replaced->deleteLater();
 }
 
 CWebBrowser2::~CWebBrowser2() = default;
@@ -77,10 +107,44 @@ void CWebBrowser2::Navigate(const std::string& url) {
 }
 
 void CWebBrowser2::Navigate(const QUrl& url) {
+    const bool fromOwnPage =
+        std::exchange(m_navigatedScheme, url.scheme()) == QLatin1String(ResSchemeHandler::kScheme);
+    m_loadedByProgram = url;
+    m_pendingVerdict.reset();
+    if (fromOwnPage && url.isLocalFile() && m_filePage != nullptr && !m_pagePrinter->IsPrinting()) {
+        // The page changes only for a navigation that goes ahead.
+        m_pendingVerdict = HandlerAccepts(url);
+        if (!*m_pendingVerdict) return;
+        TakeFilePage();
+        // The page shown has no load but this one, which counts from now: the engine
+        // reports its start only later.
+        OnLoadStarted();
+    }
     load(url);
 }
 
-bool CWebBrowser2::AcceptNavigation(const QUrl& url) {
+bool CWebBrowser2::AnswerPendingNavigation() {
+    if (m_loadedByProgram.isEmpty()) return true;
+    if (!m_pendingVerdict) {
+        m_pendingVerdict = HandlerAccepts(m_loadedByProgram);
+        // Refused, it goes no further: the engine would only refuse it later.
+        if (!*m_pendingVerdict) m_page->triggerAction(QWebEnginePage::Stop);
+    }
+    return *m_pendingVerdict;
+}
+
+bool CWebBrowser2::AcceptNavigation(const QUrl& url, bool byProgram) {
+    if (byProgram && url == m_loadedByProgram) {
+        // Asked once: the program's navigation may have had its answer already.
+        m_loadedByProgram.clear();
+        if (const std::optional<bool> verdict = std::exchange(m_pendingVerdict, std::nullopt)) {
+            return *verdict;
+        }
+    }
+    return HandlerAccepts(url);
+}
+
+bool CWebBrowser2::HandlerAccepts(const QUrl& url) {
     bool cancel = false;
     if (m_beforeNavigate2) m_beforeNavigate2(url.toEncoded().toStdString(), cancel);
     return !cancel;
@@ -118,6 +182,9 @@ bool CWebBrowser2::LoadFromResource(int id) {
     url.setPath(QFile::decodeName(QByteArray::fromStdString(m_strModulePath)) + u'/' +
                 QString::number(id));
     Navigate(url);
+    // The file page that will follow the program's own page gets its renderer now,
+    // while nobody waits.
+    PrepareFilePage();
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ardo {
@@ -45,8 +46,18 @@ public:
 
     // Starts loading the URL; an 8-bit URL keeps its bytes (a byte above 127 travels as
     // its percent escape).
+    //
+    // From the program's own page (the blank page) to a file page, the file page is shown
+    // in a page of the control's made for it in advance, whose renderer is running
+    // already: the engine would otherwise start one for the file's site only then, which
+    // takes a while. The navigation handler is asked about it at once, and the page changes
+    // only if it goes ahead.
     void Navigate(const std::string& url);
     void Navigate(const QUrl& url);
+    // Asks the navigation handler now about the navigation last given to Navigate, if
+    // nobody has asked yet, rather than when the engine gets to it; the engine is given
+    // the same answer, and a refused navigation is stopped. Returns the answer.
+    bool AnswerPendingNavigation();
     // True while a navigation or download is under way.
     bool Busy() const { return m_busy; }
     int ReadyState() const { return m_readyState; }
@@ -65,7 +76,8 @@ public:
     void SetModulePath(const std::string& modulePath) { m_strModulePath = modulePath; }
 
     // The page's engine calls this for every navigation; returns whether it may go on.
-    bool AcceptNavigation(const QUrl& url);
+    // byProgram: the main frame's navigation to a URL given to load(), not the page's own.
+    bool AcceptNavigation(const QUrl& url, bool byProgram);
 
 signals:
     // A navigation has finished, the document is complete (or failed) and the control idle.
@@ -84,12 +96,29 @@ private:
     void OnLoadFinished(bool ok);
     void Print();
     void SaveAs();
+    // The navigation handler's verdict on a URL.
+    bool HandlerAccepts(const QUrl& url);
+    // A page of the control's: its settings and its load signals, which count only while
+    // it is the page shown.
+    BrowserPage* MakePage();
+    // The page that takes the next file page after the program's own, its renderer
+    // started; made once the program's own page has been asked for.
+    void PrepareFilePage();
+    // Shows the prepared page in place of the current one.
+    void TakeFilePage();
     // A file name after the shown page's, with the suffix.
     QString SuggestedName(const QString& suffix) const;
 
     BrowserPage* m_page = nullptr;
+    BrowserPage* m_filePage = nullptr;
     BeforeNavigate2Handler m_beforeNavigate2;
     TargetCheck m_targetCheck;
+    // The URL Navigate last gave the engine, until the engine asks about it, and the
+    // handler's answer when it was asked before the engine: not asked a second time.
+    QUrl m_loadedByProgram;
+    std::optional<bool> m_pendingVerdict;
+    // The scheme of the URL Navigate was given last.
+    QString m_navigatedScheme;
     PagePrinter* m_pagePrinter = nullptr;
     std::string m_strModulePath;
     int m_readyState = kUninitialized;

@@ -37,7 +37,14 @@ QStringList PrinterOptions(const QPrinter& printer) {
 }  // namespace
 
 PagePrinter::PagePrinter(QWebEnginePage* page, QWidget* dialogParent)
-    : QObject(dialogParent), m_page(page), m_dialogParent(dialogParent) {
+    : QObject(dialogParent), m_page(nullptr), m_dialogParent(dialogParent) {
+    SetPage(page);
+}
+
+void PagePrinter::SetPage(QWebEnginePage* page) {
+    if (m_printing || page == m_page) return;
+    if (m_page != nullptr) disconnect(m_page, nullptr, this, nullptr);
+    m_page = page;
     connect(m_page, &QWebEnginePage::pdfPrintingFinished, this,
             [this](const QString& path, bool ok) {
                 Finish(ok, QStringLiteral("Не удалось записать файл %1.\nПроверьте, что папка "

@@ -24,6 +24,8 @@ class PagePrinter : public QObject {
 public:
     PagePrinter(QWebEnginePage* page, QWidget* dialogParent);
     ~PagePrinter() override;
+    // The page printed from now on; not while a job is under way.
+    void SetPage(QWebEnginePage* page);
 
     // The print dialog, then the page printed as chosen. With no printer the dialog prints
     // to a PDF file, suggestedPdf unless the user names another. Nothing happens while an

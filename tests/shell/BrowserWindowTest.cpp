@@ -71,6 +71,13 @@ private:
     bool m_released = false;
 };
 
+// Until the control's first page (the blank page, in a browser window) has loaded.
+bool WaitUntilComplete(CWebBrowser2& browser) {
+    return WaitUntil(
+        [&] { return browser.ReadyState() == CWebBrowser2::kComplete && !browser.Busy(); },
+        kLoadTimeout);
+}
+
 enum class CloseBy { Button, Escape, EscapeInPage };
 
 // A documents folder of the test's own with a Cyrillic name, named in the user's folder
@@ -112,6 +119,8 @@ private slots:
     void startsOnTheBlankPage();
     void filePagesLoadTheButtonImages();
     void navigationsReachTheHookAndCanBeCancelled();
+    void aRequestIsAnsweredAsTheWindowComesUp();
+    void pagesAfterTheBlankPageStayUnderTheHook();
     void engineOpensNoWindowAndIgnoresBackAndDrops();
     void closeIsRefusedWhileATestRuns_data();
     void closeIsRefusedWhileATestRuns();
@@ -157,9 +166,7 @@ void BrowserWindowTest::resSchemeResources() {
 void BrowserWindowTest::startsOnTheBlankPage() {
     BrowserDialog dialog("/opt/ardo/ardo");
     CWebBrowser2& browser = dialog.Browser();
-    QVERIFY(WaitUntil(
-        [&] { return browser.ReadyState() == CWebBrowser2::kComplete && !browser.Busy(); },
-        kLoadTimeout));
+    QVERIFY(WaitUntilComplete(browser));
     QCOMPARE(browser.url().scheme(), QStringLiteral("res"));
     QCOMPARE(browser.url().path(), QStringLiteral("/opt/ardo/ardo/137"));
     QCOMPARE(RunJavaScript(browser.page(), QStringLiteral("document.body.bgColor")).toString(),
@@ -237,6 +244,76 @@ void BrowserWindowTest::navigationsReachTheHookAndCanBeCancelled() {
     QCOMPARE(browser.url(), QUrl::fromLocalFile(page));
     QVERIFY(!browser.Busy());
     QCOMPARE(BodyText(browser), QStringLiteral("start"));
+}
+
+// The start dialog navigates to its request and brings the window up: the request is
+// answered by then, and the engine, which gets to it later, does not ask again.
+void BrowserWindowTest::aRequestIsAnsweredAsTheWindowComesUp() {
+    BrowserDialog dialog("/opt/ardo/ardo");
+    CWebBrowser2& browser = dialog.Browser();
+    QVERIFY(WaitUntilComplete(browser));
+    QStringList seen;
+    browser.SetBeforeNavigate2([&](const std::string& url, bool& cancel) {
+        seen.append(QString::fromStdString(url));
+        cancel = url.find("QQQQQ") != std::string::npos;
+    });
+    const QString request = QStringLiteral("http://ardo.invalid/QQQQQ?action=StartTest&name=%C8");
+
+    browser.Navigate(request.toStdString());
+    dialog.BringUp();
+    QCOMPARE(seen, QStringList{request});
+    RunEventsFor(kNothingHappensMs);
+    QCOMPARE(seen, QStringList{request});
+    QVERIFY(!browser.Busy());
+    QCOMPARE(browser.url().scheme(), QStringLiteral("res"));
+
+    // Left to the engine, it is asked about once as well.
+    seen.clear();
+    browser.Navigate(request.toStdString());
+    QVERIFY(WaitUntil([&] { return !seen.isEmpty(); }, kLoadTimeout));
+    dialog.BringUp();
+    RunEventsFor(kNothingHappensMs);
+    QCOMPARE(seen, QStringList{request});
+    QCOMPARE(browser.url().scheme(), QStringLiteral("res"));
+}
+
+// The first file page after the blank page is shown in a page made for it in advance. Every
+// navigation of the page shown still reaches the hook, once, however often the window goes
+// from the blank page to a test page and back.
+void BrowserWindowTest::pagesAfterTheBlankPageStayUnderTheHook() {
+    BrowserDialog dialog("/opt/ardo/ardo");
+    CWebBrowser2& browser = dialog.Browser();
+    QStringList seen;
+    browser.SetBeforeNavigate2([&](const std::string& url, bool& cancel) {
+        seen.append(QString::fromStdString(url));
+        cancel = url.find("QQQQQ") != std::string::npos;
+    });
+    QVERIFY(WaitUntil([&] { return !browser.Busy(); }, kLoadTimeout));
+    browser.SetTextSize(4);
+    for (int round = 0; round < 2; ++round) {
+        const QString page = m_dir.filePath(QStringLiteral("test %1.q.htm").arg(round));
+        WriteFile(page, "<html><body>\xC2\xEE\xEF\xF0\xEE\xF1</body></html>");
+        seen.clear();
+        dialog.PostShowPage(QFile::encodeName(page).toStdString());
+        QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(page)));
+        QCOMPARE(seen, QStringList{QUrl::fromLocalFile(page).toEncoded()});
+        QCOMPARE(BodyText(browser), QStringLiteral("Вопрос"));
+        QCOMPARE(browser.zoomFactor(), CWebBrowser2::ZoomFactorOf(4));
+
+        // The page's own script is refused as on any page.
+        seen.clear();
+        browser.page()->runJavaScript(
+            QStringLiteral("location.href = 'http://ardo.invalid/QQQQQ?action=Ready'"));
+        QVERIFY(WaitUntil([&] { return !seen.isEmpty(); }, kLoadTimeout));
+        QCOMPARE(seen, QStringList{QStringLiteral("http://ardo.invalid/QQQQQ?action=Ready")});
+        RunEventsFor(kNothingHappensMs);
+        QCOMPARE(browser.url(), QUrl::fromLocalFile(page));
+
+        dialog.LoadBlankPage();
+        QVERIFY(WaitUntil(
+            [&] { return !browser.Busy() && browser.url().scheme() == QStringLiteral("res"); },
+            kLoadTimeout));
+    }
 }
 
 void BrowserWindowTest::engineOpensNoWindowAndIgnoresBackAndDrops() {
