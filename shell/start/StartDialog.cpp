@@ -333,13 +333,15 @@ void StartDialog::Initialise() {
     std::vector<std::string> unavailable;
     const int count = m_catalogue.ScanFolders(m_testFolders, unavailable);
     m_catalogue.SetProgressStep({});
-    m_testList->Reload();
-    SelectEntry(count > 0 ? 0 : -1);
-
+    // The list's rows are made while the names and the watch are set up, which leave the
+    // catalogue as it is.
+    m_testList->BeginReload();
     LoadNames();
     ShowFolderWarning();
     m_folderWatch->Watch();
     connect(m_folderWatch, &TestFolderWatch::FolderChanged, this, &StartDialog::AddNewTests);
+    m_testList->EndReload();
+    SelectEntry(count > 0 ? 0 : -1);
     if (m_splash) m_splash->hide();
     // Once the dialog is up, so that the message stands in front of the list it explains.
     if (!unavailable.empty()) {

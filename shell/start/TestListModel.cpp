@@ -40,8 +40,21 @@ QVariant TestListModel::data(const QModelIndex& index, int role) const {
 }
 
 void TestListModel::Reload() {
+    BeginReload();
+    EndReload();
+}
+
+void TestListModel::BeginReload() {
+    // On a thread of its own where one can be had, else at EndReload.
+    m_reading = std::async(std::launch::async | std::launch::deferred,
+                           [&catalogue = m_catalogue] { return RowsOf(catalogue); });
+}
+
+void TestListModel::EndReload() {
+    if (!m_reading.valid()) return;
+    std::vector<Row> rows = m_reading.get();
     beginResetModel();
-    m_rows = RowsOf(m_catalogue);
+    m_rows = std::move(rows);
     endResetModel();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ public:
 
     // The catalogue was read anew or had entries added anywhere: every row is read again.
     void Reload();
+    // Reload in two halves, so that the rows of a large catalogue are made on a thread of
+    // their own while the caller does other work: from BeginReload on until EndReload,
+    // which tells the views, the catalogue must not change.
+    void BeginReload();
+    void EndReload();
     // The catalogue has one entry more, at position, and nothing else moved: the row is
     // inserted, and the texts of rows that changed with it (another entry of the same
     // title now names its file) are told.
@@ -40,6 +46,7 @@ private:
     // The rows as the views last heard of them, in the catalogue's order: between a change
     // of the catalogue and the model's telling of it, they still answer as before.
     std::vector<Row> m_rows;
+    std::future<std::vector<Row>> m_reading;  // the rows BeginReload is making
 };
 
 }  // namespace ardo

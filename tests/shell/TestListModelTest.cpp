@@ -103,6 +103,18 @@ void TestListModelTest::reloadReadsEntriesAddedAnywhere() {
     QCOMPARE(Texts(model), (QStringList{QStringLiteral("Delta"), QStringLiteral("Omega")}));
     QCOMPARE(model.data(model.index(1, 0), Qt::ToolTipRole).toString(),
              QStringLiteral("/class/omega.q"));
+
+    // In two halves the views hear of the new rows only at the end.
+    catalogue.AddTest("Alpha", "/class/alpha.q");
+    model.BeginReload();
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(reset.size(), 1);
+    model.EndReload();
+    QCOMPARE(reset.size(), 2);
+    QCOMPARE(Texts(model), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Delta"),
+                                        QStringLiteral("Omega")}));
+    model.EndReload();  // nothing begun: nothing told
+    QCOMPARE(reset.size(), 2);
 }
 
 ARDO_SHELL_TEST_MAIN(TestListModelTest)
