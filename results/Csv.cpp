@@ -124,6 +124,7 @@ CsvReader::CsvReader(std::string_view text, char separator, Text kind)
 
 void CsvReader::Continue(std::string_view text, bool last) {
     m_text = text;
+    m_windowStart = std::string_view::npos;
     m_position = 0;
     m_last = last;
     Begin();
@@ -236,26 +237,45 @@ std::string_view CsvReader::ReadQuotedField(std::size_t place) {
     return field;
 }
 
-std::size_t CsvReader::UnquotedEnd(std::size_t from) const {
+std::size_t CsvReader::UnquotedEnd(std::size_t from) {
+    // The ends of the fields are found from the bits of a window of the text, marked a
+    // window at a time: a record's fields are found with few branches the processor must
+    // guess.
+    for (;;) {
+        if (m_windowStart > from || from - m_windowStart >= kWindow) MarkWindow(from);
+        const std::uint64_t ends = m_windowEnds >> (from - m_windowStart);
+        if (ends != 0) return from + static_cast<std::size_t>(std::countr_zero(ends));
+        from = m_windowStart + kWindow;
+    }
+}
+
+void CsvReader::MarkWindow(std::size_t start) {
     const char* const text = m_text.data();
     const std::size_t size = m_text.size();
+    std::uint64_t ends = 0;
+    std::size_t marked = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: most of a results file is fields of some tens of bytes.
+    // Sixteen bytes at a time.
     const __m128i separator = _mm_set1_epi8(m_separator);
     const __m128i carriageReturn = _mm_set1_epi8('\r');
     const __m128i lineFeed = _mm_set1_epi8('\n');
-    while (from + sizeof(__m128i) <= size) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
-        const __m128i ends = _mm_or_si128(
+    for (; marked < kWindow && start + marked + sizeof(__m128i) <= size;
+         marked += sizeof(__m128i)) {
+        const __m128i bytes =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start + marked));
+        const __m128i hits = _mm_or_si128(
             _mm_cmpeq_epi8(bytes, separator),
             _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, lineFeed)));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
-        if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(mask));
-        from += sizeof(__m128i);
+        ends |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)))
+                << marked;
     }
 #endif
-    while (from < size && !IsFieldEnd(text[from])) ++from;
-    return from;
+    for (; marked < kWindow && start + marked < size; ++marked) {
+        if (IsFieldEnd(text[start + marked])) ends |= std::uint64_t{1} << marked;
+    }
+    if (marked < kWindow) ends |= std::uint64_t{1} << marked;  // the end of the text
+    m_windowStart = start;
+    m_windowEnds = ends;
 }
 
 void CsvReader::ReadQuotedPart(std::string& field) {

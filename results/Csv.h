@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -69,7 +70,9 @@ private:
     // Reads up to the closing quote, which is passed, undoing doubled quotes.
     void ReadQuotedPart(std::string& field);
     // Where the unquoted text from the position ends: at the separator or a line end.
-    std::size_t UnquotedEnd(std::size_t from) const;
+    std::size_t UnquotedEnd(std::size_t from);
+    // Marks the bytes that end an unquoted field in the window of the text from start on.
+    void MarkWindow(std::size_t start);
     bool IsFieldEnd(char c) const { return m_endsField[static_cast<unsigned char>(c)]; }
 
     std::string_view m_text;
@@ -78,6 +81,12 @@ private:
     char m_separator = 0;                 // 0 until it is found
     bool m_begun = false;                 // false while the first line has not come whole
     std::array<bool, 256> m_endsField{};  // by byte: the separator and the line ends
+    // The window of bytes looked through at once for the ends of fields: its start (npos
+    // while there is none) and a bit for each byte of it that ends a field, from the
+    // lowest; where the text ends within it, the bit of the first byte after the text.
+    static constexpr std::size_t kWindow = 64;
+    std::size_t m_windowStart = std::string_view::npos;
+    std::uint64_t m_windowEnds = 0;
     int m_line = 1;
     int m_recordLine = 0;
     // The fields put together from their parts, by their place in the record: a deque, so

@@ -22,6 +22,13 @@ void MakeKey(std::string_view title, std::string_view file, std::string& key) {
     key.append(FileName(file));
 }
 
+// Whether the texts are the same, their last bytes compared first: the titles and files
+// of a series of tests tend to differ at their ends ("№ 1", "№ 2"), and most texts compared
+// here are not the same.
+bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || a.back() == b.back()) && a == b;
+}
+
 // A results file holds the results of a handful of tests: the first few are looked
 // through, which is quicker than making the key and looking it up; the tests after them
 // are found by their keys.
@@ -44,7 +51,9 @@ std::size_t ResultAnalysis::TestPlace(std::string_view testTitle, std::string_vi
     const std::size_t lookedThrough = std::min(m_tests.size(), kTestsLookedThrough);
     for (std::size_t place = 0; place < lookedThrough; ++place) {
         const Test& test = m_tests[place];
-        if (test.title == testTitle && FileName(test.file) == fileName) return place;
+        if (SameText(test.title, testTitle) && SameText(FileName(test.file), fileName)) {
+            return place;
+        }
     }
     MakeKey(testTitle, testFile, m_key);
     if (m_tests.size() >= kTestsLookedThrough) {

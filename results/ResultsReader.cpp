@@ -283,6 +283,11 @@ bool ResultsReader::ParseQuestions(std::string_view cell, std::vector<QuestionOu
         if (count == questions.size()) questions.emplace_back();
         p = ReadQuestion(p, end, questions[count++]);
         read = p != nullptr;
+        // "; " and then the next question, as the program writes the cell.
+        if (read && end - p > 2 && p[0] == ';' && p[1] == ' ' && p[2] != ' ' && p[2] != '\t') {
+            p += 2;
+            continue;
+        }
         if (read) p = SkipBlanks(p, end);
         if (read && p < end) {
             read = *p == ';';

@@ -96,32 +96,33 @@ private:
 
     struct Slot {
         std::uint64_t bits = 0;
-        std::size_t run = 0;  // its place in the runs, from 1; 0 while the slot is free
+        std::size_t count = 0;  // 0 while the slot is free
     };
 
-    // The values told apart by their bits, each with its count; false, the runs left
-    // empty, when there are too many.
+    // The values told apart by their bits, each with its count; false when there are too
+    // many.
     bool Count(std::span<const double> values, Runs& runs) {
         bool few = true;
         for (const double value : values) {
             const auto bits = std::bit_cast<std::uint64_t>(value);
             std::size_t at = (bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits);
-            while (m_slots[at].run != 0 && m_slots[at].bits != bits) at = (at + 1) % kSlots;
+            while (m_slots[at].count != 0 && m_slots[at].bits != bits) at = (at + 1) % kSlots;
             Slot& slot = m_slots[at];
-            if (slot.run == 0) {
-                if (runs.size() == kMostValues) {
+            if (slot.count == 0) {
+                if (m_used.size() == kMostValues) {
                     few = false;
                     break;
                 }
-                runs.emplace_back(value, 0);
-                slot = {bits, runs.size()};
+                slot.bits = bits;
                 m_used.push_back(at);
             }
-            ++runs[slot.run - 1].second;
+            ++slot.count;
         }
-        for (const std::size_t at : m_used) m_slots[at] = {};
+        for (const std::size_t at : m_used) {
+            if (few) runs.emplace_back(std::bit_cast<double>(m_slots[at].bits), m_slots[at].count);
+            m_slots[at] = {};
+        }
         m_used.clear();
-        if (!few) runs.clear();
         return few;
     }
 
@@ -177,16 +178,51 @@ double SortedCovariance(const Runs& a, const Runs& b, std::size_t count) {
     return sum / static_cast<double>(count - 1);
 }
 
+// Quotients of whole numbers, each pair of numbers divided once: the scores of a class come
+// in few pairs, and a look is quicker than a division. A quotient is the double nearest
+// the numbers' quotient, however it is come by: the same as dividing the numbers as
+// doubles, which they are exactly.
+class Quotients {
+public:
+    // The denominator is above 0.
+    double Of(long long numerator, long long denominator) {
+        const std::uint64_t mixed = static_cast<std::uint64_t>(numerator) * 0x9E3779B97F4A7C15ull ^
+                                    static_cast<std::uint64_t>(denominator) * 0xC2B2AE3D27D4EB4Full;
+        Entry& entry = m_entries[mixed >> (64 - kEntryBits)];
+        if (entry.numerator != numerator || entry.denominator != denominator) {
+            entry = {numerator, denominator,
+                     static_cast<double>(numerator) / static_cast<double>(denominator)};
+        }
+        return entry.quotient;
+    }
+
+private:
+    static constexpr int kEntryBits = 9;
+    struct Entry {
+        long long numerator = 0;
+        long long denominator = 0;  // 0 in an entry not made yet, which no pair matches
+        double quotient = 0;
+    };
+    std::array<Entry, std::size_t{1} << kEntryBits> m_entries{};
+};
+
 // What the results asked a question gave, in the order of the results.
 class ItemSamples {
 public:
+    void Reserve(std::size_t count) {
+        m_shares.reserve(count);
+        m_rests.reserve(count);
+    }
+
     // One result's score of the question, with the result's total points and most points.
-    void Add(const ItemScore& here, double points, double maxPoints) {
+    // The share of the question's points and the percentage on the rest of the test are
+    // quotients of whole numbers.
+    void Add(const ItemScore& here, long long points, long long maxPoints, Quotients& quotients) {
         ++m_asked;
         if (here.maxPoints <= 0) return;
-        const double share = static_cast<double>(here.points) / here.maxPoints;
+        const double share = quotients.Of(here.points, here.maxPoints);
         m_shares.push_back(share);
-        const double restMax = maxPoints - here.maxPoints;
+        const long long restMax = maxPoints - here.maxPoints;
         if (restMax <= 0) {
             // From here on the paired shares are fewer than the shares.
             if (!m_pairedApart) m_paired.assign(m_shares.begin(), m_shares.end() - 1);
@@ -194,7 +230,7 @@ public:
             return;
         }
         if (m_pairedApart) m_paired.push_back(share);
-        m_rests.push_back(100 * (points - here.points) / restMax);
+        m_rests.push_back(quotients.Of(100 * (points - here.points), restMax));
     }
 
     ItemStatistics Statistics(AscendingOrder& order) const {
@@ -331,11 +367,19 @@ std::vector<ItemStatistics> ScoreStatistics::Items() const {
     // worked out once: a pass per question, each looking for it in every result, grew with
     // the square of the questions.
     std::vector<ItemSamples> samples(m_itemCount);
+    // Room for the samples made at once: as many as the scores of each question, at most.
+    std::vector<std::size_t> scoresOf(m_itemCount, 0);
+    for (const ItemScore& score : m_scores) {
+        const auto item = static_cast<std::size_t>(score.item);
+        if (item < m_itemCount) ++scoresOf[item];
+    }
+    for (std::size_t item = 0; item < m_itemCount; ++item) samples[item].Reserve(scoresOf[item]);
     constexpr std::size_t kNotSeen = static_cast<std::size_t>(-1);
     std::vector<std::size_t> seenIn(m_itemCount, kNotSeen);  // the last result that had it
+    Quotients quotients;
     for (std::size_t r = 0; r < m_percents.size(); ++r) {
         const auto scores = ScoresOf(r);
-        double points = 0, maxPoints = 0;
+        long long points = 0, maxPoints = 0;
         for (const ItemScore& score : scores) {
             points += score.points;
             maxPoints += score.maxPoints;
@@ -346,7 +390,7 @@ std::vector<ItemStatistics> ScoreStatistics::Items() const {
             // place beyond the test's questions is no question of it.
             if (item >= m_itemCount || seenIn[item] == r) continue;
             seenIn[item] = r;
-            samples[item].Add(here, points, maxPoints);
+            samples[item].Add(here, points, maxPoints, quotients);
         }
     }
     std::vector<ItemStatistics> items;

@@ -8,11 +8,12 @@
 namespace ardo {
 
 // What one question gave in one result, for the statistics: whole points, as a test
-// scores them, so that a class's every score is held in little room.
+// scores them, so that a class's every score is held in little room. No member has a
+// default, so that a vector of a class's scores grows by copying its bytes at once.
 struct ItemScore {
-    int item = 0;  // the question's place among the test's questions, from 0
-    int points = 0;
-    int maxPoints = 0;
+    int item;  // the question's place among the test's questions, from 0
+    int points;
+    int maxPoints;
 };
 
 // The figures of a test over its results. A figure that is not defined for these results

@@ -35,7 +35,7 @@ void TestTally::Add(double percent, std::string_view mark,
         ++count.asked;
         if (right) ++count.right;
         if (AnswerCell::KindOf(question.answers) == AnswerCell::Kind::Choices) {
-            ForEachTicked(question.answers, [&count](int answer) {
+            ForEachNumber(question.answers, [&count](int answer) {
                 if (answer > kMostAnswers) return;
                 if (static_cast<int>(count.ticks.size()) < answer) count.ticks.resize(answer);
                 ++count.ticks[answer - 1];
@@ -65,7 +65,7 @@ std::size_t TestTally::MarkPlace(std::string_view mark) {
     return found->second;
 }
 
-int TestTally::SlotOf(int number) {
+int TestTally::NewSlotOf(int number) {
     const int next = static_cast<int>(m_questions.size());
     int* slot = nullptr;
     if (number >= 0 && number < kSmallNumbers) {

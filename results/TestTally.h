@@ -31,7 +31,13 @@ public:
     template <typename Take>
     static void ForEachTicked(std::string_view answers, Take take) {
         // Typed answers, orders and matches tick no answer.
-        if (AnswerCell::KindOf(answers) != AnswerCell::Kind::Choices) return;
+        if (AnswerCell::KindOf(answers) == AnswerCell::Kind::Choices) ForEachNumber(answers, take);
+    }
+
+private:
+    // Calls take(number) for each number above 0 of a cell of ticked answers.
+    template <typename Take>
+    static void ForEachNumber(std::string_view answers, Take take) {
         const char* p = answers.data();
         const char* end = p + answers.size();
         while (p < end) {
@@ -43,7 +49,6 @@ public:
         }
     }
 
-private:
     struct QuestionCount {
         int number = 0;
         int asked = 0;
@@ -60,7 +65,14 @@ private:
     // The place of the mark in m_marks, made on its first sight.
     std::size_t MarkPlace(std::string_view mark);
     // The place of the question of that number in m_questions, made on its first sight.
-    int SlotOf(int number);
+    int SlotOf(int number) {
+        const auto index = static_cast<std::size_t>(number);
+        if (index < m_slotOfSmallNumber.size() && m_slotOfSmallNumber[index] >= 0) {
+            return m_slotOfSmallNumber[index];
+        }
+        return NewSlotOf(number);
+    }
+    int NewSlotOf(int number);
     // The counts of the results ranked first to last (by their place in m_percents).
     GroupCounts CountGroup(const std::vector<std::size_t>& ranked, std::size_t first,
                            std::size_t last) const;
