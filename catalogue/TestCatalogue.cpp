@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <thread>
 #include <unordered_map>
@@ -86,10 +87,22 @@ bool IsOfType(int folder, const dirent& entry, unsigned char known, mode_t type)
     return ::fstatat(folder, entry.d_name, &info, 0) == 0 && (info.st_mode & S_IFMT) == type;
 }
 
+// The paths of the names in the folder, sorted. Names are sorted before they are joined to
+// the folder: a short name is held without an allocation, and compares without the
+// folder's part that every path shares.
+std::vector<std::string> SortedPaths(const std::string& folder, std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> paths;
+    paths.reserve(names.size());
+    for (const std::string& name : names) paths.push_back(JoinPath(folder, name));
+    return paths;
+}
+
 FolderListing ListFolder(const std::string& folder) {
     FolderListing listing;
-    std::vector<std::string> qFiles;
-    std::vector<std::string> tstFiles;
+    std::vector<std::string> qNames;
+    std::vector<std::string> tstNames;
+    std::vector<std::string> folderNames;
     DIR* directory = ::opendir(folder.c_str());
     if (directory == nullptr) return listing;
     const int fd = ::dirfd(directory);
@@ -97,18 +110,17 @@ FolderListing ListFolder(const std::string& folder) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (IsOfType(fd, *entry, DT_DIR, S_IFDIR)) {
-            if (!name.starts_with('.')) listing.folders.push_back(JoinPath(folder, name));
+            if (!name.starts_with('.')) folderNames.emplace_back(name);
         } else if (HasExtension(name, ".q") || HasExtension(name, ".tst")) {
             if (!IsOfType(fd, *entry, DT_REG, S_IFREG)) continue;
-            (HasExtension(name, ".q") ? qFiles : tstFiles).push_back(JoinPath(folder, name));
+            (HasExtension(name, ".q") ? qNames : tstNames).emplace_back(name);
         }
     }
     ::closedir(directory);
-    std::sort(qFiles.begin(), qFiles.end());
-    std::sort(tstFiles.begin(), tstFiles.end());
-    std::sort(listing.folders.begin(), listing.folders.end());
-    listing.tests = std::move(qFiles);
-    listing.tests.insert(listing.tests.end(), tstFiles.begin(), tstFiles.end());
+    listing.tests = SortedPaths(folder, qNames);
+    for (std::string& path : SortedPaths(folder, tstNames))
+        listing.tests.push_back(std::move(path));
+    listing.folders = SortedPaths(folder, folderNames);
     return listing;
 }
 
@@ -242,13 +254,19 @@ void TestCatalogue::PlaceAppended(std::size_t from, const std::vector<std::size_
     // The entries were appended in the order the scan met them; putting them in order once
     // and merging them after the entries listed before gives the order that adding them one
     // by one gives, equal titles included, without moving the whole list for every test.
-    const auto appended = m_entries.begin() + static_cast<std::ptrdiff_t>(from);
-    std::vector<Entry> sorted;
-    sorted.reserve(order.size());
-    for (const std::size_t i : order)
-        sorted.push_back(std::move(appended[static_cast<std::ptrdiff_t>(i)]));
-    std::move(sorted.begin(), sorted.end(), appended);
-    std::inplace_merge(m_entries.begin(), appended, m_entries.end(), EntryLess);
+    // Each entry is moved once, into a list of its own.
+    std::vector<Entry> placed;
+    placed.reserve(m_entries.size());
+    auto listed = m_entries.begin();
+    const auto listedEnd = m_entries.begin() + static_cast<std::ptrdiff_t>(from);
+    for (const std::size_t i : order) {
+        Entry& next = listedEnd[static_cast<std::ptrdiff_t>(i)];
+        while (listed != listedEnd && !EntryLess(next, *listed))
+            placed.push_back(std::move(*listed++));
+        placed.push_back(std::move(next));
+    }
+    std::move(listed, listedEnd, std::back_inserter(placed));
+    m_entries.swap(placed);
 }
 
 int TestCatalogue::CountTestFiles(const std::vector<std::string>& folders) const {

@@ -59,21 +59,30 @@ bool TitleOrder::Less(std::string_view a, std::string_view b) {
 }
 
 void TitleOrder::Add(std::string_view title) {
-    Key key{.offset = m_keyBytes.size(), .size = title.size(), .index = m_keys.size()};
+    // A title comes from the head of a test file, far shorter than 4 GiB, and a catalogue
+    // lists fewer tests than that.
+    Key key{.offset = m_keyBytes.size(),
+            .size = static_cast<std::uint32_t>(title.size()),
+            .index = static_cast<std::uint32_t>(m_keys.size())};
     for (const char c : title) m_keyBytes += static_cast<char>(SortPlace(c));
-    for (std::size_t k = 0; k < 8; ++k) {
+    for (std::size_t k = 0; k < kHeadSize; ++k) {
         const unsigned char place =
             k < title.size() ? static_cast<unsigned char>(m_keyBytes[key.offset + k]) : 0;
-        key.head = key.head << 8 | place;
+        std::uint64_t& word = key.head[k / 8];
+        word = word << 8 | place;
     }
     m_keys.push_back(key);
     if (m_keys.size() - m_sorted == kRunSize) SortNewRun();
 }
 
 bool TitleOrder::KeyLess(const Key& a, const Key& b) const {
-    if (a.head != b.head) return a.head < b.head;
+    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+    // The heads are alike: so are the keys as far as the shorter one or the head reaches.
+    const std::size_t same = std::min<std::size_t>({kHeadSize, a.size, b.size});
     const std::string_view bytes = m_keyBytes;
-    const int order = bytes.substr(a.offset, a.size).compare(bytes.substr(b.offset, b.size));
+    const int order = bytes.substr(a.offset + same, a.size - same)
+                          .compare(bytes.substr(b.offset + same, b.size - same));
     return order != 0 ? order < 0 : a.index < b.index;
 }
 
@@ -96,17 +105,28 @@ void TitleOrder::SortNewRun() {
 
 std::vector<std::size_t> TitleOrder::Take() {
     if (m_sorted < m_keys.size()) SortNewRun();
-    const auto less = [this](const Key& a, const Key& b) { return KeyLess(a, b); };
-    while (m_runStarts.size() >= 2) {
-        const std::size_t newest = m_runStarts.back();
-        m_runStarts.pop_back();
-        std::inplace_merge(m_keys.begin() + static_cast<std::ptrdiff_t>(m_runStarts.back()),
-                           m_keys.begin() + static_cast<std::ptrdiff_t>(newest), m_keys.end(),
-                           less);
+    // The runs left, fewer than the halvings of the count, are merged in one pass straight
+    // into the order.
+    struct Run {
+        std::size_t next;
+        std::size_t end;
+    };
+    std::vector<Run> runs;
+    for (std::size_t k = 0; k < m_runStarts.size(); ++k) {
+        const std::size_t end = k + 1 < m_runStarts.size() ? m_runStarts[k + 1] : m_keys.size();
+        runs.push_back({m_runStarts[k], end});
     }
     std::vector<std::size_t> order;
     order.reserve(m_keys.size());
-    for (const Key& key : m_keys) order.push_back(key.index);
+    while (!runs.empty()) {
+        std::size_t first = 0;
+        for (std::size_t r = 1; r < runs.size(); ++r) {
+            if (KeyLess(m_keys[runs[r].next], m_keys[runs[first].next])) first = r;
+        }
+        order.push_back(m_keys[runs[first].next].index);
+        if (++runs[first].next == runs[first].end)
+            runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(first));
+    }
     *this = TitleOrder();
     return order;
 }

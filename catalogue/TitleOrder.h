@@ -27,13 +27,14 @@ public:
 
 private:
     // A title's key is its bytes' places in the order (see the table): keys compare byte
-    // by byte as the titles do. Its first eight bytes, held as a number, settle most
-    // comparisons without reading the key.
+    // by byte as the titles do. Its first kHeadSize bytes, held as two numbers, settle most
+    // comparisons without reading the key, even among titles that begin alike.
+    static constexpr std::size_t kHeadSize = 16;
     struct Key {
-        std::uint64_t head = 0;
+        std::uint64_t head[2] = {0, 0};
         std::size_t offset = 0;  // into m_keyBytes
-        std::size_t size = 0;
-        std::size_t index = 0;  // the title's position in the order of adding
+        std::uint32_t size = 0;
+        std::uint32_t index = 0;  // the title's position in the order of adding
     };
 
     bool KeyLess(const Key& a, const Key& b) const;

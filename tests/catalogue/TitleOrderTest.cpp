@@ -54,15 +54,17 @@ TEST(TitleOrderTest, SortsByTheRulesOfTheList) {
     EXPECT_EQ(ComparedOrder(titles), expected);
 }
 
-// Thousands of titles of every byte, many of them equal or beginning one another, so that
-// runs are sorted and merged many times over: the order is the one of comparing the
-// titles one by one.
+// Thousands of titles of every byte, many of them equal, beginning one another or alike
+// beyond the sixteen bytes of a key's head, so that runs are sorted and merged many times
+// over: the order is the one of comparing the titles one by one.
 TEST(TitleOrderTest, ManyTitlesSortAsComparedOneByOne) {
+    const std::string shared = Utf8ToCp1251("Контрольная работа ");
     std::mt19937 random(7);
     std::vector<std::string> titles;
     for (int n = 0; n < 5000; ++n) {
-        std::string title;
-        const int length = static_cast<int>(random() % 14);
+        // Half of them begin with part of a phrase, up to its whole.
+        std::string title = n % 2 == 0 ? shared.substr(0, random() % (shared.size() + 1)) : "";
+        const int length = static_cast<int>(random() % 12);
         // A small alphabet for most bytes, so that titles share long beginnings.
         for (int k = 0; k < length; ++k) {
             const unsigned pick = static_cast<unsigned>(random());
