@@ -125,11 +125,19 @@ const char* ReadIntBefore(const char* p, const char* end, char delimiter, int& v
 // Reads the number at p and the text that must follow it; where that ends, or nullptr
 // when the number does not start at p or the text does not follow.
 const char* ReadIntThen(const char* p, const char* end, std::string_view then, int& value) {
-    const auto result = ReadInt(p, end, value);
-    if (result.ec != std::errc() || static_cast<std::size_t>(end - result.ptr) < then.size()) {
-        return nullptr;
+    // Most numbers of a questions cell have one digit or two: those are read without a loop.
+    const auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+    if (end - p >= 3 && digit(p[0]) < 10 && digit(p[2]) >= 10) {
+        const bool two = digit(p[1]) < 10;
+        value =
+            two ? static_cast<int>(digit(p[0]) * 10 + digit(p[1])) : static_cast<int>(digit(p[0]));
+        p += two ? 2 : 1;
+    } else {
+        const auto result = ReadInt(p, end, value);
+        if (result.ec != std::errc()) return nullptr;
+        p = result.ptr;
     }
-    p = result.ptr;
+    if (static_cast<std::size_t>(end - p) < then.size()) return nullptr;
     // Byte by byte: the texts are a byte or two, too short for a call of memcmp.
     for (const char c : then) {
         if (*p++ != c) return nullptr;
