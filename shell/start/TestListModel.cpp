@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 #include "catalogue/TestCatalogue.h"
 
 namespace ardo {

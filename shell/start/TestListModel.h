@@ -12,8 +12,9 @@ class TestCatalogue;
 
 // The start dialog's list of tests, read straight from the catalogue: one row per entry,
 // shown by its list text, with the entry's path index (Qt::UserRole) and its file's path
-// (Qt::ToolTipRole). No item objects are made: a row's strings are made when the box or
-// its list asks for them, so that ten thousand tests cost no more at start than a few.
+// (Qt::ToolTipRole). No item objects are made: each row keeps its text and its path index,
+// and the box's strings are made only for the rows it asks for, so that ten thousand tests
+// cost little more at start than a few.
 class TestListModel : public QAbstractListModel {
     Q_OBJECT
 
