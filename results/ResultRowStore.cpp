@@ -16,12 +16,9 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 enum OwnText { kId, kTime, kName, kAttempt, kReplaces, kSealed, kOwnTextCount };
 
 // Lengths and numbers are packed seven bits a byte, the high bit saying that more follow;
-// a signed number is first folded so that small negative ones stay short.
-std::size_t PackedSize(std::uint64_t value) {
-    std::size_t size = 1;
-    for (; value >= 0x80; value >>= 7) ++size;
-    return size;
-}
+// a signed number is first folded so that small negative ones stay short. A number takes
+// at most this many bytes.
+constexpr std::size_t kMostPackedSize = 10;
 
 std::uint64_t Folded(int value) {
     const auto wide = static_cast<std::int64_t>(value);
@@ -48,27 +45,32 @@ std::uint64_t Unpack(const char*& p) {
     }
 }
 
-char* PackText(char* p, std::string_view text) {
-    p = Pack(p, text.size());
-    if (!text.empty()) std::memcpy(p, text.data(), text.size());
-    return p + text.size();
+// Copies a few bytes without a call: most texts of a row are short (an answer is a byte
+// or two), and a copy of a size not known beforehand is otherwise a call each.
+void CopyBytes(char* to, const char* from, std::size_t size) {
+    if (size > 16) {
+        std::memcpy(to, from, size);
+    } else if (size >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else if (size > 0) {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
 }
 
-std::size_t PackedTextSize(std::string_view text) {
-    return PackedSize(text.size()) + text.size();
+char* PackText(char* p, std::string_view text) {
+    p = Pack(p, text.size());
+    CopyBytes(p, text.data(), text.size());
+    return p + text.size();
 }
 
 // A row's questions as they are packed: their count, then each question's number,
 // points, most points and answers.
-std::size_t PackedQuestionsSize(const std::vector<QuestionOutcome>& questions) {
-    std::size_t size = PackedSize(questions.size());
-    for (const QuestionOutcome& question : questions) {
-        size += PackedSize(Folded(question.number)) + PackedSize(Folded(question.points)) +
-                PackedSize(Folded(question.maxPoints)) + PackedTextSize(question.answers);
-    }
-    return size;
-}
-
 char* PackQuestions(char* p, const std::vector<QuestionOutcome>& questions) {
     p = Pack(p, questions.size());
     for (const QuestionOutcome& question : questions) {
@@ -93,6 +95,25 @@ void UnpackQuestions(const char* p, std::vector<QuestionOutcome>& questions) {
     }
 }
 
+constexpr std::uint32_t kNoPlace = 0xFFFFFFFF;
+
+// A hash of a text's length and its first and last eight bytes, where texts of one field
+// differ (a test's number, a computer's): a few instructions, where a hash of every byte
+// and a look in the index take many.
+std::size_t QuickHash(std::string_view text) {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    const std::size_t part = std::min<std::size_t>(text.size(), 8);
+    if (part > 0) {
+        std::memcpy(&first, text.data(), part);
+        std::memcpy(&last, text.data() + text.size() - part, part);
+    }
+    std::uint64_t mixed = (first * 0x9E3779B97F4A7C15ULL) ^ (last + text.size());
+    mixed ^= mixed >> 29;
+    mixed *= 0xBF58476D1CE4E5B9ULL;
+    return static_cast<std::size_t>(mixed ^ (mixed >> 32));
+}
+
 }  // namespace
 
 ResultRowStore::ResultRowStore() = default;
@@ -100,16 +121,20 @@ ResultRowStore::~ResultRowStore() = default;
 ResultRowStore::ResultRowStore(ResultRowStore&&) noexcept = default;
 ResultRowStore& ResultRowStore::operator=(ResultRowStore&&) noexcept = default;
 
-std::uint32_t ResultRowStore::Shared(std::string_view text, std::uint32_t& last) {
-    if (last < m_shared.size() && m_shared[last] == text) return last;
-    const auto found = m_sharedAt.find(text);
-    if (found != m_sharedAt.end()) {
-        last = found->second;
-        return last;
+ResultRowStore::Recent::Recent() {
+    std::fill(std::begin(places), std::end(places), kNoPlace);
+}
+
+std::uint32_t ResultRowStore::Shared(std::string_view text, Recent& recent) {
+    std::uint32_t& slot = recent.places[QuickHash(text) % Recent::kSlots];
+    if (slot != kNoPlace && m_shared[slot] == text) return slot;
+    if (const auto found = m_sharedAt.find(text); found != m_sharedAt.end()) {
+        slot = found->second;
+    } else {
+        slot = static_cast<std::uint32_t>(m_shared.size());
+        m_sharedAt.emplace(m_shared.emplace_back(text), slot);
     }
-    last = static_cast<std::uint32_t>(m_shared.size());
-    m_sharedAt.emplace(m_shared.emplace_back(text), last);
-    return last;
+    return slot;
 }
 
 char* ResultRowStore::Room(std::size_t bytes, Record& record) {
@@ -127,10 +152,10 @@ char* ResultRowStore::Room(std::size_t bytes, Record& record) {
 void ResultRowStore::AddRecord(const ResultsReader::Row& row,
                                const std::vector<QuestionOutcome>& questions) {
     Record record;
-    record.testTitle = Shared(row.testTitle, m_lastTitle);
-    record.testFile = Shared(row.testFile, m_lastFile);
-    record.computer = Shared(row.computer, m_lastComputer);
-    record.mark = Shared(row.mark, m_lastMark);
+    record.testTitle = Shared(row.testTitle, m_titles);
+    record.testFile = Shared(row.testFile, m_files);
+    record.computer = Shared(row.computer, m_computers);
+    record.mark = Shared(row.mark, m_marks);
     record.points = row.points;
     record.maxPoints = row.maxPoints;
     record.awayCount = row.awayCount;
@@ -141,11 +166,16 @@ void ResultRowStore::AddRecord(const ResultsReader::Row& row,
     record.percent = row.percent;
     const std::string_view own[kOwnTextCount] = {
         row.id, row.time, row.name, row.attemptId, row.replacesId, row.sealedQuestions};
-    std::size_t bytes = PackedQuestionsSize(questions);
-    for (const std::string_view text : own) bytes += PackedTextSize(text);
-    char* p = Room(bytes, record);
+    // Room for the most the row can take, what it did not take given back after.
+    std::size_t most =
+        (kOwnTextCount + 1) * kMostPackedSize + questions.size() * 4 * kMostPackedSize;
+    for (const std::string_view text : own) most += text.size();
+    for (const QuestionOutcome& question : questions) most += question.answers.size();
+    char* const start = Room(most, record);
+    char* p = start;
     for (const std::string_view text : own) p = PackText(p, text);
-    PackQuestions(p, questions);
+    p = PackQuestions(p, questions);
+    m_blockUsed -= most - static_cast<std::size_t>(p - start);
     m_records.push_back(record);
 }
 
@@ -283,35 +313,28 @@ std::uint64_t ResultRowStore::TestPairAt(std::size_t at) const {
 
 void ResultRowStore::KeepEachOnce() {
     const std::size_t count = size();
-    // The rows by the hashes of their ids, a hash's rows in the order they were kept: a
-    // row whose id an earlier row of its hash has is a later copy. A few bytes a row, where
-    // a set of the ids would take many.
-    std::vector<std::pair<std::size_t, std::uint32_t>> byHash(count);
+    // An open table of the rows kept, by their ids' hashes, at most half full: a row whose
+    // id is at a place the probe passes is a later copy. Four bytes a place, where a set
+    // of the ids would take many a row.
+    std::size_t places = 16;
+    while (places < 2 * count) places *= 2;
+    std::vector<std::uint32_t> table(places, kNoPlace);
+    std::vector<bool> keep(count, true);
     const std::hash<std::string_view> hash;
     for (std::size_t at = 0; at < count; ++at) {
-        byHash[at] = {hash(IdAt(at)), static_cast<std::uint32_t>(at)};
-    }
-    std::sort(byHash.begin(), byHash.end());
-    std::vector<bool> keep(count, true);
-    std::vector<std::uint32_t> firsts;  // the different ids of one hash, by their first row
-    for (std::size_t start = 0; start < count;) {
-        std::size_t end = start + 1;
-        while (end < count && byHash[end].first == byHash[start].first) ++end;
-        firsts.assign(1, byHash[start].second);
-        for (std::size_t i = start + 1; i < end; ++i) {
-            const std::uint32_t row = byHash[i].second;
-            const bool copy = std::any_of(firsts.begin(), firsts.end(), [&](std::uint32_t first) {
-                return IdAt(first) == IdAt(row);
-            });
-            if (copy) {
-                keep[row] = false;
-            } else {
-                firsts.push_back(row);
+        const std::string_view id = IdAt(at);
+        for (std::size_t place = hash(id) & (places - 1);; place = (place + 1) & (places - 1)) {
+            if (table[place] == kNoPlace) {
+                table[place] = static_cast<std::uint32_t>(at);
+                break;
+            }
+            if (IdAt(table[place]) == id) {
+                keep[at] = false;
+                break;
             }
         }
-        start = end;
     }
-    byHash = {};
+    table = {};
     std::vector<std::uint32_t> order;
     order.reserve(count);
     for (std::size_t at = 0; at < count; ++at) {

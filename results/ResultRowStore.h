@@ -85,9 +85,15 @@ private:
         bool testEncoded = false;
         double percent = 0;
     };
-    // The place of a shared text in m_shared, kept there the first time it is seen; last
-    // is the place found for the row before, tried first.
-    std::uint32_t Shared(std::string_view text, std::uint32_t& last);
+    // The shared texts of one field seen lately, by a quick hash of their ends: a field
+    // takes few values, and the index need not be asked for most rows.
+    struct Recent {
+        static constexpr std::size_t kSlots = 64;
+        std::uint32_t places[kSlots];
+        Recent();
+    };
+    // The place of a shared text in m_shared, kept there the first time it is seen.
+    std::uint32_t Shared(std::string_view text, Recent& recent);
     // Room for a row's own bytes, in the last block or a new one.
     char* Room(std::size_t bytes, Record& record);
     const char* OwnBytes(std::size_t at) const;
@@ -104,7 +110,7 @@ private:
     // point as it grows.
     std::deque<std::string> m_shared;
     std::unordered_map<std::string_view, std::uint32_t> m_sharedAt;
-    std::uint32_t m_lastTitle = 0, m_lastFile = 0, m_lastComputer = 0, m_lastMark = 0;
+    Recent m_titles, m_files, m_computers, m_marks;
 };
 
 }  // namespace ardo

@@ -85,7 +85,9 @@ void ResultsTableModel::SetEvents(Events events) {
         m_rows.push_back(static_cast<std::uint32_t>(at));
         const std::string_view time = rows.TimeAt(at);
         m_times.push_back(ParseIsoTime(time).value_or(kUnknown));
-        m_durations.push_back(attempts.Seconds(rows.AttemptIdAt(at), time).value_or(kUnknown));
+        const std::optional<long long> took = attempts.Seconds(rows.AttemptIdAt(at), time);
+        if (took && m_durations.empty()) m_durations.assign(m_times.size() - 1, kUnknown);
+        if (!m_durations.empty()) m_durations.push_back(took.value_or(kUnknown));
     }
     endResetModel();
 }
@@ -142,10 +144,10 @@ bool ResultsTableModel::SortsBefore(int column, int row, int other) const {
             break;
         case kDuration:
             // Known durations in their order, before those not known.
-            if (m_durations[r] != kUnknown && m_durations[o] != kUnknown) {
-                order = Compare(m_durations[r], m_durations[o]);
+            if (Duration(r) != kUnknown && Duration(o) != kUnknown) {
+                order = Compare(Duration(r), Duration(o));
             } else {
-                order = Compare(m_durations[r] == kUnknown, m_durations[o] == kUnknown);
+                order = Compare(Duration(r) == kUnknown, Duration(o) == kUnknown);
             }
             break;
         case kPoints:
@@ -183,7 +185,7 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             if (index.column() == kDuration) {
-                const std::int64_t took = m_durations[static_cast<std::size_t>(index.row())];
+                const std::int64_t took = Duration(static_cast<std::size_t>(index.row()));
                 return took != kUnknown ? DurationText(took) : QString();
             }
             return DisplayValue(StoreRow(index.row()), index.column());

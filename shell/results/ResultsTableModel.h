@@ -71,6 +71,9 @@ private:
     static constexpr std::int64_t kUnknown = std::numeric_limits<std::int64_t>::min();
 
     QVariant DisplayValue(std::size_t at, int column) const;
+    std::int64_t Duration(std::size_t row) const {
+        return m_durations.empty() ? kUnknown : m_durations[row];
+    }
     // The place of each row's text of the column among the column's texts.
     const std::vector<std::uint32_t>& TextRanks(int column) const;
 
@@ -78,7 +81,8 @@ private:
     std::vector<std::uint32_t> m_rows;  // the finished events' places in m_events
     // Each row's time in seconds, kUnknown where it does not read.
     std::vector<std::int64_t> m_times;
-    // How long each row's attempt took, in seconds; kUnknown where its start is not known.
+    // How long each row's attempt took, in seconds; kUnknown where its start is not known,
+    // and empty while no row's is (results written before attempts were linked).
     std::vector<std::int64_t> m_durations;
     mutable std::array<std::vector<std::uint32_t>, kColumnCount> m_textRanks;
 };
