@@ -33,13 +33,22 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, CWebBrowser2* browser)
 }
 
 void BrowserPage::WarmUp() {
-    m_warmingUp = true;
+    m_warmUp = WarmUpStage::Asked;
     load(WarmUpUrl());
 }
 
+bool BrowserPage::IsWarmingUp() const {
+    return m_warmUp == WarmUpStage::Asked || m_warmUp == WarmUpStage::Loading;
+}
+
+bool BrowserPage::MayTakeFilePage() const {
+    return m_warmUp != WarmUpStage::Loading;
+}
+
 bool BrowserPage::EndsWarmUp(const QWebEngineLoadingInfo& loading) {
-    if (!m_warmingUp || loading.url() != WarmUpUrl()) return false;
-    if (loading.status() != QWebEngineLoadingInfo::LoadStartedStatus) m_warmingUp = false;
+    if (!IsWarmingUp() || loading.url() != WarmUpUrl()) return false;
+    m_warmUp = loading.status() == QWebEngineLoadingInfo::LoadStartedStatus ? WarmUpStage::Loading
+                                                                            : WarmUpStage::Done;
     return true;
 }
 
@@ -62,7 +71,7 @@ void BrowserPage::triggerAction(WebAction action, bool checked) {
 
 bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     // A page not shown yet goes nowhere but to the empty document that starts it.
-    if (m_browser->page() != this) return m_warmingUp && url == WarmUpUrl();
+    if (m_browser->page() != this) return IsWarmingUp() && url == WarmUpUrl();
     return m_browser->AcceptNavigation(url, isMainFrame && type == NavigationTypeTyped);
 }
 

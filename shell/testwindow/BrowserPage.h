@@ -23,6 +23,10 @@ public:
     // Whether a change of loading belongs to the warm-up; the warm-up is over once it
     // has ended.
     bool EndsWarmUp(const QWebEngineLoadingInfo& loading);
+    // Whether the page may be given a file page now. The empty document, once it has
+    // begun loading, can still commit after a new navigation has been asked for and take
+    // its place: before that or after it, but not in between.
+    bool MayTakeFilePage() const;
 
     void triggerAction(WebAction action, bool checked = false) override;
 
@@ -34,8 +38,11 @@ protected:
                                   int lineNumber, const QString& sourceId) override;
 
 private:
+    bool IsWarmingUp() const;
+
     CWebBrowser2* m_browser;
-    bool m_warmingUp = false;
+    enum class WarmUpStage { None, Asked, Loading, Done };
+    WarmUpStage m_warmUp = WarmUpStage::None;
 };
 
 }  // namespace ardo

@@ -107,14 +107,18 @@ void CWebBrowser2::Navigate(const std::string& url) {
 }
 
 void CWebBrowser2::Navigate(const QUrl& url) {
-    const bool fromOwnPage =
-        std::exchange(m_navigatedScheme, url.scheme()) == QLatin1String(ResSchemeHandler::kScheme);
+    m_schemeBefore = std::exchange(m_navigatedScheme, url.scheme());
+    const bool fromOwnPage = m_schemeBefore == QLatin1String(ResSchemeHandler::kScheme);
     m_loadedByProgram = url;
     m_pendingVerdict.reset();
-    if (fromOwnPage && url.isLocalFile() && m_filePage != nullptr && !m_pagePrinter->IsPrinting()) {
+    if (fromOwnPage && url.isLocalFile() && m_filePage != nullptr &&
+        m_filePage->MayTakeFilePage() && !m_pagePrinter->IsPrinting()) {
         // The page changes only for a navigation that goes ahead.
         m_pendingVerdict = HandlerAccepts(url);
-        if (!*m_pendingVerdict) return;
+        if (!*m_pendingVerdict) {
+            m_navigatedScheme = m_schemeBefore;
+            return;
+        }
         TakeFilePage();
         // The page shown has no load but this one, which counts from now: the engine
         // reports its start only later.
@@ -126,7 +130,7 @@ void CWebBrowser2::Navigate(const QUrl& url) {
 bool CWebBrowser2::AnswerPendingNavigation() {
     if (m_loadedByProgram.isEmpty()) return true;
     if (!m_pendingVerdict) {
-        m_pendingVerdict = HandlerAccepts(m_loadedByProgram);
+        m_pendingVerdict = ProgramNavigationAccepted();
         // Refused, it goes no further: the engine would only refuse it later.
         if (!*m_pendingVerdict) m_page->triggerAction(QWebEnginePage::Stop);
     }
@@ -136,12 +140,19 @@ bool CWebBrowser2::AnswerPendingNavigation() {
 bool CWebBrowser2::AcceptNavigation(const QUrl& url, bool byProgram) {
     if (byProgram && url == m_loadedByProgram) {
         // Asked once: the program's navigation may have had its answer already.
+        const std::optional<bool> verdict = std::exchange(m_pendingVerdict, std::nullopt);
+        const bool accepted = verdict ? *verdict : ProgramNavigationAccepted();
         m_loadedByProgram.clear();
-        if (const std::optional<bool> verdict = std::exchange(m_pendingVerdict, std::nullopt)) {
-            return *verdict;
-        }
+        return accepted;
     }
     return HandlerAccepts(url);
+}
+
+bool CWebBrowser2::ProgramNavigationAccepted() {
+    const bool accepted = HandlerAccepts(m_loadedByProgram);
+    // A refused navigation leaves the page as it was.
+    if (!accepted) m_navigatedScheme = m_schemeBefore;
+    return accepted;
 }
 
 bool CWebBrowser2::HandlerAccepts(const QUrl& url) {

@@ -98,6 +98,8 @@ private:
     void SaveAs();
     // The navigation handler's verdict on a URL.
     bool HandlerAccepts(const QUrl& url);
+    // The verdict on the navigation last given to Navigate.
+    bool ProgramNavigationAccepted();
     // A page of the control's: its settings and its load signals, which count only while
     // it is the page shown.
     BrowserPage* MakePage();
@@ -117,8 +119,10 @@ private:
     // handler's answer when it was asked before the engine: not asked a second time.
     QUrl m_loadedByProgram;
     std::optional<bool> m_pendingVerdict;
-    // The scheme of the URL Navigate was given last.
+    // The scheme of the page Navigate last sent the control to, and of the one before,
+    // which a refusal of the navigation brings back.
     QString m_navigatedScheme;
+    QString m_schemeBefore;
     PagePrinter* m_pagePrinter = nullptr;
     std::string m_strModulePath;
     int m_readyState = kUninitialized;

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <fstream>
 #include <utility>
 
@@ -247,7 +248,8 @@ void BrowserWindowTest::navigationsReachTheHookAndCanBeCancelled() {
 }
 
 // The start dialog navigates to its request and brings the window up: the request is
-// answered by then, and the engine, which gets to it later, does not ask again.
+// answered by then, and the engine, which gets to it later, does not ask again. The page
+// the request writes still goes to the page prepared for it, not to the blank page's.
 void BrowserWindowTest::aRequestIsAnsweredAsTheWindowComesUp() {
     BrowserDialog dialog("/opt/ardo/ardo");
     CWebBrowser2& browser = dialog.Browser();
@@ -258,7 +260,17 @@ void BrowserWindowTest::aRequestIsAnsweredAsTheWindowComesUp() {
         cancel = url.find("QQQQQ") != std::string::npos;
     });
     const QString request = QStringLiteral("http://ardo.invalid/QQQQQ?action=StartTest&name=%C8");
+    // The page prepared for the first file page has started too, as it has by the time a
+    // pupil has typed a name.
+    QVERIFY(WaitUntil(
+        [&] {
+            const QList<QWebEnginePage*> pages = browser.findChildren<QWebEnginePage*>();
+            return std::none_of(pages.begin(), pages.end(),
+                                [](const QWebEnginePage* page) { return page->isLoading(); });
+        },
+        kLoadTimeout));
 
+    const QWebEnginePage* blankPage = browser.page();
     browser.Navigate(request.toStdString());
     dialog.BringUp();
     QCOMPARE(seen, QStringList{request});
@@ -266,6 +278,16 @@ void BrowserWindowTest::aRequestIsAnsweredAsTheWindowComesUp() {
     QCOMPARE(seen, QStringList{request});
     QVERIFY(!browser.Busy());
     QCOMPARE(browser.url().scheme(), QStringLiteral("res"));
+    const QString page = m_dir.filePath(QStringLiteral("started.q.htm"));
+    WriteFile(page, "<html><body>started</body></html>");
+    dialog.PostShowPage(QFile::encodeName(page).toStdString());
+    QVERIFY(WaitUntilIdleAt(browser, QUrl::fromLocalFile(page)));
+    QCOMPARE(BodyText(browser), QStringLiteral("started"));
+    QVERIFY(browser.page() != blankPage);
+    dialog.LoadBlankPage();
+    QVERIFY(WaitUntil(
+        [&] { return !browser.Busy() && browser.url().scheme() == QStringLiteral("res"); },
+        kLoadTimeout));
 
     // Left to the engine, it is asked about once as well.
     seen.clear();
