@@ -194,7 +194,7 @@ std::string_view CsvReader::ReadField(std::size_t place, bool& atEnd) {
     } else {
         const std::size_t start = m_position;
         m_position = UnquotedEnd(start);
-        field = m_text.substr(start, m_position - start);
+        field = std::string_view(m_text.data() + start, m_position - start);
     }
     atEnd = true;
     if (m_position >= size) return field;

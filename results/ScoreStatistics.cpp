@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <tuple>
 #include <utility>
 
 namespace ardo {
@@ -20,17 +19,6 @@ double Mean(std::span<const double> values) {
     double sum = 0;
     for (const double value : values) sum += value;
     return sum / static_cast<double>(values.size());
-}
-
-// The means of two samples of as many values.
-std::pair<double, double> Means(std::span<const double> a, std::span<const double> b) {
-    double sumA = 0, sumB = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        sumA += a[i];
-        sumB += b[i];
-    }
-    const auto n = static_cast<double>(a.size());
-    return {sumA / n, sumB / n};
 }
 
 // The sample variance, over n - 1, of two or more values of that mean.
@@ -222,6 +210,7 @@ public:
         if (here.maxPoints <= 0) return;
         const double share = quotients.Of(here.points, here.maxPoints);
         m_shares.push_back(share);
+        m_shareSum += share;
         const long long restMax = maxPoints - here.maxPoints;
         if (restMax <= 0) {
             // From here on the paired shares are fewer than the shares.
@@ -231,6 +220,7 @@ public:
         }
         if (m_pairedApart) m_paired.push_back(share);
         m_rests.push_back(quotients.Of(100 * (points - here.points), restMax));
+        m_restSum += m_rests.back();
     }
 
     ItemStatistics Statistics(AscendingOrder& order) const {
@@ -240,20 +230,15 @@ public:
         const std::span<const double> shares = m_shares;
         const std::span<const double> paired = m_pairedApart ? m_paired : m_shares;
         const std::span<const double> rests = m_rests;
-        double shareMean = 0, restMean = 0;
-        if (m_pairedApart) {
-            shareMean = Mean(shares);
-        } else {
-            std::tie(shareMean, restMean) = Means(shares, rests);
-        }
+        const double shareMean = m_shareSum / static_cast<double>(shares.size());
+        const double restMean = m_restSum / static_cast<double>(rests.size());
         statistics.facility = 100 * shareMean;
         if (shares.size() < 2) return statistics;
         Spreads spreads;
         if (m_pairedApart) {
             statistics.standardDeviation = 100 * std::sqrt(Variance(shares, shareMean));
             if (paired.size() < 2) return statistics;
-            const auto [pairedMean, pairedRestMean] = Means(paired, rests);
-            spreads = SpreadsOf(paired, pairedMean, rests, pairedRestMean);
+            spreads = SpreadsOf(paired, Mean(paired), rests, restMean);
         } else {
             spreads = SpreadsOf(shares, shareMean, rests, restMean);
             statistics.standardDeviation = 100 * std::sqrt(spreads.varianceA);
@@ -274,6 +259,8 @@ private:
     // result without such questions turns up) and the percentages on those questions.
     std::vector<double> m_paired, m_rests;
     bool m_pairedApart = false;
+    // The sums of the shares and the rests, added as they come: the sums their means are.
+    double m_shareSum = 0, m_restSum = 0;
 };
 
 }  // namespace
