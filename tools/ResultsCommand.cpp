@@ -391,7 +391,11 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
     std::unique_ptr<SealedQuestions> opener;
     if (!AskAnswersPassword(passwordFromStdin, opener, err)) return kExitFailure;
 
-    SurveyFiles(files, selection);
+    // Every attempt taken: a regrade's result is the only thing a survey looks for, and most
+    // files hold none, so the rows are surveyed as they are first read instead of in a pass
+    // of their own; where one turned up, the export is written again, surveyed whole.
+    bool surveying = attempts == ResultSelection::Attempts::All;
+    if (!surveying) SurveyFiles(files, selection);
     // The files are read as the rows are written, a row at a time, so that a long file is
     // never held whole; the workbook reads them twice. What does not read is named once.
     bool firstPass = true;
@@ -401,6 +405,7 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
         for (const std::string& file : files) {
             std::vector<std::string> problems;
             ResultsReader::ReadFileRows(file, problems, [&](const ResultsReader::Row& row) {
+                if (surveying) selection.Survey(row);
                 if (!selection.Takes(row)) return;
                 ++chosen;
                 ResultEvent event = ResultsReader::EventOf(row);
@@ -412,14 +417,19 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
             }
         }
         firstPass = false;
+        surveying = false;
     };
     if (!AnyOpens(files)) {
         results([](const ResultEvent&) {});  // names each file that does not open
         return kExitFailure;
     }
+    const auto write = [&](std::string& error) {
+        return xlsx ? XlsxExport::WriteEach(output, results, error)
+                    : CsvExport::WriteEach(output, results, error);
+    };
     std::string error;
-    const bool written = xlsx ? XlsxExport::WriteEach(output, results, error)
-                              : CsvExport::WriteEach(output, results, error);
+    bool written = write(error);
+    if (written && selection.AnyReplaced()) written = write(error);
     if (!written) {
         err << "ardo-tool: " << error << '\n';
         return kExitFailure;
