@@ -180,12 +180,22 @@ void WriteText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const std:
     if (format != nullptr) widths.Fit(column, static_cast<double>(CharacterCount(text)) + 2);
 }
 
+// The characters of a whole number written out, its sign included, counted without writing
+// it: a sheet's every number cell asks.
+std::size_t WholeDigits(long long value) {
+    std::size_t digits = value < 0 ? 2 : 1;
+    unsigned long long rest = value < 0 ? 0 - static_cast<unsigned long long>(value)
+                                        : static_cast<unsigned long long>(value);
+    for (; rest >= 10; rest /= 10) ++digits;
+    return digits;
+}
+
 // A number, its column as wide as its whole digits and a decimal or two.
 void WriteNumber(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, double value,
                  lxw_format* format, ColumnWidths& widths) {
     worksheet_write_number(sheet, row, column, value, format);
-    const std::string whole = std::to_string(static_cast<long long>(value));
-    widths.Fit(column, static_cast<double>(whole.size() + (value == std::floor(value) ? 0 : 2)));
+    widths.Fit(column, static_cast<double>(WholeDigits(static_cast<long long>(value)) +
+                                           (value == std::floor(value) ? 0 : 2)));
 }
 
 // The time of a result as a date cell on this computer's clock; a time that does not read
