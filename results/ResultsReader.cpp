@@ -308,6 +308,11 @@ bool ResultsReader::ParseQuestions(std::string_view cell, std::vector<QuestionOu
 
 ResultEvent ResultsReader::EventOf(const Row& row) {
     ResultEvent event;
+    CopyInto(row, event);
+    return event;
+}
+
+void ResultsReader::CopyInto(const Row& row, ResultEvent& event) {
     event.id = row.id;
     event.time = row.time;
     event.kind = row.kind;
@@ -327,7 +332,6 @@ ResultEvent ResultsReader::EventOf(const Row& row) {
     event.attemptId = row.attemptId;
     event.replacesId = row.replacesId;
     event.markPlace = row.markPlace;
-    return event;
 }
 
 void ResultsReader::ReadRows(std::string_view text, const std::string& source,

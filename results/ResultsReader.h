@@ -63,6 +63,9 @@ public:
 
     // The event a row holds, its texts copied.
     static ResultEvent EventOf(const Row& row);
+    // The same into an event kept from row to row, whose texts take the next row's in the
+    // room they already have.
+    static void CopyInto(const Row& row, ResultEvent& event);
 
     // The per-question cell as ResultsFile writes it; false when it does not read.
     static bool ParseQuestions(std::string_view cell, std::vector<QuestionOutcome>& questions);

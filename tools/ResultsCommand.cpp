@@ -400,6 +400,7 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
     // never held whole; the workbook reads them twice. What does not read is named once.
     bool firstPass = true;
     std::size_t chosen = 0;
+    ResultEvent event;
     const EachResult results = [&](const std::function<void(const ResultEvent&)>& take) {
         chosen = 0;
         for (const std::string& file : files) {
@@ -408,7 +409,7 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
                 if (surveying) selection.Survey(row);
                 if (!selection.Takes(row)) return;
                 ++chosen;
-                ResultEvent event = ResultsReader::EventOf(row);
+                ResultsReader::CopyInto(row, event);
                 if (opener) opener->Open(event);
                 take(event);
             });
