@@ -418,6 +418,13 @@ TEST_F(ResultsCommandTest, RegradeWithWriteRecordsNewResultsAndKeepsTheOld) {
     const ToolRun exported = RunTool({"results", "export", "--csv", csv, results});
     ASSERT_EQ(exported.status, 0) << exported.err;
     EXPECT_NE(exported.out.find("выгружено результатов: 4"), std::string::npos) << exported.out;
+    const std::string exportedRows = ReadBytes(csv);
+    EXPECT_EQ(exportedRows.find("\n" + earlier.id + ";"), std::string::npos) << exportedRows;
+    EXPECT_NE(exportedRows.find("\n" + vera.id + ";"), std::string::npos) << exportedRows;
+    const ToolRun workbook =
+        RunTool({"results", "export", "--xlsx", m_folder.File("out.xlsx"), results});
+    ASSERT_EQ(workbook.status, 0) << workbook.err;
+    EXPECT_NE(workbook.out.find("выгружено результатов: 4"), std::string::npos) << workbook.out;
 
     const ToolRun again = RunTool({"results", "regrade", "--write", m_test, results});
     ASSERT_EQ(again.status, 0) << again.err;
