@@ -12,8 +12,10 @@ namespace {
 // Rows are packed in blocks of this size; a longer row has a block of its own.
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
-// The own texts of a row, in the order they are packed; the questions follow them.
+// The own texts of a row, in the order they are packed; its packed figures follow them, and
+// then its questions.
 enum OwnText { kId, kTime, kName, kAttempt, kReplaces, kSealed, kOwnTextCount };
+enum PackedFigure { kAwayCount, kAwaySeconds, kMarkPlace, kPackedFigureCount };
 
 // Lengths and numbers are packed seven bits a byte, the high bit saying that more follow;
 // a signed number is first folded so that small negative ones stay short. A number takes
@@ -69,14 +71,25 @@ char* PackText(char* p, std::string_view text) {
     return p + text.size();
 }
 
-// A row's questions as they are packed: their count, then each question's number,
-// points, most points and answers.
+// Points and most points that both fold below this are packed in one byte together: most
+// questions are worth a few points.
+constexpr std::uint64_t kSmallPoints = 16;
+
+// A row's questions as they are packed: their count, then each question's number (with a
+// bit saying whether its points are packed together), points, most points and answers.
 char* PackQuestions(char* p, const std::vector<QuestionOutcome>& questions) {
     p = Pack(p, questions.size());
     for (const QuestionOutcome& question : questions) {
-        p = Pack(p, Folded(question.number));
-        p = Pack(p, Folded(question.points));
-        p = Pack(p, Folded(question.maxPoints));
+        const std::uint64_t points = Folded(question.points);
+        const std::uint64_t most = Folded(question.maxPoints);
+        const bool small = points < kSmallPoints && most < kSmallPoints;
+        p = Pack(p, (Folded(question.number) << 1) | (small ? 1 : 0));
+        if (small) {
+            *p++ = static_cast<char>(points | (most << 4));
+        } else {
+            p = Pack(p, points);
+            p = Pack(p, most);
+        }
         p = PackText(p, question.answers);
     }
     return p;
@@ -86,9 +99,16 @@ void UnpackQuestions(const char* p, std::vector<QuestionOutcome>& questions) {
     const std::size_t count = Unpack(p);
     questions.resize(count);
     for (QuestionOutcome& question : questions) {
-        question.number = Unfolded(Unpack(p));
-        question.points = Unfolded(Unpack(p));
-        question.maxPoints = Unfolded(Unpack(p));
+        const std::uint64_t number = Unpack(p);
+        question.number = Unfolded(number >> 1);
+        if ((number & 1) != 0) {
+            const auto both = static_cast<unsigned char>(*p++);
+            question.points = Unfolded(both & 0x0F);
+            question.maxPoints = Unfolded(both >> 4);
+        } else {
+            question.points = Unfolded(Unpack(p));
+            question.maxPoints = Unfolded(Unpack(p));
+        }
         const std::size_t length = Unpack(p);
         question.answers.assign(p, length);
         p += length;
@@ -149,34 +169,40 @@ char* ResultRowStore::Room(std::size_t bytes, Record& record) {
     return m_blocks.back().get() + record.offset;
 }
 
+ResultRowStore::Record& ResultRowStore::NewRecord() {
+    if (m_count % kChunkRecords == 0) {
+        m_chunks.push_back(std::make_unique_for_overwrite<Record[]>(kChunkRecords));
+    }
+    return m_chunks.back()[m_count++ % kChunkRecords];
+}
+
 void ResultRowStore::AddRecord(const ResultsReader::Row& row,
                                const std::vector<QuestionOutcome>& questions) {
-    Record record;
+    Record& record = NewRecord();
     record.testTitle = Shared(row.testTitle, m_titles);
     record.testFile = Shared(row.testFile, m_files);
     record.computer = Shared(row.computer, m_computers);
     record.mark = Shared(row.mark, m_marks);
     record.points = row.points;
     record.maxPoints = row.maxPoints;
-    record.awayCount = row.awayCount;
-    record.awaySeconds = row.awaySeconds;
-    record.markPlace = row.markPlace;
-    record.kind = static_cast<std::uint8_t>(row.kind);
-    record.testEncoded = row.testEncoded;
+    record.kind = static_cast<std::uint32_t>(row.kind);
+    record.testEncoded = row.testEncoded ? 1 : 0;
     record.percent = row.percent;
     const std::string_view own[kOwnTextCount] = {
         row.id, row.time, row.name, row.attemptId, row.replacesId, row.sealedQuestions};
     // Room for the most the row can take, what it did not take given back after.
-    std::size_t most =
-        (kOwnTextCount + 1) * kMostPackedSize + questions.size() * 4 * kMostPackedSize;
+    std::size_t most = (std::size_t{kOwnTextCount} + kPackedFigureCount + 1) * kMostPackedSize +
+                       questions.size() * 4 * kMostPackedSize;
     for (const std::string_view text : own) most += text.size();
     for (const QuestionOutcome& question : questions) most += question.answers.size();
     char* const start = Room(most, record);
     char* p = start;
     for (const std::string_view text : own) p = PackText(p, text);
+    p = Pack(p, Folded(row.awayCount));
+    p = Pack(p, Folded(row.awaySeconds));
+    p = Pack(p, Folded(row.markPlace));
     p = PackQuestions(p, questions);
     m_blockUsed -= most - static_cast<std::size_t>(p - start);
-    m_records.push_back(record);
 }
 
 void ResultRowStore::Add(const ResultsReader::Row& row) {
@@ -207,7 +233,7 @@ void ResultRowStore::Add(const ResultEvent& event) {
 }
 
 const char* ResultRowStore::OwnBytes(std::size_t at) const {
-    const Record& record = m_records[at];
+    const Record& record = RecordAt(at);
     return m_blocks[record.block].get() + record.offset;
 }
 
@@ -224,8 +250,25 @@ std::string_view ResultRowStore::OwnTextAt(std::size_t at, int nth) const {
     return OwnText(p);
 }
 
+const char* ResultRowStore::FiguresOf(std::size_t at) const {
+    const char* p = OwnBytes(at);
+    for (int skipped = 0; skipped < kOwnTextCount; ++skipped) OwnText(p);
+    return p;
+}
+
+int ResultRowStore::AwayCountAt(std::size_t at) const {
+    const char* p = FiguresOf(at);
+    return Unfolded(Unpack(p));
+}
+
+int ResultRowStore::AwaySecondsAt(std::size_t at) const {
+    const char* p = FiguresOf(at);
+    Unpack(p);
+    return Unfolded(Unpack(p));
+}
+
 void ResultRowStore::ReadRow(std::size_t at, ResultsReader::Row& row, bool withQuestions) const {
-    const Record& record = m_records[at];
+    const Record& record = RecordAt(at);
     const char* p = OwnBytes(at);
     row.id = OwnText(p);
     row.time = OwnText(p);
@@ -233,6 +276,9 @@ void ResultRowStore::ReadRow(std::size_t at, ResultsReader::Row& row, bool withQ
     row.attemptId = OwnText(p);
     row.replacesId = OwnText(p);
     row.sealedQuestions = OwnText(p);
+    row.awayCount = Unfolded(Unpack(p));
+    row.awaySeconds = Unfolded(Unpack(p));
+    row.markPlace = Unfolded(Unpack(p));
     if (withQuestions) {
         UnpackQuestions(p, row.questions);
     } else {
@@ -246,10 +292,7 @@ void ResultRowStore::ReadRow(std::size_t at, ResultsReader::Row& row, bool withQ
     row.points = record.points;
     row.maxPoints = record.maxPoints;
     row.percent = record.percent;
-    row.testEncoded = record.testEncoded;
-    row.awayCount = record.awayCount;
-    row.awaySeconds = record.awaySeconds;
-    row.markPlace = record.markPlace;
+    row.testEncoded = record.testEncoded != 0;
 }
 
 ResultEvent ResultRowStore::EventAt(std::size_t at) const {
@@ -271,7 +314,7 @@ std::vector<ResultEvent> ResultRowStore::Events() const {
 }
 
 ResultEvent::Kind ResultRowStore::KindAt(std::size_t at) const {
-    return static_cast<ResultEvent::Kind>(m_records[at].kind);
+    return static_cast<ResultEvent::Kind>(RecordAt(at).kind);
 }
 
 std::string_view ResultRowStore::IdAt(std::size_t at) const {
@@ -291,23 +334,23 @@ std::string_view ResultRowStore::AttemptIdAt(std::size_t at) const {
 }
 
 std::string_view ResultRowStore::TestTitleAt(std::size_t at) const {
-    return m_shared[m_records[at].testTitle];
+    return m_shared[RecordAt(at).testTitle];
 }
 
 std::string_view ResultRowStore::TestFileAt(std::size_t at) const {
-    return m_shared[m_records[at].testFile];
+    return m_shared[RecordAt(at).testFile];
 }
 
 std::string_view ResultRowStore::ComputerAt(std::size_t at) const {
-    return m_shared[m_records[at].computer];
+    return m_shared[RecordAt(at).computer];
 }
 
 std::string_view ResultRowStore::MarkAt(std::size_t at) const {
-    return m_shared[m_records[at].mark];
+    return m_shared[RecordAt(at).mark];
 }
 
 std::uint64_t ResultRowStore::TestPairAt(std::size_t at) const {
-    const Record& record = m_records[at];
+    const Record& record = RecordAt(at);
     return (static_cast<std::uint64_t>(record.testTitle) << 32) | record.testFile;
 }
 
@@ -342,15 +385,12 @@ void ResultRowStore::KeepEachOnce() {
     }
     const auto earlier = [this](std::uint32_t a, std::uint32_t b) { return TimeAt(a) < TimeAt(b); };
     const bool sorted = std::is_sorted(order.begin(), order.end(), earlier);
-    if (sorted && order.size() == count) {
-        m_records.shrink_to_fit();  // the room made ahead as the rows came is let go
-        return;
-    }
+    if (sorted && order.size() == count) return;
     if (!sorted) std::stable_sort(order.begin(), order.end(), earlier);
-    std::vector<Record> records;
-    records.reserve(order.size());
-    for (const std::uint32_t at : order) records.push_back(m_records[at]);
-    m_records = std::move(records);
+    ResultRowStore kept;
+    for (const std::uint32_t at : order) kept.NewRecord() = RecordAt(at);
+    m_chunks = std::move(kept.m_chunks);
+    m_count = kept.m_count;
 }
 
 }  // namespace ardo

@@ -35,8 +35,8 @@ public:
     void Add(const ResultsReader::Row& row);
     void Add(const ResultEvent& event);
 
-    std::size_t size() const { return m_records.size(); }
-    bool empty() const { return m_records.empty(); }
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
 
     // The row at the place as ResultsReader hands it, its texts good while the store is;
     // its questions only when asked for (they take the longest to unpack). row's own
@@ -58,12 +58,12 @@ public:
     std::string_view TestFileAt(std::size_t at) const;
     std::string_view ComputerAt(std::size_t at) const;
     std::string_view MarkAt(std::size_t at) const;
-    int PointsAt(std::size_t at) const { return m_records[at].points; }
-    int MaxPointsAt(std::size_t at) const { return m_records[at].maxPoints; }
-    double PercentAt(std::size_t at) const { return m_records[at].percent; }
-    int AwayCountAt(std::size_t at) const { return m_records[at].awayCount; }
-    int AwaySecondsAt(std::size_t at) const { return m_records[at].awaySeconds; }
-    bool TestEncodedAt(std::size_t at) const { return m_records[at].testEncoded; }
+    int PointsAt(std::size_t at) const { return RecordAt(at).points; }
+    int MaxPointsAt(std::size_t at) const { return RecordAt(at).maxPoints; }
+    double PercentAt(std::size_t at) const { return RecordAt(at).percent; }
+    int AwayCountAt(std::size_t at) const;
+    int AwaySecondsAt(std::size_t at) const;
+    bool TestEncodedAt(std::size_t at) const { return RecordAt(at).testEncoded != 0; }
     // The same number for rows of the same test title and test file, and a different one
     // for any other pair.
     std::uint64_t TestPairAt(std::size_t at) const;
@@ -74,17 +74,26 @@ public:
     void KeepEachOnce();
 
 private:
-    // The figures of a row and where its own texts are.
+    // The figures of a row the table sorts and counts by, and where its own texts are; the
+    // figures rarely asked for (the time away, the mark's place) are packed with its texts.
+    // Forty bytes, with nothing set beforehand, so that room for many is made untouched.
     struct Record {
-        std::uint32_t block = 0;   // the block its own bytes are in
-        std::uint32_t offset = 0;  // where in the block they begin
+        std::uint32_t block : 24;  // the block its own bytes are in
+        std::uint32_t kind : 7;    // a ResultEvent::Kind
+        std::uint32_t testEncoded : 1;
+        std::uint32_t offset;  // where in the block they begin
         // The shared texts, by their place in m_shared.
-        std::uint32_t testTitle = 0, testFile = 0, computer = 0, mark = 0;
-        std::int32_t points = 0, maxPoints = 0, awayCount = 0, awaySeconds = 0, markPlace = 0;
-        std::uint8_t kind = 0;
-        bool testEncoded = false;
-        double percent = 0;
+        std::uint32_t testTitle, testFile, computer, mark;
+        std::int32_t points, maxPoints;
+        double percent;
     };
+    // Records are kept in chunks of this many: a store that grows is never copied whole,
+    // and takes no more than a chunk beyond its rows.
+    static constexpr std::size_t kChunkRecords = 4096;
+    const Record& RecordAt(std::size_t at) const {
+        return m_chunks[at / kChunkRecords][at % kChunkRecords];
+    }
+    Record& NewRecord();
     // The shared texts of one field seen lately, by a quick hash of their ends: a field
     // takes few values, and the index need not be asked for most rows.
     struct Recent {
@@ -101,8 +110,11 @@ private:
     static std::string_view OwnText(const char*& p);
     std::string_view OwnTextAt(std::size_t at, int nth) const;
     void AddRecord(const ResultsReader::Row& row, const std::vector<QuestionOutcome>& questions);
+    // Where a row's packed figures are, after its own texts.
+    const char* FiguresOf(std::size_t at) const;
 
-    std::vector<Record> m_records;
+    std::vector<std::unique_ptr<Record[]>> m_chunks;
+    std::size_t m_count = 0;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     std::size_t m_blockUsed = 0;  // bytes taken in the last block
     std::size_t m_blockSize = 0;  // the last block's size

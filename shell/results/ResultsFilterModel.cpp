@@ -174,17 +174,19 @@ ResultEvent ResultsFilterModel::EventAt(const QModelIndex& index) const {
     return m_results->EventAt(mapToSource(index).row());
 }
 
-std::vector<std::size_t> ResultsFilterModel::ShownRows() const {
-    std::vector<std::size_t> shown;
+std::vector<std::uint32_t> ResultsFilterModel::ShownRows() const {
+    std::vector<std::uint32_t> shown;
     shown.reserve(m_shown.size());
-    for (const int row : m_shown) shown.push_back(m_results->StoreRow(row));
+    for (const int row : m_shown) {
+        shown.push_back(static_cast<std::uint32_t>(m_results->StoreRow(row)));
+    }
     return shown;
 }
 
 EachResult ResultsFilterModel::EachShown() const {
     return [shown = ShownRows(),
             rows = m_results->Store()](const std::function<void(const ResultEvent&)>& take) {
-        for (const std::size_t at : shown) take(rows->EventAt(at));
+        for (const std::uint32_t at : shown) take(rows->EventAt(at));
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractProxyModel>
 
+#include <cstdint>
 #include <vector>
 
 #include "results/ResultEvent.h"
@@ -30,7 +31,7 @@ public:
 
     // The results shown, in the order shown, by their places in the table's store (good
     // until its events are set again).
-    std::vector<std::size_t> ShownRows() const;
+    std::vector<std::uint32_t> ShownRows() const;
     // The same results one at a time, each made an event as it is taken, for a long export.
     EachResult EachShown() const;
     ResultEvent EventAt(const QModelIndex& index) const;

@@ -421,7 +421,7 @@ void ResultsWindow::OnAnalysed() {
 }
 
 ResultsWindow::Analysed ResultsWindow::Analyse(
-    const ResultRowStore& rows, const std::vector<std::size_t>& shown,
+    const ResultRowStore& rows, const std::vector<std::uint32_t>& shown,
     const std::map<std::string, std::map<int, int>>& answerCounts) {
     Analysed analysed;
     analysed.shown = static_cast<int>(shown.size());
@@ -429,7 +429,7 @@ ResultsWindow::Analysed ResultsWindow::Analyse(
     // analysis orders them), each test's rows in the order shown; rows of one title and
     // file are of one test, which the same key may also name under another path.
     struct TestRows {
-        std::vector<std::size_t> rows;
+        std::vector<std::uint32_t> rows;
         std::array<int, 10> bins{};  // the rows by their percentage, for the test's chart
     };
     std::vector<TestRows> groups;
@@ -437,7 +437,7 @@ ResultsWindow::Analysed ResultsWindow::Analyse(
         std::unordered_map<std::uint64_t, std::size_t> groupOfPair;
         std::unordered_map<std::string, std::size_t> groupOfKey;
         ResultEvent test;
-        for (const std::size_t at : shown) {
+        for (const std::uint32_t at : shown) {
             const auto [pair, newPair] = groupOfPair.try_emplace(rows.TestPairAt(at), 0);
             if (newPair) {
                 test.testTitle = rows.TestTitleAt(at);
@@ -457,7 +457,7 @@ ResultsWindow::Analysed ResultsWindow::Analyse(
     ResultsReader::Row row;
     for (const TestRows& group : groups) {
         ResultAnalysis analysis;
-        for (const std::size_t at : group.rows) {
+        for (const std::uint32_t at : group.rows) {
             rows.ReadRow(at, row);
             analysis.Add(row.testTitle, row.testFile, row.percent, row.mark, row.questions);
         }
@@ -708,7 +708,7 @@ SummaryReport ResultsWindow::Report() const {
     if (m_toDate->date() != kAnyDate) content.toDay = m_toDate->text();
     // The report is printed from events: the shown rows are made events for it alone.
     auto shown = std::make_shared<std::vector<ResultEvent>>();
-    for (const std::size_t at : m_shown->ShownRows())
+    for (const std::uint32_t at : m_shown->ShownRows())
         shown->push_back(m_results->Rows().EventAt(at));
     for (const ResultEvent& result : *shown) content.shown.push_back(&result);
     content.held = std::move(shown);

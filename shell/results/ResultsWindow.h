@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -122,7 +123,7 @@ private:
         std::map<std::string, std::array<int, 10>> bins;
         int asked = 0;  // which analysis asked for (m_analysisAsked)
     };
-    static Analysed Analyse(const ResultRowStore& rows, const std::vector<std::size_t>& shown,
+    static Analysed Analyse(const ResultRowStore& rows, const std::vector<std::uint32_t>& shown,
                             const std::map<std::string, std::map<int, int>>& answerCounts);
     // At once, or off the window's thread with the result shown when it comes (OnAnalysed).
     void UpdateSummaryAndAnalysis();

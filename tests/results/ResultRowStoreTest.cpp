@@ -55,7 +55,13 @@ std::vector<ResultEvent> UnlikeEvents() {
     ResultEvent finished = FinishedEvent(Uuid(1, 2));
     finished.attemptId = started.id;
     finished.markPlace = 3;
+    finished.awayCount = -5;
+    finished.awaySeconds = 2000000000;
     finished.questions.push_back({2000000000, -7, -2000000000, "вода; \"кипит\", 100 °C"});
+    // Points at the edges of those packed in one byte with their most points.
+    finished.questions.push_back({3, 7, -8, ""});
+    finished.questions.push_back({4, -8, 8, "1"});
+    finished.questions.push_back({5, 8, 7, ""});
     finished.percent = 66.66666666666667;
     events.push_back(finished);
     ResultEvent sealed = FinishedEvent(Uuid(1, 3));
@@ -94,6 +100,8 @@ TEST(ResultRowStoreTest, GivesBackEachRowAsItWasKept) {
         EXPECT_EQ(store.PointsAt(at), events[at].points);
         EXPECT_EQ(store.PercentAt(at), events[at].percent);
         EXPECT_EQ(store.TestEncodedAt(at), events[at].testEncoded);
+        EXPECT_EQ(store.AwayCountAt(at), events[at].awayCount);
+        EXPECT_EQ(store.AwaySecondsAt(at), events[at].awaySeconds);
     }
     // A row read without its questions has none, and a row read after a longer one has
     // only its own.
@@ -154,6 +162,39 @@ TEST(ResultRowStoreTest, KeepsTheFirstCopyOfEachIdInTheOrderOfTheTimes) {
     for (int i = 0; i < 20000; ++i) copies.Add(event(9, "2026-12-01T10:00:00+03:00", "9"));
     copies.KeepEachOnce();
     EXPECT_EQ(copies.size(), 1u);
+}
+
+// Rows put in order after many thousands were kept (the store keeps them in parts of a few
+// thousand) each keep all their own fields, whichever part they came from.
+TEST(ResultRowStoreTest, PutsManyRowsInOrderWithAllTheirFields) {
+    constexpr int kRows = 10000;
+    ResultRowStore store;
+    std::vector<ResultEvent> events;
+    for (int i = 0; i < kRows; ++i) {
+        ResultEvent result = FinishedEvent(Uuid(3, static_cast<unsigned>(i)));
+        // Later rows have earlier times, so that the order is turned round.
+        result.time = "2026-12-01T10:00:00+03:00 " + std::to_string(200000 - i);
+        result.name = "pupil " + std::to_string(i);
+        result.points = i;
+        result.awayCount = i % 7 - 3;
+        result.awaySeconds = i * 1000;
+        result.markPlace = i % 5;
+        result.testEncoded = i % 3 == 0;
+        store.Add(result);
+        events.push_back(result);
+    }
+    store.Add(events[kRows / 2]);  // a later copy, let go
+    store.KeepEachOnce();
+    ASSERT_EQ(store.size(), static_cast<std::size_t>(kRows));
+    for (std::size_t at = 0; at < store.size(); ++at) {
+        const ResultEvent& expected = events[kRows - 1 - at];
+        SCOPED_TRACE(at);
+        ExpectSameEvent(store.EventAt(at), expected);
+        ASSERT_EQ(store.PointsAt(at), expected.points);
+        ASSERT_EQ(store.AwayCountAt(at), expected.awayCount);
+        ASSERT_EQ(store.AwaySecondsAt(at), expected.awaySeconds);
+        ASSERT_EQ(store.TestEncodedAt(at), expected.testEncoded);
+    }
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ void ResultsFilterModelTest::keepsTheOrderOfRowsThatSortTheSame() {
     QCOMPARE(Names(shown),
              (QStringList{QStringLiteral("Дина"), QStringLiteral("Анна"), QStringLiteral("Борис"),
                           QStringLiteral("Вера"), QStringLiteral("Глеб")}));
-    QCOMPARE(shown.ShownRows(), (std::vector<std::size_t>{4, 0, 1, 2, 3}));
+    QCOMPARE(shown.ShownRows(), (std::vector<std::uint32_t>{4, 0, 1, 2, 3}));
     QCOMPARE(QString::fromStdString(shown.EventAt(shown.index(0, 0)).name), QStringLiteral("Дина"));
 }
 
