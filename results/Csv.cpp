@@ -62,10 +62,14 @@ bool CsvFormulaLike(std::string_view text) {
 }
 
 std::string CsvGuarded(std::string_view text) {
-    if (!CsvFormulaLike(text) && !ApostrophesBeforeGuardedStart(text)) return std::string(text);
+    if (!CsvGuardNeeded(text)) return std::string(text);
     std::string guarded = "'";
     guarded += text;
     return guarded;
+}
+
+bool CsvGuardNeeded(std::string_view text) {
+    return CsvFormulaLike(text) || ApostrophesBeforeGuardedStart(text);
 }
 
 std::string_view CsvUnguarded(std::string_view text) {
@@ -102,19 +106,51 @@ char MostFrequentSeparator(std::string_view text, bool& lineEnded) {
 
 }  // namespace
 
-std::string CsvField(std::string_view text, char separator) {
-    // One look at each byte (find_first_of would search the four for every byte).
-    const bool plain = std::none_of(text.begin(), text.end(), [separator](char c) {
+namespace {
+
+// Whether a field holds what makes it quoted: the separator, a quote or a line end. One look
+// at each byte (find_first_of would search the four for every byte).
+bool NeedsQuotes(std::string_view text, char separator) {
+    return std::any_of(text.begin(), text.end(), [separator](char c) {
         return c == separator || c == '"' || c == '\r' || c == '\n';
     });
-    if (plain) return std::string(text);
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
+}
+
+}  // namespace
+
+std::string CsvField(std::string_view text, char separator) {
+    std::string field;
+    AppendCsvField(field, text, separator);
+    return field;
+}
+
+void AppendCsvField(std::string& out, std::string_view text, char separator) {
+    if (!NeedsQuotes(text, separator)) {
+        out += text;
+        return;
     }
-    quoted += '"';
-    return quoted;
+    out += '"';
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t quote = std::min(text.find('"', start), text.size());
+        out.append(text, start, quote - start);
+        if (quote == text.size()) break;
+        out += "\"\"";
+        start = quote + 1;
+    }
+    out += '"';
+}
+
+void QuoteCsvFieldAtEnd(std::string& out, std::size_t start, char separator) {
+    const std::string_view field = std::string_view(out).substr(start);
+    if (!NeedsQuotes(field, separator)) return;
+    if (field.find('"') == std::string_view::npos) {
+        out.insert(start, 1, '"');
+        out += '"';
+        return;
+    }
+    const std::string text(field);
+    out.resize(start);
+    AppendCsvField(out, text, separator);
 }
 
 CsvReader::CsvReader(std::string_view text, char separator, Text kind)

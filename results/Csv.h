@@ -13,6 +13,10 @@ namespace ardo {
 // The field as RFC 4180 writes it: in double quotes, with its quotes doubled, when it holds
 // the separator, a quote or a line end; unchanged otherwise.
 std::string CsvField(std::string_view text, char separator);
+// The same field put at the end of out, which a row is made in without a string per field.
+void AppendCsvField(std::string& out, std::string_view text, char separator);
+// The same for the field that is out's end from start on, written there already.
+void QuoteCsvFieldAtEnd(std::string& out, std::size_t start, char separator);
 
 // Whether a spreadsheet opening the text as a cell would run it as a formula: text after
 // '=', a tab or a carriage return at the start, and '+', '-' or '@' followed by what reads
@@ -24,6 +28,8 @@ bool CsvFormulaLike(std::string_view text);
 // would run it, or where the text starts with apostrophes before such a start, one of which
 // CsvUnguarded would take off.
 std::string CsvGuarded(std::string_view text);
+// Whether CsvGuarded puts the apostrophe in front of the text.
+bool CsvGuardNeeded(std::string_view text);
 // The text without the apostrophe that CsvGuarded put in front (old files put one before
 // any text starting with '=', '+', '-', '@', a tab or a carriage return).
 std::string_view CsvUnguarded(std::string_view text);

@@ -15,10 +15,13 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// A row of the results file with one more cell at its end.
-void WriteWithCell(std::ostream& out, std::string_view row, std::string_view cell) {
-    if (row.ends_with(kLineEnd)) row.remove_suffix(kLineEnd.size());
-    out << row << ';' << cell << kLineEnd;
+// A row of the results file with one more cell at its end, written in one piece.
+void WriteWithCell(std::ostream& out, std::string row, std::string_view cell) {
+    if (std::string_view(row).ends_with(kLineEnd)) row.resize(row.size() - kLineEnd.size());
+    row += ';';
+    row += cell;
+    row += kLineEnd;
+    out.write(row.data(), static_cast<std::streamsize>(row.size()));
 }
 
 // Two digits of a number below 100 at text.

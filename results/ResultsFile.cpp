@@ -17,8 +17,12 @@ constexpr char kSeparator = ';';
 constexpr std::string_view kLineEnd = "\r\n";
 
 // A name typed as "=HYPERLINK(...)" must stay a name when a spreadsheet opens the file.
-std::string TextCell(std::string_view text) {
-    return CsvField(CsvGuarded(text), kSeparator);
+void AppendTextCell(std::string& row, std::string_view text) {
+    if (CsvGuardNeeded(text)) {
+        AppendCsvField(row, CsvGuarded(text), kSeparator);
+    } else {
+        AppendCsvField(row, text, kSeparator);
+    }
 }
 
 void AppendInt(std::string& text, int value) {
@@ -140,10 +144,13 @@ std::string ResultsFile::FileHead() {
     return std::string(kUtf8ByteOrderMark) + HeaderRow();
 }
 
-std::string ResultsFile::QuestionsCell(const std::vector<QuestionOutcome>& questions) {
-    std::string cell;
+namespace {
+
+void AppendQuestionsCell(std::string& cell, const std::vector<QuestionOutcome>& questions) {
+    bool first = true;
     for (const QuestionOutcome& question : questions) {
-        if (!cell.empty()) cell += "; ";
+        if (!first) cell += "; ";
+        first = false;
         AppendInt(cell, question.number);
         cell += ": ";
         AppendInt(cell, question.points);
@@ -153,35 +160,55 @@ std::string ResultsFile::QuestionsCell(const std::vector<QuestionOutcome>& quest
         cell += question.answers;
         cell += ']';
     }
+}
+
+}  // namespace
+
+std::string ResultsFile::QuestionsCell(const std::vector<QuestionOutcome>& questions) {
+    std::string cell;
+    AppendQuestionsCell(cell, questions);
     return cell;
 }
 
-// The row is made in one string, cell after cell: an export writes one per result.
+// The row is made in one string, cell after cell, no cell a string of its own: an export
+// writes one per result.
 std::string ResultsFile::Row(const ResultEvent& event) {
     const bool finished = event.kind == ResultEvent::Kind::Finished;
     std::string row;
     row.reserve(256);
-    const auto cell = [&row](std::string_view text) {
-        row += text;
+    const auto field = [&row](std::string_view text) {
+        AppendCsvField(row, text, kSeparator);
         row += kSeparator;
     };
-    cell(CsvField(event.id, kSeparator));
-    cell(CsvField(event.time, kSeparator));
-    cell(KindText(event.kind));
-    cell(TextCell(event.testTitle));
-    cell(TextCell(event.testFile));
-    cell(TextCell(event.name));
-    cell(TextCell(event.computer));
+    const auto textCell = [&row](std::string_view text) {
+        AppendTextCell(row, text);
+        row += kSeparator;
+    };
+    field(event.id);
+    field(event.time);
+    row += KindText(event.kind);
+    row += kSeparator;
+    textCell(event.testTitle);
+    textCell(event.testFile);
+    textCell(event.name);
+    textCell(event.computer);
     if (finished) {
         AppendInt(row, event.points);
         row += kSeparator;
         AppendInt(row, event.maxPoints);
         row += kSeparator;
-        cell(DecimalCell(event.percent));
-        cell(TextCell(event.mark));
+        row += DecimalCell(event.percent);
+        row += kSeparator;
+        textCell(event.mark);
         // A protected test's answer key is never written in the clear.
-        cell(CsvField(event.testEncoded ? event.sealedQuestions : QuestionsCell(event.questions),
-                      kSeparator));
+        if (event.testEncoded) {
+            AppendCsvField(row, event.sealedQuestions, kSeparator);
+        } else {
+            const std::size_t start = row.size();
+            AppendQuestionsCell(row, event.questions);
+            QuoteCsvFieldAtEnd(row, start, kSeparator);
+        }
+        row += kSeparator;
     } else {
         row.append(5, kSeparator);
     }
@@ -193,9 +220,9 @@ std::string ResultsFile::Row(const ResultEvent& event) {
         row += kSeparator;
     }
     row += kSeparator;
-    row += CsvField(event.attemptId, kSeparator);
+    AppendCsvField(row, event.attemptId, kSeparator);
     row += kSeparator;
-    row += CsvField(event.replacesId, kSeparator);
+    AppendCsvField(row, event.replacesId, kSeparator);
     row += kSeparator;
     if (finished && event.markPlace > 0) AppendInt(row, event.markPlace);
     row.append(kLineEnd);
