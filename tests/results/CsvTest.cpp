@@ -32,9 +32,19 @@ TEST(CsvTest, FieldsAreQuotedOnlyWhenTheyMustBe) {
         {"say \"hi\"", "\"say \"\"hi\"\"\""},
         {"two\r\nlines", "\"two\r\nlines\""},
         {"a,b", "a,b"},  // not the separator
+        {"\"", "\"\"\"\""},
+        {"end\"", "\"end\"\"\""},
+        {"1: 1/1 [\"да\"]; 2: 0/1 []", "\"1: 1/1 [\"\"да\"\"]; 2: 0/1 []\""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CsvField(c.text, ';'), c.written) << c.text;
+        // The same field appended to a row begun, and quoted where it was written.
+        std::string appended = "row;";
+        AppendCsvField(appended, c.text, ';');
+        EXPECT_EQ(appended, "row;" + c.written) << c.text;
+        std::string inPlace = "row;" + c.text;
+        QuoteCsvFieldAtEnd(inPlace, 4, ';');
+        EXPECT_EQ(inPlace, "row;" + c.written) << c.text;
         // Whatever is written reads back as it was.
         EXPECT_EQ(ReadAll(CsvField(c.text, ';') + ";x\r\n", ';'), (Records{{c.text, "x"}}))
             << c.text;
