@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrent>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <set>
 
@@ -86,6 +88,9 @@ ResultsLoader::Load ResultsLoader::Read(const ResultsSource& source, const std::
         if (test.IsEncoded() || rows->TestEncodedAt(at)) load.encodedTests.push_back(file);
     }
     load.events = std::move(rows);
+    // What the read took for a while (the file's pieces, the order of the rows) is given
+    // back to the system now, before the window builds its table, not kept by the allocator.
+    malloc_trim(0);
     return load;
 }
 

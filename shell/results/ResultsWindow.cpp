@@ -27,6 +27,7 @@
 #include <QtCharts/QChartView>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <malloc.h>
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -406,6 +407,7 @@ void ResultsWindow::AnalyseShownSoon() {
                            answerCounts = m_loader->AnswerCounts(), asked] {
             Analysed analysed = Analyse(*rows, shown, answerCounts);
             analysed.asked = asked;
+            malloc_trim(0);  // the tallies are given back to the system, not kept idle
             return analysed;
         }));
 }
