@@ -393,31 +393,37 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
 
     // Every attempt taken: a regrade's result is the only thing a survey looks for, and most
     // files hold none, so the rows are surveyed as they are first read instead of in a pass
-    // of their own; where one turned up, the export is written again, surveyed whole.
+    // of their own. Where one turns up, the write is given up before anything replaces the
+    // output (a result it replaces may have been taken already), and the export is made
+    // again after a survey of every row.
+    struct RegradeFound {};
     bool surveying = attempts == ResultSelection::Attempts::All;
     if (!surveying) SurveyFiles(files, selection);
     // The files are read as the rows are written, a row at a time, so that a long file is
     // never held whole; the workbook reads them twice. What does not read is named once.
-    bool firstPass = true;
+    std::size_t filesReported = 0;
     std::size_t chosen = 0;
     ResultEvent event;
     const EachResult results = [&](const std::function<void(const ResultEvent&)>& take) {
         chosen = 0;
-        for (const std::string& file : files) {
+        for (std::size_t index = 0; index < files.size(); ++index) {
             std::vector<std::string> problems;
-            ResultsReader::ReadFileRows(file, problems, [&](const ResultsReader::Row& row) {
-                if (surveying) selection.Survey(row);
+            ResultsReader::ReadFileRows(files[index], problems, [&](const ResultsReader::Row& row) {
+                if (surveying) {
+                    selection.Survey(row);
+                    if (selection.AnyReplaced()) throw RegradeFound{};
+                }
                 if (!selection.Takes(row)) return;
                 ++chosen;
                 ResultsReader::CopyInto(row, event);
                 if (opener) opener->Open(event);
                 take(event);
             });
-            if (firstPass) {
+            if (index >= filesReported) {
                 for (const std::string& problem : problems) err << problem << '\n';
+                filesReported = index + 1;
             }
         }
-        firstPass = false;
         surveying = false;
     };
     if (!AnyOpens(files)) {
@@ -429,8 +435,15 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
                     : CsvExport::WriteEach(output, results, error);
     };
     std::string error;
-    bool written = write(error);
-    if (written && selection.AnyReplaced()) written = write(error);
+    bool written = false;
+    try {
+        written = write(error);
+    } catch (const RegradeFound&) {
+        selection.ClearSurvey();
+        SurveyFiles(files, selection);
+        surveying = false;
+        written = write(error);
+    }
     if (!written) {
         err << "ardo-tool: " << error << '\n';
         return kExitFailure;

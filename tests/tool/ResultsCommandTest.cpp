@@ -421,6 +421,11 @@ TEST_F(ResultsCommandTest, RegradeWithWriteRecordsNewResultsAndKeepsTheOld) {
     const std::string exportedRows = ReadBytes(csv);
     EXPECT_EQ(exportedRows.find("\n" + earlier.id + ";"), std::string::npos) << exportedRows;
     EXPECT_NE(exportedRows.find("\n" + vera.id + ";"), std::string::npos) << exportedRows;
+    // The write given up on meeting the regrade's result leaves no temporary file behind.
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path())) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+            << entry.path();
+    }
     const ToolRun workbook =
         RunTool({"results", "export", "--xlsx", m_folder.File("out.xlsx"), results});
     ASSERT_EQ(workbook.status, 0) << workbook.err;
