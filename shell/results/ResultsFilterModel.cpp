@@ -101,30 +101,24 @@ void ResultsFilterModel::ChooseAgain() {
 }
 
 void ResultsFilterModel::ChooseKeepingPlaces() {
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList places = persistentIndexList();
-    QModelIndexList sources;
-    sources.reserve(places.size());
-    for (const QModelIndex& place : places) sources << mapToSource(place);
-    ChooseAgain();
-    QModelIndexList moved;
-    moved.reserve(places.size());
-    for (const QModelIndex& source : sources) moved << mapFromSource(source);
-    changePersistentIndexList(places, moved);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    KeepingPlaces([this] { ChooseAgain(); });
 }
 
 void ResultsFilterModel::sort(int column, Qt::SortOrder order) {
     if (column == m_sortColumn && order == m_sortOrder) return;
     m_sortColumn = column;
     m_sortOrder = order;
+    // Rows that sort the same keep the order they were in.
+    KeepingPlaces([this] { Sort(); });
+}
+
+void ResultsFilterModel::KeepingPlaces(const std::function<void()>& reorder) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList places = persistentIndexList();
     QModelIndexList sources;
     sources.reserve(places.size());
     for (const QModelIndex& place : places) sources << mapToSource(place);
-    // Rows that sort the same keep the order they were in.
-    Sort();
+    reorder();
     QModelIndexList moved;
     moved.reserve(places.size());
     for (const QModelIndex& source : sources) moved << mapFromSource(source);

@@ -3,6 +3,7 @@
 #include <QAbstractProxyModel>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "results/ResultEvent.h"
@@ -59,6 +60,9 @@ private:
     void ChooseAgain();
     // The same, the views' places kept on the rows they were on.
     void ChooseKeepingPlaces();
+    // Runs reorder between the layout's signals, the persistent places (the selection, the
+    // current row) following their rows.
+    void KeepingPlaces(const std::function<void()>& reorder);
 
     ResultsTableModel* m_results;
     ResultSelection m_selection;
