@@ -72,6 +72,15 @@ private:
     QString StartTheTest(bool centred = false);
     // Opens Сервис → Результаты… by its keys; the window that comes, or empty.
     QString OpenResults();
+    // A class folder every account writes, under this name, with a test, its journal and its
+    // results file, each writable by every account so that only the program's refusal keeps
+    // them whole. The test is started as a pupil; its window once the page has loaded and,
+    // where refused is the results file, the program's record of the start is in it; empty
+    // when it never came.
+    QString StartTheClassFolderTest(const std::string& name, const std::string& refused);
+    // Clicks the test window's tool bar at x until a new window of the program comes; that
+    // window, or empty.
+    QString ClickToolBar(const QString& testWindow, const QString& x) const;
     QString WaitForWindow(const QString& title, const QStringList& known = {},
                           int timeout = kStartTimeout) const;
     void Key(const QString& window, const QStringList& keys) const;
@@ -301,45 +310,13 @@ void PupilAccountTest::theTestWindowsSaveRefusesTheClassRecords_data() {
 
 void PupilAccountTest::theTestWindowsSaveRefusesTheClassRecords() {
     QFETCH(QString, target);
-    const std::string folder = m_folder.File("shared");
-    std::filesystem::create_directories(folder);
-    ::chmod(folder.c_str(), 01777);  // a class folder every account writes
-    m_folder.Write("shared/algebra.q",
-                   "<html><head><TITLE>Algebra</TITLE></head><body><LOG file=\"log.htm\">"
-                   "<DIVISION inquire=\"1\"><QUESTION>2+2?<ANSWER score=\"1\">4"
-                   "<ANSWER score=\"0\">5</DIVISION></body></html>");
-    m_folder.Write("shared/log.htm", "<html><body><hr></body></html>");
-    m_folder.Write("shared/log.csv", "id;время\r\n");
-    // Writable by every account, so that only the program's refusal keeps them whole.
-    for (const char* file : {"/algebra.q", "/log.htm", "/log.csv"}) {
-        ::chmod((folder + file).c_str(), 0666);
-    }
-    const std::string refused = folder + "/" + target.toStdString();
-    StartAsPupil("[tests]\nfolder = " + folder + "\nown = no\n");
-
-    const QString testWindow = StartTheTest();
+    const std::string refused = m_folder.File("shared") + "/" + target.toStdString();
+    const QString testWindow = StartTheClassFolderTest("shared", refused);
     QVERIFY2(!testWindow.isEmpty(), "the test window never came");
-    RunEventsFor(3000);  // the page loads
     Screenshot(QStringLiteral("pupil-test-window.png"));
-    // The program's own record of the start goes to the results file first: what Save must
-    // leave alone is the file as it stands once that is in.
-    if (target.endsWith(QStringLiteral(".csv"))) {
-        QTRY_VERIFY_WITH_TIMEOUT(testing::ReadBytes(refused).find("начат") != std::string::npos,
-                                 20000);
-    }
     const std::string before = testing::ReadBytes(refused);
 
-    const QStringList withTest = g_desktop->WindowsOf(m_program.processId());
-    QString saveDialog;
-    for (int attempt = 0; attempt < 5 && saveDialog.isEmpty(); ++attempt) {
-        g_desktop->Run(QStringLiteral("xdotool"),
-                       {QStringLiteral("windowactivate"), QStringLiteral("--sync"), testWindow});
-        g_desktop->Run(QStringLiteral("xdotool"),
-                       {QStringLiteral("mousemove"), QStringLiteral("--window"), testWindow,
-                        QStringLiteral("38"), QStringLiteral("13"), QStringLiteral("click"),
-                        QStringLiteral("1")});
-        saveDialog = WaitForWindow(QString(), withTest, 10000);
-    }
+    const QString saveDialog = ClickToolBar(testWindow, QStringLiteral("38"));
     QVERIFY2(!saveDialog.isEmpty(), "no save dialog came");
     Screenshot(QStringLiteral("pupil-save-dialog.png"));
     const QStringList withSave = g_desktop->WindowsOf(m_program.processId());
@@ -367,39 +344,11 @@ void PupilAccountTest::theTestWindowsPrintRefusesTheClassRecords_data() {
 
 void PupilAccountTest::theTestWindowsPrintRefusesTheClassRecords() {
     QFETCH(QString, target);
-    const std::string folder = m_folder.File("print");
-    std::filesystem::create_directories(folder);
-    ::chmod(folder.c_str(), 01777);
-    m_folder.Write("print/algebra.q",
-                   "<html><head><TITLE>Algebra</TITLE></head><body><LOG file=\"log.htm\">"
-                   "<DIVISION inquire=\"1\"><QUESTION>2+2?<ANSWER score=\"1\">4"
-                   "<ANSWER score=\"0\">5</DIVISION></body></html>");
-    m_folder.Write("print/log.htm", "<html><body><hr></body></html>");
-    m_folder.Write("print/log.csv", "id;время\r\n");
-    for (const char* file : {"/algebra.q", "/log.htm", "/log.csv"}) {
-        ::chmod((folder + file).c_str(), 0666);
-    }
-    const std::string refused = folder + "/" + target.toStdString();
-    StartAsPupil("[tests]\nfolder = " + folder + "\nown = no\n");
-    const QString testWindow = StartTheTest();
+    const std::string refused = m_folder.File("print") + "/" + target.toStdString();
+    const QString testWindow = StartTheClassFolderTest("print", refused);
     QVERIFY2(!testWindow.isEmpty(), "the test window never came");
-    RunEventsFor(3000);  // the page loads
-    if (target.endsWith(QStringLiteral(".csv"))) {
-        QTRY_VERIFY_WITH_TIMEOUT(testing::ReadBytes(refused).find("начат") != std::string::npos,
-                                 20000);
-    }
     const std::string before = testing::ReadBytes(refused);
-    const QStringList withTest = g_desktop->WindowsOf(m_program.processId());
-    QString printDialog;
-    for (int attempt = 0; attempt < 5 && printDialog.isEmpty(); ++attempt) {
-        g_desktop->Run(QStringLiteral("xdotool"),
-                       {QStringLiteral("windowactivate"), QStringLiteral("--sync"), testWindow});
-        g_desktop->Run(QStringLiteral("xdotool"),
-                       {QStringLiteral("mousemove"), QStringLiteral("--window"), testWindow,
-                        QStringLiteral("13"), QStringLiteral("13"), QStringLiteral("click"),
-                        QStringLiteral("1")});
-        printDialog = WaitForWindow(QString(), withTest, 10000);
-    }
+    const QString printDialog = ClickToolBar(testWindow, QStringLiteral("13"));
     QVERIFY2(!printDialog.isEmpty(), "no print dialog came");
     Screenshot(QStringLiteral("pupil-print-dialog.png"));
     const QStringList withPrint = g_desktop->WindowsOf(m_program.processId());
@@ -428,6 +377,49 @@ void PupilAccountTest::theTestWindowsPrintRefusesTheClassRecords() {
     Screenshot(QStringLiteral("pupil-print-refused-%1.png").arg(QString(target).replace('.', '-')));
     QVERIFY2(!message.isEmpty(), "no message came");
     QCOMPARE(testing::ReadBytes(refused), before);
+}
+
+QString PupilAccountTest::StartTheClassFolderTest(const std::string& name,
+                                                  const std::string& refused) {
+    const std::string folder = m_folder.File(name);
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), 01777);  // a class folder every account writes
+    m_folder.Write(name + "/algebra.q",
+                   "<html><head><TITLE>Algebra</TITLE></head><body><LOG file=\"log.htm\">"
+                   "<DIVISION inquire=\"1\"><QUESTION>2+2?<ANSWER score=\"1\">4"
+                   "<ANSWER score=\"0\">5</DIVISION></body></html>");
+    m_folder.Write(name + "/log.htm", "<html><body><hr></body></html>");
+    m_folder.Write(name + "/log.csv", "id;время\r\n");
+    for (const char* file : {"/algebra.q", "/log.htm", "/log.csv"}) {
+        ::chmod((folder + file).c_str(), 0666);
+    }
+    StartAsPupil("[tests]\nfolder = " + folder + "\nown = no\n");
+    const QString testWindow = StartTheTest();
+    if (testWindow.isEmpty()) return testWindow;
+    RunEventsFor(3000);  // the page loads
+    // The program's own record of the start goes to the results file first: what must be
+    // left alone is the file as it stands once that is in.
+    if (refused.ends_with(".csv") &&
+        !QTest::qWaitFor(
+            [&] { return testing::ReadBytes(refused).find("начат") != std::string::npos; },
+            20000)) {
+        return QString();
+    }
+    return testWindow;
+}
+
+QString PupilAccountTest::ClickToolBar(const QString& testWindow, const QString& x) const {
+    const QStringList withTest = g_desktop->WindowsOf(m_program.processId());
+    QString dialog;
+    for (int attempt = 0; attempt < 5 && dialog.isEmpty(); ++attempt) {
+        g_desktop->Run(QStringLiteral("xdotool"),
+                       {QStringLiteral("windowactivate"), QStringLiteral("--sync"), testWindow});
+        g_desktop->Run(QStringLiteral("xdotool"),
+                       {QStringLiteral("mousemove"), QStringLiteral("--window"), testWindow, x,
+                        QStringLiteral("13"), QStringLiteral("click"), QStringLiteral("1")});
+        dialog = WaitForWindow(QString(), withTest, 10000);
+    }
+    return dialog;
 }
 
 // In exam mode the test window has no Save and no Print: neither their buttons' place nor
