@@ -382,15 +382,7 @@ void DesktopTest::passwordDialogsShowTheirWholeCaption() {
 // can take pictures of the whole screen.
 int main(int argc, char** argv) {
     DesktopSession desktop;
-    if (desktop.Start()) {
-        g_desktop = &desktop;
-        qputenv("DISPLAY", desktop.Display().toLatin1());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        qunsetenv("WAYLAND_DISPLAY");
-    } else {
-        qWarning("No desktop: %s", qPrintable(desktop.Why()));
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    if (desktop.StartForThisProcess()) g_desktop = &desktop;
     TestingApp::PrepareProcess();
     QApplication application(argc, argv);
     DesktopTest test;

@@ -510,15 +510,7 @@ void EditorDriveTest::takenTestScoresRight() {
 // The desktop comes up before the application, which then shows on it.
 int main(int argc, char** argv) {
     DesktopSession desktop;
-    if (desktop.Start()) {
-        g_desktop = &desktop;
-        qputenv("DISPLAY", desktop.Display().toLatin1());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        qunsetenv("WAYLAND_DISPLAY");
-    } else {
-        qWarning("No desktop: %s", qPrintable(desktop.Why()));
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    if (desktop.StartForThisProcess()) g_desktop = &desktop;
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     TestingApp::PrepareProcess();
     QApplication application(argc, argv);

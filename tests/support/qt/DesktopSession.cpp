@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QStandardPaths>
 #include <QThread>
+#include <QtGlobal>
 
 namespace ardo {
 
@@ -75,6 +76,18 @@ bool DesktopSession::Start() {
                     : QStringLiteral("openbox runs but did not come up on %1").arg(m_display);
         return false;
     }
+    return true;
+}
+
+bool DesktopSession::StartForThisProcess() {
+    if (!Start()) {
+        qWarning("No desktop: %s", qPrintable(m_why));
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return false;
+    }
+    qputenv("DISPLAY", m_display.toLatin1());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("WAYLAND_DISPLAY");
     return true;
 }
 

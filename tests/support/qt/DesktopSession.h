@@ -24,6 +24,10 @@ public:
     // Starts the server and the window manager; false, with Why() telling, when a program
     // is missing or does not come up.
     bool Start();
+    // Start() for the test program itself, called before its QApplication is made: Qt is
+    // pointed at this desktop, or, when there is none, the reason is printed and Qt draws
+    // offscreen, so that the tests that need the desktop skip and the rest still run.
+    bool StartForThisProcess();
     QString Display() const { return m_display; }
     QString Why() const { return m_why; }
 
