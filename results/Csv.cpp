@@ -184,17 +184,35 @@ void CsvReader::Begin() {
     }
 }
 
-bool CsvReader::Next(std::vector<std::string_view>& fields) {
-    if (!m_begun) return false;  // the first line goes on in the next piece
-    const std::size_t start = m_position;
-    const int startLine = m_line;
-    // Blank lines carry no record.
+void CsvReader::PassBlankLines() {
     const std::size_t size = m_text.size();
     while (m_position < size && (m_text[m_position] == '\r' || m_text[m_position] == '\n')) {
         if (m_text.substr(m_position, 2) == "\r\n") ++m_position;
         ++m_position;
         ++m_line;
     }
+}
+
+bool CsvReader::SkipBlankLines() {
+    if (!m_begun) return false;
+    const std::size_t start = m_position;
+    const int startLine = m_line;
+    PassBlankLines();
+    if (!m_last && m_position >= m_text.size()) {
+        m_position = start;
+        m_line = startLine;
+        return false;
+    }
+    return true;
+}
+
+bool CsvReader::Next(std::vector<std::string_view>& fields) {
+    if (!m_begun) return false;  // the first line goes on in the next piece
+    const std::size_t start = m_position;
+    const int startLine = m_line;
+    // Blank lines carry no record.
+    PassBlankLines();
+    const std::size_t size = m_text.size();
     const bool atEnd = m_position >= size;
     if (!atEnd) ReadRecord(fields);
     // A record that runs to the end of a piece may go on in the next: it is read again then.

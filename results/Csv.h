@@ -62,12 +62,20 @@ public:
     bool Next(std::vector<std::string>& fields);
     // The line the record read last started on, counted from 1.
     int Line() const { return m_recordLine; }
+    // Passes the blank lines at the reader's place, so that Unread starts with the next
+    // record; false, with nothing passed, where they run to the end of a piece that is not
+    // the last (they are passed with the next piece).
+    bool SkipBlankLines();
+    // The line the reader is on: where the next record starts once SkipBlankLines passes
+    // what is blank before it.
+    int NextLine() const { return m_line; }
     char Separator() const { return m_separator; }
 
 private:
     // Passes the byte order mark and finds the separator, if none was given, from the first
     // line, once the piece holds them whole.
     void Begin();
+    void PassBlankLines();
     void ReadRecord(std::vector<std::string_view>& fields);
     // Reads the field at that place of the record; atEnd tells whether it ended the record.
     std::string_view ReadField(std::size_t place, bool& atEnd);

@@ -148,13 +148,15 @@ ResultRowStore::Recent::Recent() {
 std::uint32_t ResultRowStore::Shared(std::string_view text, Recent& recent) {
     std::uint32_t& slot = recent.places[QuickHash(text) % Recent::kSlots];
     if (slot != kNoPlace && m_shared[slot] == text) return slot;
-    if (const auto found = m_sharedAt.find(text); found != m_sharedAt.end()) {
-        slot = found->second;
-    } else {
-        slot = static_cast<std::uint32_t>(m_shared.size());
-        m_sharedAt.emplace(m_shared.emplace_back(text), slot);
-    }
+    slot = SharedPlace(text);
     return slot;
+}
+
+std::uint32_t ResultRowStore::SharedPlace(std::string_view text) {
+    if (const auto found = m_sharedAt.find(text); found != m_sharedAt.end()) return found->second;
+    const auto place = static_cast<std::uint32_t>(m_shared.size());
+    m_sharedAt.emplace(m_shared.emplace_back(text), place);
+    return place;
 }
 
 char* ResultRowStore::Room(std::size_t bytes, Record& record) {
@@ -230,6 +232,35 @@ void ResultRowStore::Add(const ResultEvent& event) {
     row.replacesId = event.replacesId;
     row.markPlace = event.markPlace;
     AddRecord(row, event.questions);
+}
+
+void ResultRowStore::Append(ResultRowStore&& other) {
+    if (empty() && m_blocks.empty()) {
+        *this = std::move(other);
+        return;
+    }
+    std::vector<std::uint32_t> shared(other.m_shared.size());
+    for (std::size_t place = 0; place < shared.size(); ++place) {
+        shared[place] = SharedPlace(other.m_shared[place]);
+    }
+    const auto blocks = static_cast<std::uint32_t>(m_blocks.size());
+    for (std::size_t at = 0; at < other.size(); ++at) {
+        Record& record = NewRecord();
+        record = other.RecordAt(at);
+        record.block += blocks;
+        record.testTitle = shared[record.testTitle];
+        record.testFile = shared[record.testFile];
+        record.computer = shared[record.computer];
+        record.mark = shared[record.mark];
+        // Each chunk taken goes at once, so that the rows are not held twice.
+        if ((at + 1) % kChunkRecords == 0) other.m_chunks[at / kChunkRecords].reset();
+    }
+    for (std::unique_ptr<char[]>& block : other.m_blocks) m_blocks.push_back(std::move(block));
+    if (!other.m_blocks.empty()) {
+        m_blockUsed = other.m_blockUsed;
+        m_blockSize = other.m_blockSize;
+    }
+    other = ResultRowStore();
 }
 
 const char* ResultRowStore::OwnBytes(std::size_t at) const {

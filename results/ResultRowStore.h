@@ -35,6 +35,10 @@ public:
     void Add(const ResultsReader::Row& row);
     void Add(const ResultEvent& event);
 
+    // Takes the rows of another store after the rows kept before, their texts where they
+    // are: what parts of a file read on their own give is put together this way.
+    void Append(ResultRowStore&& other);
+
     std::size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }
 
@@ -103,6 +107,7 @@ private:
     };
     // The place of a shared text in m_shared, kept there the first time it is seen.
     std::uint32_t Shared(std::string_view text, Recent& recent);
+    std::uint32_t SharedPlace(std::string_view text);
     // Room for a row's own bytes, in the last block or a new one.
     char* Room(std::size_t bytes, Record& record);
     const char* OwnBytes(std::size_t at) const;

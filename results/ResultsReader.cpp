@@ -257,8 +257,7 @@ public:
             } else if (ReadRow(m_fields, m_at, m_row, m_problem)) {
                 m_take(m_row);
             } else {
-                m_problems.push_back(m_source + ", строка " + std::to_string(reader.Line()) + ": " +
-                                     m_problem);
+                m_problems.push_back(ResultsReader::RowProblem(m_source, reader.Line(), m_problem));
             }
         }
         return true;
@@ -377,6 +376,84 @@ bool ResultsReader::ReadFileRows(const std::string& path, std::vector<std::strin
         reader.Continue(std::string_view(piece.data(), size), last);
     }
     return true;
+}
+
+std::string ResultsReader::RowProblem(const std::string& source, int line, const std::string& why) {
+    return source + ", строка " + std::to_string(line) + ": " + why;
+}
+
+bool ResultsReader::ReadLayout(const std::string& path, Layout& layout) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::string piece(kPieceSize, '\0');
+    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+    const auto size = static_cast<std::size_t>(in.gcount());
+    CsvReader reader(std::string_view(piece.data(), size), 0,
+                     size < piece.size() ? CsvReader::Text::Whole : CsvReader::Text::FirstPiece);
+    std::vector<std::string_view> header;
+    if (!reader.Next(header) || !MapColumns(header, layout.columns)) return false;
+    layout.separator = reader.Separator();
+    layout.rowsBegin = size - reader.Unread().size();
+    layout.rowsLine = reader.NextLine();
+    return true;
+}
+
+ResultsReader::Part ResultsReader::ReadFilePart(const std::string& path, const Layout& layout,
+                                                std::uint64_t begin, std::uint64_t end,
+                                                const RowHandler& take) {
+    Part part;
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(begin));
+    if (!in) {
+        part.opened = false;
+        return part;
+    }
+    std::string piece(kPieceSize, '\0');
+    const auto readOn = [&in, &piece](std::size_t kept, std::size_t& size) {
+        in.read(piece.data() + kept, static_cast<std::streamsize>(piece.size() - kept));
+        size = kept + static_cast<std::size_t>(in.gcount());
+        return size < piece.size();
+    };
+    std::uint64_t pieceBegin = begin;  // where in the file the piece begins
+    std::size_t size = 0;
+    bool last = readOn(0, size);
+    CsvReader reader(std::string_view(piece.data(), size), layout.separator,
+                     last ? CsvReader::Text::Whole : CsvReader::Text::FirstPiece);
+    std::vector<std::string_view> fields;
+    Row row;
+    std::string problem;
+    while (true) {
+        if (reader.SkipBlankLines()) {
+            const std::uint64_t at = pieceBegin + (size - reader.Unread().size());
+            if (at >= end) {
+                part.end = at;
+                break;
+            }
+            if (reader.Next(fields)) {
+                if (ReadRow(fields, layout.columns, row, problem)) {
+                    take(row);
+                } else {
+                    part.problems.emplace_back(reader.Line(), problem);
+                }
+                continue;
+            }
+        }
+        if (last) {
+            part.end = pieceBegin + size;
+            break;
+        }
+        // What is left of the piece moves to its start, as ReadFileRows does it.
+        const std::string_view unread = reader.Unread();
+        const std::size_t kept = unread.size();
+        std::memmove(piece.data(), unread.data(), kept);
+        pieceBegin += size - kept;
+        if (kept == piece.size()) piece.resize(piece.size() * 2);
+        last = readOn(kept, size);
+        reader.Continue(std::string_view(piece.data(), size), last);
+    }
+    part.lines = reader.NextLine() - 1;
+    return part;
 }
 
 void ResultsReader::ReadText(std::string_view text, const std::string& source, Report& report) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "results/ResultEvent.h"
@@ -60,6 +62,35 @@ public:
                          std::vector<std::string>& problems, const RowHandler& take);
     static bool ReadFileRows(const std::string& path, std::vector<std::string>& problems,
                              const RowHandler& take);
+
+    // Where the rows of a results file stand, as its header gives them: what a reading of
+    // a long file in parts hands each part.
+    struct Layout {
+        char separator = 0;
+        std::vector<int> columns;     // where each column stands in the rows
+        std::uint64_t rowsBegin = 0;  // where the bytes after the header begin
+        int rowsLine = 1;             // the line that begins there
+    };
+    // Reads the header of a results file; false where the file does not open or does not
+    // begin with a header to go by (ReadFileRows tells why).
+    static bool ReadLayout(const std::string& path, Layout& layout);
+
+    // What a part of a file gave besides its rows.
+    struct Part {
+        // Where the first record at or after the part's end begins; the file's size where
+        // no record does.
+        std::uint64_t end = 0;
+        int lines = 0;  // the lines from the part's start to there
+        // Each row left out: its line, counted from 1 at the part's start, and why.
+        std::vector<std::pair<int, std::string>> problems;
+        bool opened = true;
+    };
+    // Reads the rows of the file that begin from begin, where a record begins, to before
+    // end, each handed to take in turn.
+    static Part ReadFilePart(const std::string& path, const Layout& layout, std::uint64_t begin,
+                             std::uint64_t end, const RowHandler& take);
+    // How a row left out is named among the problems.
+    static std::string RowProblem(const std::string& source, int line, const std::string& why);
 
     // The event a row holds, its texts copied.
     static ResultEvent EventOf(const Row& row);

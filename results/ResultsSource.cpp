@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "results/ParallelRowReader.h"
 #include "results/ResultRowStore.h"
 #include "results/ResultServer.h"
 #include "results/ResultsReader.h"
@@ -180,12 +181,10 @@ ResultsSource::Loaded ResultsSource::Load(const std::string& lastStamp) const {
 ResultsSource::Loaded ResultsSource::LoadRows(ResultRowStore& rows,
                                               const std::string& lastStamp) const {
     Loaded loaded;
-    const auto take = [&rows](const ResultsReader::Row& row) { rows.Add(row); };
+    const ParallelRowReader reader;
     ReadSource(
         *this, lastStamp, loaded, loaded.problems,
-        [&](const std::string& path) {
-            return ResultsReader::ReadFileRows(path, loaded.problems, take);
-        },
+        [&](const std::string& path) { return reader.Read(path, loaded.problems, rows); },
         [&rows](ResultServer& connection) {
             std::vector<ResultEvent> events;
             if (!connection.ReadEvents(events)) return false;
