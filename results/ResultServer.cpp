@@ -184,8 +184,7 @@ constexpr const char* kInsertQuestions =
     " SELECT event_id, position, number, points, max_points, answers, ticked::integer[]"
     " FROM unnest($1::uuid[], $2::integer[], $3::integer[], $4::integer[], $5::integer[],"
     " $6::text[], $7::text[])"
-    " AS batch (event_id, position, number, points, max_points, answers, ticked)"
-    " ON CONFLICT DO NOTHING";
+    " AS batch (event_id, position, number, points, max_points, answers, ticked)";
 
 // The same for a server still at version 1, until init-server brings it up to date.
 constexpr const char* kInsertEventsVersion1 =
@@ -200,13 +199,15 @@ constexpr const char* kInsertEventsVersion1 =
     " max_points, percent, mark, away_count, away_seconds)"
     " ON CONFLICT DO NOTHING";
 
-// The questions of an event that was there already are there as well (they came in its
-// transaction), so they are skipped just as it is.
 constexpr const char* kInsertQuestionsVersion1 =
     "INSERT INTO result_questions (event_id, position, number, points, max_points, answers)"
     " SELECT * FROM unnest($1::uuid[], $2::integer[], $3::integer[], $4::integer[],"
-    " $5::integer[], $6::text[])"
-    " ON CONFLICT DO NOTHING";
+    " $5::integer[], $6::text[])";
+
+// Added to the questions' insert when some event of the batch was there already: its
+// questions are there as well (they came in its transaction), so they are skipped just as
+// it is.
+constexpr std::string_view kSkipThoseThere = " ON CONFLICT DO NOTHING";
 
 constexpr const char* kSelectEvents =
     "SELECT id, local_time, kind, test_title, test_file, name, computer, points, max_points,"
@@ -622,11 +623,19 @@ bool ResultServer::InsertBatchAt(int schema, std::span<const ResultEvent> events
     const Result inserted =
         ExecuteParams(m_connection, version1 ? kInsertEventsVersion1 : kInsertEvents,
                       Parameters(columns.events, version1 ? 13 : 16));
-    const Result questions =
-        Succeeded(inserted)
-            ? ExecuteParams(m_connection, version1 ? kInsertQuestionsVersion1 : kInsertQuestions,
-                            Parameters(columns.questions, version1 ? 6 : 7))
-            : Result(nullptr);
+    // When every event of the batch is new, none of their questions can be on the server:
+    // a question row comes only with its event, in its transaction, and the foreign key
+    // holds none without it. They then go in without the server looking for each one
+    // first, which is a good part of the batch's time.
+    const bool allNew =
+        Succeeded(inserted) && std::atoi(PQcmdTuples(inserted.get())) == std::ssize(events);
+    const std::string questionsSql =
+        std::string(version1 ? kInsertQuestionsVersion1 : kInsertQuestions) +
+        std::string(allNew ? "" : kSkipThoseThere);
+    const Result questions = Succeeded(inserted)
+                                 ? ExecuteParams(m_connection, questionsSql.c_str(),
+                                                 Parameters(columns.questions, version1 ? 6 : 7))
+                                 : Result(nullptr);
     if (!Succeeded(inserted) || !Succeeded(questions)) {
         const bool noTables = SqlState(inserted) == kUndefinedTable;
         missingColumn = SqlState(inserted) == kUndefinedColumn;

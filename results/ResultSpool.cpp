@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -16,9 +15,10 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <thread>
+#include <tuple>
 
 #include "platform/FilePaths.h"
+#include "results/InParallel.h"
 
 namespace ardo {
 
@@ -35,6 +35,10 @@ constexpr off_t kLargestFile = 16 * 1024 * 1024;
 // Threads that strike a batch off the spool, each given this many files at least.
 constexpr std::size_t kStrikeOffThreads = 16;
 constexpr std::size_t kFilesPerThread = 32;
+// Threads that read the spool's files, each given this many at least: each file is a few
+// system calls, and a spool that waited long holds thousands.
+constexpr std::size_t kReadThreads = 8;
+constexpr std::size_t kFilesPerReader = 256;
 
 bool IsEventId(const std::string& id) {
     if (id.size() != 36) return false;
@@ -246,7 +250,8 @@ bool ResultSpool::Write(const SpooledEvent& event, std::string& error) const {
     return written;
 }
 
-bool ResultSpool::Read(const std::string& path, SpooledEvent& event, std::string& error) const {
+bool ResultSpool::Read(const std::string& path, SpooledEvent& event, std::string& error,
+                       timespec* written) const {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = path + ": не открывается";
@@ -254,7 +259,9 @@ bool ResultSpool::Read(const std::string& path, SpooledEvent& event, std::string
     }
     struct stat status {};
     std::string bytes;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kLargestFile) {
+    const bool known = ::fstat(fd, &status) == 0;
+    if (known && written != nullptr) *written = status.st_mtim;
+    if (known && S_ISREG(status.st_mode) && status.st_size <= kLargestFile) {
         bytes.resize(static_cast<std::size_t>(status.st_size));
         const ssize_t got = ::read(fd, bytes.data(), bytes.size());
         bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
@@ -331,24 +338,40 @@ int ResultSpool::ClearLeftovers(std::chrono::seconds age) const {
 }
 
 std::vector<SpooledEvent> ResultSpool::Events(std::vector<std::string>& problems) const {
-    std::vector<std::pair<fs::file_time_type, std::string>> files;
+    struct Found {
+        std::string path;
+        timespec written{};
+        SpooledEvent event;
+        std::string error;
+        bool read = false;
+    };
+    std::vector<Found> files;
     std::error_code failure;
     for (fs::directory_iterator it(m_folder, failure), end; !failure && it != end;
          it.increment(failure)) {
         const std::string name = it->path().filename().string();
         if (name.starts_with(".") || !name.ends_with(kExtension)) continue;
-        std::error_code ignored;
-        files.emplace_back(fs::last_write_time(it->path(), ignored), it->path().string());
+        files.emplace_back().path = it->path().string();
     }
-    std::sort(files.begin(), files.end());
+    // The files are read several at once; the time each was written comes with its reading.
+    InParallel(files.size(), kReadThreads, kFilesPerReader, [this, &files](std::size_t i) {
+        Found& file = files[i];
+        file.read = Read(file.path, file.event, file.error, &file.written);
+        struct stat status {};
+        if (!file.read && ::lstat(file.path.c_str(), &status) == 0) file.written = status.st_mtim;
+    });
+    // Oldest first, files written within the same tick by their names.
+    std::sort(files.begin(), files.end(), [](const Found& a, const Found& b) {
+        return std::tie(a.written.tv_sec, a.written.tv_nsec, a.path) <
+               std::tie(b.written.tv_sec, b.written.tv_nsec, b.path);
+    });
     std::vector<SpooledEvent> events;
-    for (const auto& [time, path] : files) {
-        SpooledEvent event;
-        std::string error;
-        if (Read(path, event, error)) {
-            events.push_back(std::move(event));
+    events.reserve(files.size());
+    for (Found& file : files) {
+        if (file.read) {
+            events.push_back(std::move(file.event));
         } else {
-            problems.push_back(error);
+            problems.push_back(std::move(file.error));
         }
     }
     return events;
@@ -379,18 +402,9 @@ void ResultSpool::MarkDelivered(const std::vector<std::string>& ids,
     // off by several threads at once, so that the waits overlap.
     std::vector<std::string> errors(ids.size());
     std::vector<char> struck(ids.size(), 0);
-    std::atomic<std::size_t> next{0};
-    const auto strikeOff = [&] {
-        for (std::size_t i = next++; i < ids.size(); i = next++) {
-            struck[i] = MarkDelivered(ids[i], destination, errors[i]) ? 1 : 0;
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        const std::size_t threads = std::min(kStrikeOffThreads, ids.size() / kFilesPerThread);
-        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(strikeOff);
-        strikeOff();
-    }
+    InParallel(ids.size(), kStrikeOffThreads, kFilesPerThread, [&](std::size_t i) {
+        struck[i] = MarkDelivered(ids[i], destination, errors[i]) ? 1 : 0;
+    });
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (struck[i] == 0) problems.push_back(std::move(errors[i]));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,9 @@ public:
 private:
     bool MakeFolder(std::string& error) const;
     bool Write(const SpooledEvent& event, std::string& error) const;
-    bool Read(const std::string& path, SpooledEvent& event, std::string& error) const;
+    // Reads an event's file; written, when given, gets the time the file was written.
+    bool Read(const std::string& path, SpooledEvent& event, std::string& error,
+              timespec* written = nullptr) const;
 
     std::string m_folder;
 };

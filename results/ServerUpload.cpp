@@ -4,6 +4,7 @@
 #include <future>
 #include <span>
 
+#include "results/InParallel.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsReader.h"
 
@@ -12,6 +13,9 @@ namespace ardo {
 namespace {
 
 const SpoolDestination kServer{SpoolDestination::Kind::Server, ""};
+// Threads that read the spooled rows into events, each given this many rows at least.
+constexpr std::size_t kReadThreads = 8;
+constexpr std::size_t kRowsPerReader = 256;
 
 bool IsForServer(const SpooledEvent& event) {
     return std::any_of(event.destinations.begin(), event.destinations.end(),
@@ -124,15 +128,21 @@ void SendBatch(std::span<const ResultEvent> events, ResultSpool& spool, ResultSe
 
 ServerUpload::Report ServerUpload::Push(ResultSpool& spool, ResultServer& server) {
     Report report;
+    std::vector<SpooledEvent> spooled = spool.Events(report.problems);
+    std::erase_if(spooled, [](const SpooledEvent& event) { return !IsForServer(event); });
+    // The rows are read several at once, then kept in the spool's order.
+    std::vector<ResultEvent> read(spooled.size());
+    std::vector<std::string> unread(spooled.size());
+    InParallel(spooled.size(), kReadThreads, kRowsPerReader, [&](std::size_t i) {
+        if (ReadSpooledRow(spooled[i], read[i], unread[i])) unread[i].clear();
+    });
     std::vector<ResultEvent> events;
-    for (const SpooledEvent& spooled : spool.Events(report.problems)) {
-        if (!IsForServer(spooled)) continue;
-        ResultEvent event;
-        std::string problem;
-        if (ReadSpooledRow(spooled, event, problem)) {
-            events.push_back(std::move(event));
+    events.reserve(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (unread[i].empty()) {
+            events.push_back(std::move(read[i]));
         } else {
-            report.problems.push_back(problem);
+            report.problems.push_back(std::move(unread[i]));
             ++report.left;
         }
     }

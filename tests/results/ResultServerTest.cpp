@@ -94,6 +94,42 @@ TEST_F(ResultServerTest, EventsRoundTripAndARepeatedOneIsOneRow) {
     EXPECT_EQ(back.questions[2].maxPoints, 7);
 }
 
+// A batch goes in whole in one transaction, at either schema version, however many of its
+// events are there already or come twice in it (a results file may hold a row twice): the
+// new ones with their questions, the rest recognised and left as they were.
+TEST_F(ResultServerTest, ABatchWithEventsThereAlreadyGoesInWhole) {
+    for (const int schema : {1, ResultServer::kSchemaVersion}) {
+        SCOPED_TRACE(schema);
+        ASSERT_EQ(Query("DROP TABLE IF EXISTS result_questions, result_events, schema_version"
+                        " CASCADE; DROP FUNCTION IF EXISTS result_events_kind_code; SELECT 1"),
+                  "1");
+        ResultServer client(m_server->ConnectionString());
+        ASSERT_TRUE(client.CreateSchema(schema)) << client.Error();
+        const ResultEvent there = FinishedEvent(Uuid(3, 1));
+        ASSERT_EQ(client.Insert(there), ResultServer::Outcome::Added) << client.Error();
+        const ResultEvent twice = FinishedEvent(Uuid(3, 3));
+        struct Case {
+            std::vector<ResultEvent> batch;
+            int added;
+        };
+        const Case cases[] = {
+            {{FinishedEvent(Uuid(3, 2)), there}, 1},
+            {{twice, twice}, 1},
+            {{there, FinishedEvent(Uuid(3, 2)), twice}, 0},
+            {{FinishedEvent(Uuid(3, 4)), FinishedEvent(Uuid(3, 5))}, 2},
+        };
+        for (const Case& test : cases) {
+            int added = -1;
+            ASSERT_TRUE(client.InsertBatch(test.batch, added)) << client.Error();
+            EXPECT_EQ(added, test.added);
+        }
+        EXPECT_EQ(Query("SELECT count(*) FROM result_events"), "5");
+        EXPECT_EQ(Query("SELECT count(*) || ' ' || count(DISTINCT (event_id, position))"
+                        " FROM result_questions"),
+                  "15 15");
+    }
+}
+
 // A server that an older program set up at schema version 1 keeps taking results from
 // this one (without what it has no columns for); init-server then brings it to version 2
 // in place, its rows kept and filled in where they can be, and the views answer a
