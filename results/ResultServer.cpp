@@ -1,7 +1,5 @@
 #include "results/ResultServer.h"
 
-#include <libpq-fe.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -12,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "results/PostgresLibrary.h"
 #include "text/Cp1251.h"
 #include "text/NumberText.h"
 
@@ -268,21 +267,31 @@ std::optional<std::string> TickedArray(std::string_view cell) {
     return array + '}';
 }
 
+// A statement's result, freed by the library that made it.
 struct ResultDeleter {
-    void operator()(PGresult* result) const { PQclear(result); }
+    const PostgresLibrary* pq;
+    void operator()(PGresult* result) const { (*pq)->PQclear(result); }
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
+const PostgresLibrary& LibraryOf(const Result& result) {
+    return *result.get_deleter().pq;
+}
+
 struct ConnInfoDeleter {
-    void operator()(PQconninfoOption* options) const { PQconninfoFree(options); }
+    const PostgresLibrary* pq;
+    void operator()(PQconninfoOption* options) const { (*pq)->PQconninfoFree(options); }
 };
 using ConnInfo = std::unique_ptr<PQconninfoOption, ConnInfoDeleter>;
 
-ConnInfo ParseConnectionString(const std::string& connectionString) {
+// Empty when the string does not parse, or when there is no library to parse it with.
+ConnInfo ParseConnectionString(const PostgresLibrary& pq, const std::string& connectionString) {
+    if (!pq.Loaded()) return ConnInfo(nullptr, ConnInfoDeleter{&pq});
     char* parseError = nullptr;
-    ConnInfo options(PQconninfoParse(connectionString.c_str(), &parseError));
+    ConnInfo options(pq->PQconninfoParse(connectionString.c_str(), &parseError),
+                     ConnInfoDeleter{&pq});
     // The parser's message may quote part of the string, the password included.
-    PQfreemem(parseError);
+    pq->PQfreemem(parseError);
     return options;
 }
 
@@ -420,43 +429,57 @@ std::vector<const char*> Parameters(const std::array<std::string, N>& columns, s
     return parameters;
 }
 
-int IntField(PGresult* result, int row, int column) {
-    return PQgetisnull(result, row, column) ? 0 : std::atoi(PQgetvalue(result, row, column));
+int IntField(const Result& result, int row, int column) {
+    const PostgresLibrary& pq = LibraryOf(result);
+    return pq->PQgetisnull(result.get(), row, column)
+               ? 0
+               : std::atoi(pq->PQgetvalue(result.get(), row, column));
 }
 
 // The server writes numbers with a point whatever the locale; ReadDecimal reads them so,
 // where strtod would follow a Russian locale's decimal comma.
-double DoubleField(PGresult* result, int row, int column) {
-    if (PQgetisnull(result, row, column)) return 0;
-    return ReadDecimal(PQgetvalue(result, row, column)).value_or(0);
+double DoubleField(const Result& result, int row, int column) {
+    const PostgresLibrary& pq = LibraryOf(result);
+    if (pq->PQgetisnull(result.get(), row, column)) return 0;
+    return ReadDecimal(pq->PQgetvalue(result.get(), row, column)).value_or(0);
 }
 
-std::string TextField(PGresult* result, int row, int column) {
-    return PQgetisnull(result, row, column) ? std::string() : PQgetvalue(result, row, column);
+std::string TextField(const Result& result, int row, int column) {
+    const PostgresLibrary& pq = LibraryOf(result);
+    return pq->PQgetisnull(result.get(), row, column) ? std::string()
+                                                      : pq->PQgetvalue(result.get(), row, column);
 }
 
 // Runs a statement with text parameters; a null pointer stands for SQL NULL.
-Result ExecuteParams(pg_conn* connection, const char* sql,
+Result ExecuteParams(const PostgresLibrary& pq, pg_conn* connection, const char* sql,
                      const std::vector<const char*>& parameters) {
-    return Result(PQexecParams(connection, sql, static_cast<int>(parameters.size()), nullptr,
-                               parameters.data(), nullptr, nullptr, 0));
+    return Result(pq->PQexecParams(connection, sql, static_cast<int>(parameters.size()), nullptr,
+                                   parameters.data(), nullptr, nullptr, 0),
+                  ResultDeleter{&pq});
+}
+
+Result ExecuteQuery(const PostgresLibrary& pq, pg_conn* connection, const char* sql) {
+    return Result(pq->PQexec(connection, sql), ResultDeleter{&pq});
 }
 
 bool Succeeded(const Result& result) {
-    const ExecStatusType status = PQresultStatus(result.get());
+    const ExecStatusType status = LibraryOf(result)->PQresultStatus(result.get());
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
 std::string_view SqlState(const Result& result) {
-    const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+    const char* state = LibraryOf(result)->PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
     return state != nullptr ? std::string_view(state) : std::string_view();
 }
 
 }  // namespace
 
 ResultServer::ResultServer(std::string connectionString)
-    : m_connectionString(std::move(connectionString)) {
-    if (ConnInfo options = ParseConnectionString(m_connectionString)) {
+    : ResultServer(std::move(connectionString), PostgresLibrary::Shared()) {}
+
+ResultServer::ResultServer(std::string connectionString, const PostgresLibrary& library)
+    : m_connectionString(std::move(connectionString)), m_pq(library) {
+    if (ConnInfo options = ParseConnectionString(m_pq, m_connectionString)) {
         for (PQconninfoOption* option = options.get(); option->keyword != nullptr; ++option) {
             if (std::string_view(option->keyword) == "password" && option->val != nullptr) {
                 m_password = option->val;
@@ -470,14 +493,14 @@ ResultServer::~ResultServer() {
 }
 
 void ResultServer::Disconnect() {
-    if (m_connection != nullptr) PQfinish(m_connection);
+    if (m_connection != nullptr) m_pq->PQfinish(m_connection);
     m_connection = nullptr;
     // The next connection may find the server brought up to date meanwhile.
     m_version1Server = false;
 }
 
 bool ResultServer::IsConnected() const {
-    return m_connection != nullptr && PQstatus(m_connection) == CONNECTION_OK;
+    return m_connection != nullptr && m_pq->PQstatus(m_connection) == CONNECTION_OK;
 }
 
 bool ResultServer::Fail(const std::string& message) {
@@ -492,14 +515,16 @@ bool ResultServer::Fail(const std::string& message) {
         m_error.pop_back();
     }
     // A connection broken under a statement is opened afresh next time.
-    if (m_connection != nullptr && PQstatus(m_connection) != CONNECTION_OK) Disconnect();
+    if (m_connection != nullptr && m_pq->PQstatus(m_connection) != CONNECTION_OK) Disconnect();
     return false;
 }
 
 bool ResultServer::Connect() {
     if (IsConnected()) return true;
     Disconnect();
-    if (!ParseConnectionString(m_connectionString)) {
+    // Without libpq the server cannot be reached: the caller keeps what it meant to send.
+    if (!m_pq.Loaded()) return Fail(m_pq.Error());
+    if (!ParseConnectionString(m_pq, m_connectionString)) {
         return Fail(
             "Строка подключения к серверу результатов ([results] server) не разобрана: "
             "проверьте её запись.");
@@ -512,10 +537,10 @@ bool ResultServer::Connect() {
         "fallback_application_name", "dbname",          "client_encoding",     nullptr};
     const std::array<const char*, 8> values = {
         timeout.c_str(), "10", "5", "3", "ardo", m_connectionString.c_str(), "UTF8", nullptr};
-    m_connection = PQconnectdbParams(keywords.data(), values.data(), 1);
+    m_connection = m_pq->PQconnectdbParams(keywords.data(), values.data(), 1);
     if (m_connection == nullptr) return Fail("Не хватило памяти для подключения к серверу.");
-    if (PQstatus(m_connection) != CONNECTION_OK) {
-        const std::string reason = PQerrorMessage(m_connection);
+    if (m_pq->PQstatus(m_connection) != CONNECTION_OK) {
+        const std::string reason = m_pq->PQerrorMessage(m_connection);
         Disconnect();
         return Fail("Сервер результатов недоступен: " + reason);
     }
@@ -534,29 +559,31 @@ bool ResultServer::Begin(const char* sql) {
 void ResultServer::Rollback() {
     // The reason already given stays: a connection that is gone has nothing to undo.
     if (!IsConnected()) return;
-    PQclear(PQexec(m_connection, "ROLLBACK"));
+    m_pq->PQclear(m_pq->PQexec(m_connection, "ROLLBACK"));
 }
 
 bool ResultServer::Execute(const char* sql) {
-    const Result result(PQexec(m_connection, sql));
+    const Result result = ExecuteQuery(m_pq, m_connection, sql);
     if (Succeeded(result)) return true;
-    return Fail(PQerrorMessage(m_connection));
+    return Fail(m_pq->PQerrorMessage(m_connection));
 }
 
 int ResultServer::SchemaVersion() {
     if (!Connect()) return -1;
-    const Result exists(PQexec(m_connection, "SELECT to_regclass('schema_version') IS NOT NULL"));
+    const Result exists =
+        ExecuteQuery(m_pq, m_connection, "SELECT to_regclass('schema_version') IS NOT NULL");
     if (!Succeeded(exists)) {
-        Fail(PQerrorMessage(m_connection));
+        Fail(m_pq->PQerrorMessage(m_connection));
         return -1;
     }
-    if (std::string_view(PQgetvalue(exists.get(), 0, 0)) != "t") return 0;
-    const Result version(PQexec(m_connection, "SELECT max(version) FROM schema_version"));
+    if (std::string_view(m_pq->PQgetvalue(exists.get(), 0, 0)) != "t") return 0;
+    const Result version =
+        ExecuteQuery(m_pq, m_connection, "SELECT max(version) FROM schema_version");
     if (!Succeeded(version)) {
-        Fail(PQerrorMessage(m_connection));
+        Fail(m_pq->PQerrorMessage(m_connection));
         return -1;
     }
-    return IntField(version.get(), 0, 0);
+    return IntField(version, 0, 0);
 }
 
 bool ResultServer::CreateSchema(int target) {
@@ -621,30 +648,30 @@ bool ResultServer::InsertBatchAt(int schema, std::span<const ResultEvent> events
     const bool version1 = schema < 2;
     if (!Begin("BEGIN")) return false;
     const Result inserted =
-        ExecuteParams(m_connection, version1 ? kInsertEventsVersion1 : kInsertEvents,
+        ExecuteParams(m_pq, m_connection, version1 ? kInsertEventsVersion1 : kInsertEvents,
                       Parameters(columns.events, version1 ? 13 : 16));
     // When every event of the batch is new, none of their questions can be on the server:
     // a question row comes only with its event, in its transaction, and the foreign key
     // holds none without it. They then go in without the server looking for each one
     // first, which is a good part of the batch's time.
     const bool allNew =
-        Succeeded(inserted) && std::atoi(PQcmdTuples(inserted.get())) == std::ssize(events);
+        Succeeded(inserted) && std::atoi(m_pq->PQcmdTuples(inserted.get())) == std::ssize(events);
     const std::string questionsSql =
         std::string(version1 ? kInsertQuestionsVersion1 : kInsertQuestions) +
         std::string(allNew ? "" : kSkipThoseThere);
     const Result questions = Succeeded(inserted)
-                                 ? ExecuteParams(m_connection, questionsSql.c_str(),
+                                 ? ExecuteParams(m_pq, m_connection, questionsSql.c_str(),
                                                  Parameters(columns.questions, version1 ? 6 : 7))
-                                 : Result(nullptr);
+                                 : Result(nullptr, ResultDeleter{&m_pq});
     if (!Succeeded(inserted) || !Succeeded(questions)) {
         const bool noTables = SqlState(inserted) == kUndefinedTable;
         missingColumn = SqlState(inserted) == kUndefinedColumn;
-        const std::string reason = PQerrorMessage(m_connection);
+        const std::string reason = m_pq->PQerrorMessage(m_connection);
         Rollback();
         return Fail(noTables ? kNoTables : "Сервер результатов не принял запись: " + reason);
     }
     if (!Execute("COMMIT")) return false;
-    added = std::atoi(PQcmdTuples(inserted.get()));
+    added = std::atoi(m_pq->PQcmdTuples(inserted.get()));
     return true;
 }
 
@@ -654,22 +681,23 @@ bool ResultServer::ReadEvents(std::vector<ResultEvent>& events) {
     if (!Begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")) return false;
     // A server at version 1 lacks the newer columns; it is read as it is.
     const int version = SchemaVersion();
-    const Result rows(PQexec(m_connection, version == 1 ? kSelectEventsVersion1 : kSelectEvents));
-    const Result questions(PQexec(m_connection, kSelectQuestions));
+    const Result rows =
+        ExecuteQuery(m_pq, m_connection, version == 1 ? kSelectEventsVersion1 : kSelectEvents);
+    const Result questions = ExecuteQuery(m_pq, m_connection, kSelectQuestions);
     if (!Succeeded(rows) || !Succeeded(questions)) {
         const bool noTables = SqlState(rows) == kUndefinedTable;
-        const std::string reason = PQerrorMessage(m_connection);
+        const std::string reason = m_pq->PQerrorMessage(m_connection);
         Rollback();
         return Fail(noTables ? kNoTables : "Не удалось прочитать результаты с сервера: " + reason);
     }
     Execute("COMMIT");
 
     std::map<std::string, std::size_t, std::less<>> byId;
-    const int count = PQntuples(rows.get());
+    const int count = m_pq->PQntuples(rows.get());
     events.reserve(static_cast<std::size_t>(count));
     for (int row = 0; row < count; ++row) {
         ResultEvent event;
-        PGresult* result = rows.get();
+        const Result& result = rows;
         event.id = TextField(result, row, 0);
         event.time = TextField(result, row, 1);
         KindFromServer(TextField(result, row, 2), event.kind);
@@ -689,10 +717,10 @@ bool ResultServer::ReadEvents(std::vector<ResultEvent>& events) {
         byId.emplace(event.id, events.size());
         events.push_back(std::move(event));
     }
-    const int questionCount = PQntuples(questions.get());
+    const int questionCount = m_pq->PQntuples(questions.get());
     for (int row = 0; row < questionCount; ++row) {
-        PGresult* result = questions.get();
-        const auto owner = byId.find(std::string_view(PQgetvalue(result, row, 0)));
+        const Result& result = questions;
+        const auto owner = byId.find(std::string_view(m_pq->PQgetvalue(result.get(), row, 0)));
         if (owner == byId.end()) continue;
         QuestionOutcome question;
         question.number = IntField(result, row, 1);
@@ -706,21 +734,23 @@ bool ResultServer::ReadEvents(std::vector<ResultEvent>& events) {
 
 bool ResultServer::ChangeStamp(std::string& stamp) {
     if (!Begin("BEGIN READ ONLY")) return false;
-    const Result result(PQexec(m_connection,
-                               "SELECT count(*) || ' ' || coalesce(max(received)::text, '')"
-                               " FROM result_events"));
+    const Result result = ExecuteQuery(m_pq, m_connection,
+                                       "SELECT count(*) || ' ' || coalesce(max(received)::text, '')"
+                                       " FROM result_events");
     if (!Succeeded(result)) {
         const bool noTables = SqlState(result) == kUndefinedTable;
-        const std::string reason = PQerrorMessage(m_connection);
+        const std::string reason = m_pq->PQerrorMessage(m_connection);
         Rollback();
         return Fail(noTables ? kNoTables : "Не удалось прочитать результаты с сервера: " + reason);
     }
-    stamp = TextField(result.get(), 0, 0);
+    stamp = TextField(result, 0, 0);
     return Execute("COMMIT");
 }
 
 std::string RedactConnectionString(const std::string& connectionString) {
-    const ConnInfo options = ParseConnectionString(connectionString);
+    const PostgresLibrary& pq = PostgresLibrary::Shared();
+    if (!pq.Loaded()) return "(строка подключения не показана: нет библиотеки libpq)";
+    const ConnInfo options = ParseConnectionString(pq, connectionString);
     if (!options) return "(строка подключения не разобрана)";
     std::string shown;
     for (PQconninfoOption* option = options.get(); option->keyword != nullptr; ++option) {

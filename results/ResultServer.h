@@ -10,6 +10,8 @@ struct pg_conn;
 
 namespace ardo {
 
+class PostgresLibrary;
+
 // The school's results server: a PostgreSQL database named by a libpq connection string
 // (the settings file's [results] server). Every event is one row of result_events keyed by
 // its UUID, with its questions in result_questions; an event sent twice stays one row, so
@@ -31,7 +33,11 @@ public:
         Failed,        // nothing written; Error() says why
     };
 
+    // Reaches the server through the program's libpq, opened here on first use.
     explicit ResultServer(std::string connectionString);
+    // Through the given one, which must outlive this object. One that did not load makes
+    // every call fail with its error.
+    ResultServer(std::string connectionString, const PostgresLibrary& library);
     ~ResultServer();
     ResultServer(const ResultServer&) = delete;
     ResultServer& operator=(const ResultServer&) = delete;
@@ -78,6 +84,7 @@ private:
                        bool& missingColumn);
 
     std::string m_connectionString;
+    const PostgresLibrary& m_pq;
     std::string m_password;  // only to keep it out of messages
     pg_conn* m_connection = nullptr;
     std::string m_error;

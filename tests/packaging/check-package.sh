@@ -33,7 +33,8 @@ version=$(dpkg-deb -f "$deb" Version)
     fail "file name $(basename "$deb")"
 [ "$(dpkg-deb -f "$deb" Section)" = education ] || fail "section is not education"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6webenginewidgets6 libqt6widgets6 libinih1 libsodium23 libc6; do
+# libpq5 is opened when the results server is first used, not linked: named by hand.
+for library in libqt6webenginewidgets6 libqt6widgets6 libinih1 libsodium23 libc6 libpq5; do
     [[ $depends == *"$library "* ]] || fail "Depends lacks $library: $depends"
 done
 dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/ardo/ardo.conf ||
@@ -60,6 +61,13 @@ for file in "${required[@]}"; do
 done
 [ -x "$root/usr/bin/ardo" ] && [ -x "$root/usr/bin/ardo-tool" ] || fail "programs not executable"
 [ -x "$root/usr/lib/ardo/ardo-exam-session" ] || fail "the exam session's launcher is not executable"
+# libpq and the TLS and directory libraries under it are opened when the results server is
+# first used; linked, they would be loaded at every start of either program.
+for program in ardo ardo-tool; do
+    if readelf -d "$root/usr/bin/$program" | grep -q 'NEEDED.*libpq'; then
+        fail "$program is linked with libpq"
+    fi
+done
 # The exam session needs the kiosk compositor and Qt's Wayland plugin.
 for needed in cage qt6-wayland xwayland; do
     dpkg-deb -f "$deb" Depends | grep -qw "$needed" || fail "Depends lacks $needed"
