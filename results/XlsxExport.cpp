@@ -1,7 +1,5 @@
 #include "results/XlsxExport.h"
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -11,6 +9,7 @@
 #include "platform/ErrorText.h"
 #include "results/AnswerCell.h"
 #include "results/EventStamp.h"
+#include "results/XlsxwriterLibrary.h"
 #include "text/Cp1251.h"
 
 namespace ardo {
@@ -37,6 +36,11 @@ constexpr uint8_t kPaperA4 = 9;
 // More tests than this are written in memory (see Write).
 constexpr std::size_t kMostSheetsWrittenAsTheyCome = 200;
 
+// The library's functions for the writing below: WriteEach has opened it before any of it.
+const XlsxwriterLibrary& Lxw() {
+    return XlsxwriterLibrary::Shared();
+}
+
 struct Formats {
     lxw_format* heading = nullptr;  // bold, wrapped at its line ends
     lxw_format* upright = nullptr;  // the same turned to read upwards, for narrow columns
@@ -52,31 +56,31 @@ struct Formats {
 
 Formats MakeFormats(lxw_workbook* book) {
     Formats formats;
-    formats.heading = workbook_add_format(book);
-    format_set_bold(formats.heading);
-    format_set_text_wrap(formats.heading);
-    format_set_align(formats.heading, LXW_ALIGN_VERTICAL_TOP);
-    formats.integer = workbook_add_format(book);
-    format_set_num_format(formats.integer, "0");
-    formats.percent = workbook_add_format(book);
-    format_set_num_format(formats.percent, "0.0");
-    formats.share = workbook_add_format(book);
-    format_set_num_format(formats.share, "0%");
-    formats.fraction = workbook_add_format(book);
-    format_set_num_format(formats.fraction, "0.00");
-    formats.upright = workbook_add_format(book);
-    format_set_bold(formats.upright);
-    format_set_text_wrap(formats.upright);
-    format_set_rotation(formats.upright, 90);
-    format_set_align(formats.upright, LXW_ALIGN_LEFT);
-    format_set_align(formats.upright, LXW_ALIGN_VERTICAL_BOTTOM);
-    formats.label = workbook_add_format(book);
-    format_set_bold(formats.label);
-    formats.time = workbook_add_format(book);
-    format_set_num_format(formats.time, "dd.mm.yyyy hh:mm");
-    format_set_align(formats.time, LXW_ALIGN_LEFT);
-    formats.indented = workbook_add_format(book);
-    format_set_indent(formats.indented, 1);
+    formats.heading = Lxw()->workbook_add_format(book);
+    Lxw()->format_set_bold(formats.heading);
+    Lxw()->format_set_text_wrap(formats.heading);
+    Lxw()->format_set_align(formats.heading, LXW_ALIGN_VERTICAL_TOP);
+    formats.integer = Lxw()->workbook_add_format(book);
+    Lxw()->format_set_num_format(formats.integer, "0");
+    formats.percent = Lxw()->workbook_add_format(book);
+    Lxw()->format_set_num_format(formats.percent, "0.0");
+    formats.share = Lxw()->workbook_add_format(book);
+    Lxw()->format_set_num_format(formats.share, "0%");
+    formats.fraction = Lxw()->workbook_add_format(book);
+    Lxw()->format_set_num_format(formats.fraction, "0.00");
+    formats.upright = Lxw()->workbook_add_format(book);
+    Lxw()->format_set_bold(formats.upright);
+    Lxw()->format_set_text_wrap(formats.upright);
+    Lxw()->format_set_rotation(formats.upright, 90);
+    Lxw()->format_set_align(formats.upright, LXW_ALIGN_LEFT);
+    Lxw()->format_set_align(formats.upright, LXW_ALIGN_VERTICAL_BOTTOM);
+    formats.label = Lxw()->workbook_add_format(book);
+    Lxw()->format_set_bold(formats.label);
+    formats.time = Lxw()->workbook_add_format(book);
+    Lxw()->format_set_num_format(formats.time, "dd.mm.yyyy hh:mm");
+    Lxw()->format_set_align(formats.time, LXW_ALIGN_LEFT);
+    formats.indented = Lxw()->workbook_add_format(book);
+    Lxw()->format_set_indent(formats.indented, 1);
     return formats;
 }
 
@@ -132,7 +136,7 @@ public:
     void Apply(lxw_worksheet* sheet) const {
         for (lxw_col_t c = 0; c < Count(); ++c) {
             const double width = std::clamp(m_widths[c] + 2, kNarrowestColumn, m_widest);
-            worksheet_set_column(sheet, c, c, width, nullptr);
+            Lxw()->worksheet_set_column(sheet, c, c, width, nullptr);
         }
     }
 
@@ -145,21 +149,21 @@ private:
 // screen and repeated on every page, and the sheet's name and the page numbers in the
 // margins.
 void SetUpForPrinting(lxw_worksheet* sheet) {
-    worksheet_set_paper(sheet, kPaperA4);
-    worksheet_set_landscape(sheet);
-    worksheet_set_margins(sheet, 0.4, 0.4, 0.6, 0.6);
-    worksheet_fit_to_pages(sheet, 1, 0);
-    worksheet_repeat_rows(sheet, 0, 0);
-    worksheet_freeze_panes(sheet, 1, 0);
-    worksheet_set_header(sheet, "&L&A");
-    worksheet_set_footer(sheet, "&RСтраница &P из &N");
+    Lxw()->worksheet_set_paper(sheet, kPaperA4);
+    Lxw()->worksheet_set_landscape(sheet);
+    Lxw()->worksheet_set_margins(sheet, 0.4, 0.4, 0.6, 0.6);
+    Lxw()->worksheet_fit_to_pages(sheet, 1, 0);
+    Lxw()->worksheet_repeat_rows(sheet, 0, 0);
+    Lxw()->worksheet_freeze_panes(sheet, 1, 0);
+    Lxw()->worksheet_set_header(sheet, "&L&A");
+    Lxw()->worksheet_set_footer(sheet, "&RСтраница &P из &N");
 }
 
 void WriteHeadings(lxw_worksheet* sheet, lxw_row_t row, const std::vector<std::string>& headings,
                    const Formats& formats, ColumnWidths& widths) {
     for (std::size_t c = 0; c < headings.size(); ++c) {
         const auto column = static_cast<lxw_col_t>(c);
-        worksheet_write_string(sheet, row, column, headings[c].c_str(), formats.heading);
+        Lxw()->worksheet_write_string(sheet, row, column, headings[c].c_str(), formats.heading);
         widths.FitHeading(column, headings[c]);
     }
 }
@@ -168,13 +172,13 @@ void WriteHeadings(lxw_worksheet* sheet, lxw_row_t row, const std::vector<std::s
 // across a page.
 void WriteUprightHeading(lxw_worksheet* sheet, lxw_col_t column, const std::string& heading,
                          const Formats& formats, ColumnWidths& widths) {
-    worksheet_write_string(sheet, 0, column, heading.c_str(), formats.upright);
+    Lxw()->worksheet_write_string(sheet, 0, column, heading.c_str(), formats.upright);
     widths.Fit(column, kUprightHeadingWidth);
 }
 
 void WriteText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const std::string& text,
                ColumnWidths& widths, lxw_format* format = nullptr) {
-    worksheet_write_string(sheet, row, column, text.c_str(), format);
+    Lxw()->worksheet_write_string(sheet, row, column, text.c_str(), format);
     widths.Fit(column, text);
     // The indented text takes room for its indent.
     if (format != nullptr) widths.Fit(column, static_cast<double>(CharacterCount(text)) + 2);
@@ -193,7 +197,7 @@ std::size_t WholeDigits(long long value) {
 // A number, its column as wide as its whole digits and a decimal or two.
 void WriteNumber(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, double value,
                  lxw_format* format, ColumnWidths& widths) {
-    worksheet_write_number(sheet, row, column, value, format);
+    Lxw()->worksheet_write_number(sheet, row, column, value, format);
     widths.Fit(column, static_cast<double>(WholeDigits(static_cast<long long>(value)) +
                                            (value == std::floor(value) ? 0 : 2)));
 }
@@ -214,7 +218,7 @@ void WriteTime(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const std:
     cell.hour = local->tm_hour;
     cell.min = local->tm_min;
     cell.sec = local->tm_sec;
-    worksheet_write_datetime(sheet, row, column, &cell, formats.time);
+    Lxw()->worksheet_write_datetime(sheet, row, column, &cell, formats.time);
     widths.Fit(column, std::string_view("31.12.2026 23:59"));
 }
 
@@ -270,7 +274,7 @@ void WriteSummarySheet(lxw_worksheet* sheet, const std::vector<TestAnalysis>& te
                        const Formats& formats) {
     ColumnWidths widths(kWidestSummaryColumn);
     SetUpForPrinting(sheet);
-    worksheet_set_row(sheet, 0, kHeaderRowHeight, nullptr);
+    Lxw()->worksheet_set_row(sheet, 0, kHeaderRowHeight, nullptr);
     WriteHeadings(sheet, 0, {"Тест", "Файл теста", "Прошли", "Средний %", "Медиана %"}, formats,
                   widths);
     lxw_row_t row = 1;
@@ -282,7 +286,7 @@ void WriteSummarySheet(lxw_worksheet* sheet, const std::vector<TestAnalysis>& te
         WriteNumber(sheet, row, 4, test.summary.medianPercent, formats.percent, widths);
         ++row;
     }
-    worksheet_autofilter(sheet, 0, 0, row - 1, 4);
+    Lxw()->worksheet_autofilter(sheet, 0, 0, row - 1, 4);
     ++row;
     WriteHeadings(sheet, row++, {"Тест", "Оценка", "Сколько"}, formats, widths);
     for (const TestAnalysis& test : tests) {
@@ -343,8 +347,8 @@ TestSheet StartTestSheet(lxw_worksheet* sheet, const TestAnalysis& test,
     TestSheet started;
     started.sheet = sheet;
     SetUpForPrinting(sheet);
-    worksheet_set_row(sheet, 0, test.questions.empty() ? kHeaderRowHeight : kUprightHeaderRowHeight,
-                      nullptr);
+    Lxw()->worksheet_set_row(
+        sheet, 0, test.questions.empty() ? kHeaderRowHeight : kUprightHeaderRowHeight, nullptr);
     const std::vector<std::string> headings = {"Время",  "Тестируемый",    "Компьютер",
                                                "Баллы",  "Максимум",       "Процент",
                                                "Оценка", "Уходов из окна", "Секунд вне окна"};
@@ -357,7 +361,7 @@ TestSheet StartTestSheet(lxw_worksheet* sheet, const TestAnalysis& test,
         if (!question.typedAnswers.empty() || !question.placedShares.empty()) {
             started.answerColumns[question.number] = next;
             const std::string heading = "Ответ " + std::to_string(question.number);
-            worksheet_write_string(sheet, 0, next, heading.c_str(), formats.heading);
+            Lxw()->worksheet_write_string(sheet, 0, next, heading.c_str(), formats.heading);
             started.widths.FitHeading(next++, heading);
         }
     }
@@ -392,20 +396,20 @@ void WriteResultRow(TestSheet& test, const ResultEvent& event, const Formats& fo
 // rows come takes no cell above the row it is at. The filter and the widths are set once
 // the rows are known.
 void FinishTestSheet(TestSheet& test, const TestAnalysis& analysis, const Formats& formats) {
-    worksheet_autofilter(test.sheet, 0, 0, test.next - 1, test.widths.Count() - 1);
+    Lxw()->worksheet_autofilter(test.sheet, 0, 0, test.next - 1, test.widths.Count() - 1);
     test.widths.Apply(test.sheet);
     const lxw_row_t difficulty = test.next + 1;
-    worksheet_write_string(test.sheet, difficulty, 0, "Трудность (доля полных баллов)",
-                           formats.label);
+    Lxw()->worksheet_write_string(test.sheet, difficulty, 0, "Трудность (доля полных баллов)",
+                                  formats.label);
     for (const QuestionAnalysis& question : analysis.questions) {
-        worksheet_write_number(test.sheet, difficulty, test.columns[question.number],
-                               question.difficulty, formats.share);
+        Lxw()->worksheet_write_number(test.sheet, difficulty, test.columns[question.number],
+                                      question.difficulty, formats.share);
     }
-    worksheet_write_string(test.sheet, difficulty + 1, 0, "Различение (верхние − нижние 27 %)",
-                           formats.label);
+    Lxw()->worksheet_write_string(test.sheet, difficulty + 1, 0,
+                                  "Различение (верхние − нижние 27 %)", formats.label);
     for (const QuestionAnalysis& question : analysis.questions) {
-        worksheet_write_number(test.sheet, difficulty + 1, test.columns[question.number],
-                               question.discrimination, formats.fraction);
+        Lxw()->worksheet_write_number(test.sheet, difficulty + 1, test.columns[question.number],
+                                      question.discrimination, formats.fraction);
     }
 }
 
@@ -492,6 +496,10 @@ bool XlsxExport::Write(const std::string& path, const std::vector<ResultEvent>& 
 }
 
 bool XlsxExport::WriteEach(const std::string& path, const EachResult& results, std::string& error) {
+    if (!Lxw().Loaded()) {
+        error = "книга не записывается: " + path + " (" + Lxw().Error() + ")";
+        return false;
+    }
     const FirstPass pass = AnalyseAll(results);
     const std::vector<TestAnalysis>& tests = pass.tests;
     const std::size_t count = pass.count;
@@ -499,20 +507,20 @@ bool XlsxExport::WriteEach(const std::string& path, const EachResult& results, s
     // closed: a book of very many tests is made in memory instead.
     lxw_workbook_options options{};
     options.constant_memory = tests.size() <= kMostSheetsWrittenAsTheyCome ? LXW_TRUE : LXW_FALSE;
-    lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
+    lxw_workbook* book = Lxw()->workbook_new_opt(path.c_str(), &options);
     if (book == nullptr) {
         error = "книга не создаётся: " + path;
         return false;
     }
     const Formats formats = MakeFormats(book);
     std::vector<std::string> taken = {"Сводка"};
-    WriteSummarySheet(workbook_add_worksheet(book, "Сводка"), tests, formats);
+    WriteSummarySheet(Lxw()->workbook_add_worksheet(book, "Сводка"), tests, formats);
 
     std::vector<TestSheet> sheets;
     std::unordered_map<std::string, std::size_t> sheetOf;  // by ResultAnalysis::TestKey
     for (const TestAnalysis& test : tests) {
         const std::string name = SheetName(test.testTitle, taken);
-        lxw_worksheet* sheet = workbook_add_worksheet(book, name.c_str());
+        lxw_worksheet* sheet = Lxw()->workbook_add_worksheet(book, name.c_str());
         if (sheet == nullptr) continue;
         sheetOf.emplace(test.key, sheets.size());
         const auto maxima = pass.maxima.find(test.key);
@@ -530,7 +538,7 @@ bool XlsxExport::WriteEach(const std::string& path, const EachResult& results, s
         if (sheet != sheetOf.end()) FinishTestSheet(sheets[sheet->second], test, formats);
     }
     errno = 0;
-    const lxw_error result = workbook_close(book);
+    const lxw_error result = Lxw()->workbook_close(book);
     if (result != LXW_NO_ERROR) {
         error = "книга не записывается: " + path + " (" + CloseProblem(result, errno) + ")";
         return false;

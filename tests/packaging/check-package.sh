@@ -33,8 +33,9 @@ version=$(dpkg-deb -f "$deb" Version)
     fail "file name $(basename "$deb")"
 [ "$(dpkg-deb -f "$deb" Section)" = education ] || fail "section is not education"
 depends=$(dpkg-deb -f "$deb" Depends)
-# libpq5 is opened when the results server is first used, not linked: named by hand.
-for library in libqt6webenginewidgets6 libqt6widgets6 libinih1 libsodium23 libc6 libpq5; do
+# libpq5 and libxlsxwriter4 are opened when first used, not linked: named by hand.
+for library in libqt6webenginewidgets6 libqt6widgets6 libinih1 libsodium23 libc6 libpq5 \
+    libxlsxwriter4; do
     [[ $depends == *"$library "* ]] || fail "Depends lacks $library: $depends"
 done
 dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/ardo/ardo.conf ||
@@ -61,11 +62,11 @@ for file in "${required[@]}"; do
 done
 [ -x "$root/usr/bin/ardo" ] && [ -x "$root/usr/bin/ardo-tool" ] || fail "programs not executable"
 [ -x "$root/usr/lib/ardo/ardo-exam-session" ] || fail "the exam session's launcher is not executable"
-# libpq and the TLS and directory libraries under it are opened when the results server is
-# first used; linked, they would be loaded at every start of either program.
+# libpq (with the TLS and directory libraries under it) and libxlsxwriter (with libcrypto)
+# are opened when first used; linked, they would be loaded at every start of either program.
 for program in ardo ardo-tool; do
-    if readelf -d "$root/usr/bin/$program" | grep -q 'NEEDED.*libpq'; then
-        fail "$program is linked with libpq"
+    if readelf -d "$root/usr/bin/$program" | grep -Eq 'NEEDED.*(libpq|libxlsxwriter)'; then
+        fail "$program is linked with libpq or libxlsxwriter"
     fi
 done
 # The exam session needs the kiosk compositor and Qt's Wayland plugin.
