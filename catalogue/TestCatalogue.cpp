@@ -1,6 +1,7 @@
 #include "catalogue/TestCatalogue.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -38,10 +39,11 @@ std::string_view FileNameOf(std::string_view path) {
 // title its header shows, with or without its password.
 constexpr std::size_t kTitleHeadSize = 256 * 1024;
 
-bool ReadTitleFromTest(const std::string& path, std::string& title, FileIdentity& file) {
+bool ReadTitleFromTest(const TitleReadQueue::TitleFile& file, std::string& title,
+                       FileIdentity& identity) {
     TestSource test;
-    if (!test.OpenHead(path, kTitleHeadSize) && !test.IsLocked()) return false;
-    file = test.OpenedFile();
+    if (!test.OpenHead(file.folder, file.name, kTitleHeadSize) && !test.IsLocked()) return false;
+    identity = test.OpenedFile();
     title = test.TestTitle();
     test.Close();
     return true;
@@ -175,7 +177,9 @@ int TestCatalogue::ScanForTests(const std::string& folder, int count) {
     TitleReadQueue reads(m_readTitle, ReaderThreads(), kParallelMinimum);
     std::set<FileId> visited;
     CollectTests(AbsoluteFolder(folder), visited,
-                 [&reads](std::vector<std::string> tests) { reads.Add(std::move(tests)); });
+                 [&reads](const std::string& listed, std::vector<std::string> tests) {
+                     reads.Add(listed, std::move(tests));
+                 });
     return AddScannedTests(reads, count);
 }
 
@@ -185,14 +189,15 @@ int TestCatalogue::AddNewTests(const std::string& folder) {
     const std::set<std::string> listedPaths(m_paths.begin(), m_paths.end());
     TitleReadQueue reads(m_readTitle, ReaderThreads(), kParallelMinimum);
     std::set<FileId> visited;
-    CollectTests(AbsoluteFolder(folder), visited, [&](std::vector<std::string> candidates) {
-        std::erase_if(candidates, [&](const std::string& path) {
-            struct stat info {};
-            return listedPaths.count(path) != 0 || ::stat(path.c_str(), &info) != 0 ||
-                   m_listedFiles.count({info.st_dev, info.st_ino}) != 0;
-        });
-        reads.Add(std::move(candidates));
-    });
+    CollectTests(AbsoluteFolder(folder), visited,
+                 [&](const std::string& listed, std::vector<std::string> candidates) {
+                     std::erase_if(candidates, [&](const std::string& path) {
+                         struct stat info {};
+                         return listedPaths.count(path) != 0 || ::stat(path.c_str(), &info) != 0 ||
+                                m_listedFiles.count({info.st_dev, info.st_ino}) != 0;
+                     });
+                     reads.Add(listed, std::move(candidates));
+                 });
     return AddScannedTests(reads, 0);
 }
 
@@ -206,16 +211,18 @@ int TestCatalogue::ScanFolders(const std::vector<std::string>& folders,
             continue;
         }
         CollectTests(AbsoluteFolder(folder), visited,
-                     [&reads](std::vector<std::string> tests) { reads.Add(std::move(tests)); });
+                     [&reads](const std::string& listed, std::vector<std::string> tests) {
+                         reads.Add(listed, std::move(tests));
+                     });
     }
     return AddScannedTests(reads, 0);
 }
 
 void TestCatalogue::CollectTests(const std::string& folder, std::set<FileId>& visited,
-                                 const std::function<void(std::vector<std::string>)>& take) const {
+                                 const FolderTake& take) const {
     if (!FirstVisit(folder, visited)) return;
     FolderListing listing = ListFolder(folder);
-    take(std::move(listing.tests));
+    take(folder, std::move(listing.tests));
     for (const std::string& subfolder : listing.folders) CollectTests(subfolder, visited, take);
 }
 
@@ -272,7 +279,7 @@ void TestCatalogue::PlaceAppended(std::size_t from, const std::vector<std::size_
 int TestCatalogue::CountTestFiles(const std::vector<std::string>& folders) const {
     std::set<FileId> visited;
     int count = 0;
-    const auto add = [&count](const std::vector<std::string>& tests) {
+    const auto add = [&count](const std::string&, const std::vector<std::string>& tests) {
         count += static_cast<int>(tests.size());
     };
     for (const std::string& folder : folders) CollectTests(AbsoluteFolder(folder), visited, add);
@@ -358,7 +365,7 @@ int TestCatalogue::SelectOrAddTest(const std::string& path, bool keepUnreadable)
     if (found >= 0) return found;
     std::string title;
     FileIdentity file;
-    if (!m_readTitle(path, title, file)) {
+    if (!m_readTitle({path, AT_FDCWD, path.c_str()}, title, file)) {
         if (!keepUnreadable) return -1;
         title = UnreadableTitle();
     }

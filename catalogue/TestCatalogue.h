@@ -96,10 +96,12 @@ public:
 private:
     using FileId = std::pair<unsigned long long, unsigned long long>;  // device, inode
 
+    // A folder's path and the paths of its candidate files.
+    using FolderTake = std::function<void(const std::string& folder, std::vector<std::string>)>;
     // Hands each folder's candidate files to take, in the order the scan takes them: the
     // folder's *.q files, its *.tst files, then each subfolder.
     void CollectTests(const std::string& folder, std::set<FileId>& visited,
-                      const std::function<void(std::vector<std::string>)>& take) const;
+                      const FolderTake& take) const;
     // Adds the candidates that open as tests, each file once, in their places, reporting a
     // progress step for each candidate in order; returns count plus the number added.
     int AddScannedTests(TitleReadQueue& reads, int count);

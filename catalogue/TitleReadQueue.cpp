@@ -1,5 +1,8 @@
 #include "catalogue/TitleReadQueue.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
 #include <system_error>
@@ -7,8 +10,44 @@
 
 namespace ardo {
 
-TitleReadQueue::Batch::Batch(std::vector<Read> reads)
-    : reads(std::move(reads)), unread(this->reads.size()) {}
+namespace {
+
+// A folder held open by one reader while it reads that folder's files, opened only when the
+// first of them is read; -1 when it cannot be, and the files are then opened by their paths.
+class HeldFolder {
+public:
+    explicit HeldFolder(const std::string& path) : m_path(path) {}
+    ~HeldFolder() {
+        if (m_descriptor >= 0) ::close(m_descriptor);
+    }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+
+    int Descriptor() {
+        if (!m_tried) {
+            m_tried = true;
+            m_descriptor = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        return m_descriptor;
+    }
+
+private:
+    const std::string& m_path;
+    bool m_tried = false;
+    int m_descriptor = -1;
+};
+
+std::size_t NameStart(const std::string& folder) {
+    return folder.size() + (folder.ends_with('/') ? 0 : 1);
+}
+
+}  // namespace
+
+TitleReadQueue::Batch::Batch(const std::string& folder, std::vector<Read> reads)
+    : folder(folder),
+      nameStart(NameStart(folder)),
+      reads(std::move(reads)),
+      unread(this->reads.size()) {}
 
 TitleReadQueue::TitleReadQueue(const TitleReader& reader, unsigned maxReaders,
                                std::size_t parallelMinimum)
@@ -24,14 +63,14 @@ TitleReadQueue::~TitleReadQueue() {
     m_readers.clear();  // joins them
 }
 
-void TitleReadQueue::Add(std::vector<std::string> paths) {
+void TitleReadQueue::Add(const std::string& folder, std::vector<std::string> paths) {
     if (paths.empty()) return;
     m_count += paths.size();
     std::vector<std::unique_ptr<Batch>> batches;
     for (std::size_t first = 0; first < paths.size(); first += kBatchSize) {
         std::vector<Read> reads(std::min(kBatchSize, paths.size() - first));
         for (std::size_t i = 0; i < reads.size(); ++i) reads[i].path = std::move(paths[first + i]);
-        batches.push_back(std::make_unique<Batch>(std::move(reads)));
+        batches.push_back(std::make_unique<Batch>(folder, std::move(reads)));
     }
     {
         const std::lock_guard lock(m_mutex);
@@ -57,9 +96,10 @@ void TitleReadQueue::StartReaders() {
 
 void TitleReadQueue::ReadBatches() {
     for (std::size_t position = 0; Batch* batch = WaitForBatch(position); ++position) {
+        HeldFolder folder(batch->folder);
         for (std::size_t i; (i = batch->next.fetch_add(1)) < batch->reads.size();) {
             if (m_stopping) return;
-            ReadOne(batch->reads[i]);
+            ReadOne(*batch, folder.Descriptor(), batch->reads[i]);
             if (batch->unread.fetch_sub(1, std::memory_order_acq_rel) == 1) {
                 batch->unread.notify_one();
             }
@@ -73,9 +113,12 @@ TitleReadQueue::Batch* TitleReadQueue::WaitForBatch(std::size_t position) {
     return position < m_batches.size() ? m_batches[position].get() : nullptr;
 }
 
-void TitleReadQueue::ReadOne(Read& read) const {
+void TitleReadQueue::ReadOne(const Batch& batch, int folder, Read& read) const {
+    const TitleFile file = folder >= 0
+                               ? TitleFile{read.path, folder, read.path.c_str() + batch.nameStart}
+                               : TitleFile{read.path, AT_FDCWD, read.path.c_str()};
     try {
-        read.isTest = m_readTitle(read.path, read.title, read.file);
+        read.isTest = m_readTitle(file, read.title, read.file);
     } catch (const std::exception&) {
         read.isTest = false;  // a file that cannot be read whole is no test
     }
@@ -90,7 +133,8 @@ void TitleReadQueue::TakeInOrder(const std::function<void(Read& read)>& take) {
     // No batch is added from here on, so the list is read without the lock.
     for (const std::unique_ptr<Batch>& batch : m_batches) {
         if (m_readers.empty()) {
-            for (Read& read : batch->reads) ReadOne(read);
+            HeldFolder folder(batch->folder);
+            for (Read& read : batch->reads) ReadOne(*batch, folder.Descriptor(), read);
         } else {
             for (std::size_t unread; (unread = batch->unread.load(std::memory_order_acquire)) != 0;)
                 batch->unread.wait(unread, std::memory_order_acquire);

@@ -21,8 +21,18 @@ namespace ardo {
 // listing, as starting threads would cost it more than they save.
 class TitleReadQueue {
 public:
+    // A candidate as its reader is to open it: by its name, the end of its path, in its
+    // folder opened as folder; or, where the folder could not be opened, by the whole path
+    // (name is then the path, and folder AT_FDCWD).
+    struct TitleFile {
+        const std::string& path;
+        int folder;
+        const char* name;
+    };
+    // The title of a test file, and the file that the path led to; false when the file does
+    // not open as a test.
     using TitleReader =
-        std::function<bool(const std::string& path, std::string& title, FileIdentity& file)>;
+        std::function<bool(const TitleFile& file, std::string& title, FileIdentity& identity)>;
 
     // What reading one candidate gave.
     struct Read {
@@ -38,8 +48,11 @@ public:
     TitleReadQueue(const TitleReadQueue&) = delete;
     TitleReadQueue& operator=(const TitleReadQueue&) = delete;
 
-    // Hands over candidates, in the order they are to be taken.
-    void Add(std::vector<std::string> paths);
+    // Hands over candidates of one folder, in the order they are to be taken: each path is
+    // the folder's path, a "/" unless the folder's path ends in one, and the file's name.
+    // Readers open the folder once for many of its files, and each file by its name in it,
+    // so that the system does not walk the whole path for every file.
+    void Add(const std::string& folder, std::vector<std::string> paths);
     std::size_t Count() const { return m_count; }
     // Called once, after the last Add: gives each read to take on this thread, in order, as
     // soon as it is done.
@@ -50,7 +63,9 @@ private:
     // the taking thread waits for the whole batch, and is woken only by its last read, so
     // that it does not wait and wake for every file.
     struct Batch {
-        explicit Batch(std::vector<Read> reads);
+        Batch(const std::string& folder, std::vector<Read> reads);
+        std::string folder;
+        std::size_t nameStart;  // in each path
         std::vector<Read> reads;
         std::atomic<std::size_t> next = 0;
         std::atomic<std::size_t> unread;
@@ -61,7 +76,8 @@ private:
     void ReadBatches();
     // The batch at the position, once it has come; nullptr when no more will.
     Batch* WaitForBatch(std::size_t position);
-    void ReadOne(Read& read) const;
+    // Reads a candidate of the batch, its folder open as folder (or -1 when it did not open).
+    void ReadOne(const Batch& batch, int folder, Read& read) const;
 
     const TitleReader& m_readTitle;
     const unsigned m_maxReaders;

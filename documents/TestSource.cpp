@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "documents/Ascii.h"
@@ -69,13 +70,18 @@ void Rewind(std::istream& file) {
 
 enum class ReadResult { Read, CannotOpen, TooLarge };
 
+int CountLineBreaks(std::string_view bytes) {
+    return static_cast<int>(
+        std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }));
+}
+
 // Reads a regular file whole, or its first limit bytes, with room for the line break that
 // loading adds; fileSize is the whole file's. Only a regular file is read: a directory
 // cannot be, and reading a FIFO or a device could block for ever, so the file is opened
 // without waiting and looked at before any read.
-ReadResult ReadFileStart(const std::string& path, std::uintmax_t limit, std::string& bytes,
+ReadResult ReadFileStart(int folder, const char* path, std::uintmax_t limit, std::string& bytes,
                          std::uintmax_t& fileSize, FileIdentity& identity) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::openat(folder, path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return ReadResult::CannotOpen;
     ReadResult result = ReadResult::Read;
     struct stat info {};
@@ -95,19 +101,18 @@ ReadResult ReadFileStart(const std::string& path, std::uintmax_t limit, std::str
         int lineBreaks = 0;
         for (;;) {
             bytes.resize(size);
+            const std::size_t counted = got;
             while (got < size) {
                 const ssize_t n = ::read(fd, bytes.data() + got, size - got);
                 if (n < 0 && errno == EINTR) continue;
                 if (n <= 0) break;
-                for (ssize_t i = 0; i < n; ++i) {
-                    const char c = bytes[got + static_cast<std::size_t>(i)];
-                    lineBreaks += c == '\r' || c == '\n';
-                }
                 got += static_cast<std::size_t>(n);
             }
+            // A file read whole, most tests, needs no count of its line breaks.
+            if (got < size || got >= fileSize) break;
+            lineBreaks += CountLineBreaks(std::string_view(bytes).substr(counted, got - counted));
             const bool encoded = std::string_view(bytes).starts_with(kEncodedMagic);
-            if (got < size || got >= fileSize || lineBreaks >= kLegacyLineBreakLimit || encoded)
-                break;
+            if (lineBreaks >= kLegacyLineBreakLimit || encoded) break;
             size = static_cast<std::size_t>(std::min<std::uintmax_t>(fileSize, got + 65536));
         }
         bytes.resize(got);
@@ -202,6 +207,23 @@ bool StartsWithNoCase(std::string_view text, std::size_t i, std::string_view wor
     return true;
 }
 
+// Whether no byte is above 127: such a text reads the same in UTF-8 as in Windows-1251, and
+// is held without looking for UTF-8 in it. Eight bytes at a time, stopping at the first
+// high one.
+bool IsAscii(std::string_view bytes) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if ((word & kHighBits) != 0) return false;
+    }
+    for (; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+    }
+    return true;
+}
+
 // In every <meta> tag, a charset of "utf-8" or "utf8" becomes "windows-1251": the converted
 // page is Windows-1251 and must say so. The shifts after each change move with it.
 void RenameUtf8Charset(std::string& text, std::vector<TextShift>& shifts) {
@@ -256,14 +278,18 @@ std::string_view TestSource::FileKey() {
 
 bool TestSource::Open(const std::string& path, int mode) {
     (void)mode;  // every caller reads; the file is never written through a TestSource
-    return OpenUpTo(path, kMaxTestFileSize);
+    return OpenUpTo(AT_FDCWD, path.c_str(), kMaxTestFileSize);
 }
 
 bool TestSource::OpenHead(const std::string& path, std::size_t headSize) {
-    return OpenUpTo(path, headSize);
+    return OpenUpTo(AT_FDCWD, path.c_str(), headSize);
 }
 
-bool TestSource::OpenUpTo(const std::string& path, std::uintmax_t limit) {
+bool TestSource::OpenHead(int folder, const char* name, std::size_t headSize) {
+    return OpenUpTo(folder, name, headSize);
+}
+
+bool TestSource::OpenUpTo(int folder, const char* path, std::uintmax_t limit) {
     if (HasText()) Close();
     m_encoded = 0;
     ForgetSealed();
@@ -272,7 +298,7 @@ bool TestSource::OpenUpTo(const std::string& path, std::uintmax_t limit) {
     std::string bytes;
     std::uintmax_t fileSize = 0;
     m_openedFile = {};
-    switch (ReadFileStart(path, limit, bytes, fileSize, m_openedFile)) {
+    switch (ReadFileStart(folder, path, limit, bytes, fileSize, m_openedFile)) {
         case ReadResult::CannotOpen:
             m_status = kStatusCannotOpen.data();
             return false;
@@ -291,7 +317,7 @@ bool TestSource::OpenUpTo(const std::string& path, std::uintmax_t limit) {
     // A version 1.0 data file is converted as a whole; it is small. A sealed file is
     // authenticated as a whole.
     const bool whole = format == TestFileFormat::Legacy || format == TestFileFormat::Sealed;
-    if (whole && bytes.size() < fileSize) return OpenUpTo(path, kMaxTestFileSize);
+    if (whole && bytes.size() < fileSize) return OpenUpTo(folder, path, kMaxTestFileSize);
     if (format == TestFileFormat::Sealed) return OpenSealed(std::move(bytes));
     const bool cut = bytes.size() < fileSize;
 
@@ -385,6 +411,10 @@ void TestSource::ReadPlain(std::string bytes) {
 }
 
 void TestSource::HoldMarkup(std::string bytes) {
+    if (IsAscii(bytes)) {
+        HoldText(std::move(bytes));
+        return;
+    }
     std::optional<Utf8Conversion> utf8 = ConvertIfUtf8(bytes);
     if (!utf8) {
         HoldText(std::move(bytes));

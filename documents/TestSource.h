@@ -92,6 +92,10 @@ public:
     // its first headSize bytes of markup (a version 1.0 data file is converted whole): enough
     // for the title of a test, however large the file.
     bool OpenHead(const std::string& path, std::size_t headSize);
+    // OpenHead for the file that name leads to inside an open folder, given by its
+    // descriptor (kept open by the caller meanwhile): the system looks up the one name, not
+    // every folder of a path. An absolute name is taken as it is.
+    bool OpenHead(int folder, const char* name, std::size_t headSize);
     // Frees the text; LastIndex() becomes 0.
     void Close();
     // Holds the given markup as if a plain file with these bytes had been opened.
@@ -192,7 +196,7 @@ private:
     void ReadPlain(std::string bytes);
     // Applies the UTF-8 rule to the markup of a plain or encoded file.
     void HoldMarkup(std::string bytes);
-    bool OpenUpTo(const std::string& path, std::uintmax_t limit);
+    bool OpenUpTo(int folder, const char* path, std::uintmax_t limit);
     // The markup of an encoded file; cut when the bytes are the file's head only.
     void ReadEncoded(const std::string& bytes, bool cut = false);
     void ReadLegacy(std::string bytes);

@@ -191,19 +191,29 @@ TEST_F(TestCatalogueTest, ScanOfManyFoldersReadsEachCandidateOnceInTheOrderOfThe
     };
     std::mutex mutex;
     std::map<std::string, int> reads;
-    TestCatalogue catalogue([&](const std::string& path, std::string& title, FileIdentity& file) {
-        {
-            const std::lock_guard lock(mutex);
-            ++reads[path];
-        }
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) return false;
-        file = {info.st_dev, info.st_ino};
-        if (topic(path) % 11 == 0) return false;
-        if (topic(path) % 13 == 0) throw std::runtime_error("cannot be read");
-        title = "Topic " + std::to_string(topic(path) % 4);
-        return true;
-    });
+    std::vector<std::string> unnamed;  // the candidates not opened by name in their folder
+    TestCatalogue catalogue(
+        [&](const TitleReadQueue::TitleFile& candidate, std::string& title, FileIdentity& file) {
+            const std::string& path = candidate.path;
+            // The file is opened by its name in its open folder, and that is the path's file.
+            struct stat info {};
+            struct stat byName {};
+            const bool named = candidate.folder >= 0 &&
+                               path.ends_with(std::string("/") + candidate.name) &&
+                               ::fstatat(candidate.folder, candidate.name, &byName, 0) == 0;
+            {
+                const std::lock_guard lock(mutex);
+                ++reads[path];
+                if (!named) unnamed.push_back(path);
+            }
+            if (::stat(path.c_str(), &info) != 0) return false;
+            if (named && byName.st_ino != info.st_ino) return false;
+            file = {info.st_dev, info.st_ino};
+            if (topic(path) % 11 == 0) return false;
+            if (topic(path) % 13 == 0) throw std::runtime_error("cannot be read");
+            title = "Topic " + std::to_string(topic(path) % 4);
+            return true;
+        });
     int steps = 0;
     catalogue.SetProgressStep([&steps] { ++steps; });
 
@@ -211,6 +221,7 @@ TEST_F(TestCatalogueTest, ScanOfManyFoldersReadsEachCandidateOnceInTheOrderOfThe
     EXPECT_EQ(steps, static_cast<int>(walked.size()));
     EXPECT_EQ(reads.size(), walked.size());
     for (const std::string& path : walked) EXPECT_EQ(reads[path], 1) << path;
+    EXPECT_EQ(unnamed, std::vector<std::string>{});
 
     // Each file under the first of its paths that opens as a test.
     std::vector<std::pair<std::string, std::string>> expected;  // title, path

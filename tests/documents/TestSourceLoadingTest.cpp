@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -194,6 +196,44 @@ TEST(TestSourceLoadingTest, HeadOfAFileOpensAsTheWholeDoes) {
     EXPECT_FALSE(source.OpenHead(folder.Write("notes.txt", "hello"), 100));
     EXPECT_FALSE(source.OpenHead(folder.Path(), 100));
     EXPECT_EQ(source.Status(), kCannotOpen);
+}
+
+// A file named in an open folder opens as its path does: a link is followed, a version 1.0
+// file is still read whole, a name that is absolute is taken as it is, and what is no
+// regular file (a FIFO that would block a read, a folder, a missing name) is refused.
+TEST(TestSourceLoadingTest, HeadByNameInAnOpenFolderOpensAsItsPath) {
+    TempFolder folder;
+    std::string legacy = "\x92\xa5\xe1\xe2\r\n";
+    for (int i = 0; i < 20; ++i) legacy += ")- filler\r\n";
+    legacy += Repeat(")?Q\r\n)! 1\r\nA\r\n", 2000);
+    const std::string elsewhere = folder.Write("other/t.q", "<title>Там</title><insert item=x>");
+    folder.Write("in/plain.q", "<title>Тут</title><answer score=1>");
+    folder.Write("in/old.q", legacy);
+    std::filesystem::create_symlink(elsewhere, folder.File("in/link.q"));
+    std::filesystem::create_directory(folder.File("in/folder.q"));
+    mkfifo(folder.File("in/fifo.q").c_str(), 0600);
+
+    const int in = ::open(folder.File("in").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    const struct {
+        std::string name;
+        std::string_view status;
+    } cases[] = {
+        {"plain.q", kOpened},       {"old.q", kOpened},      {"link.q", kOpened},
+        {elsewhere, kOpened},       {"fifo.q", kCannotOpen}, {"folder.q", kCannotOpen},
+        {"missing.q", kCannotOpen},
+    };
+    for (const auto& c : cases) {
+        const std::string path = c.name.starts_with('/') ? c.name : folder.File("in/" + c.name);
+        TestSource byName;
+        TestSource byPath;
+        EXPECT_EQ(byName.OpenHead(in, c.name.c_str(), 100), c.status == kOpened) << c.name;
+        EXPECT_EQ(byName.Status(), c.status) << c.name;
+        byPath.OpenHead(path, 100);
+        EXPECT_EQ(byName.Text(), byPath.Text()) << c.name;
+        EXPECT_EQ(byName.OpenedFile(), byPath.OpenedFile()) << c.name;
+    }
+    ::close(in);
 }
 
 TEST(TestSourceLoadingTest, UnreadableFileFailsToOpen) {
