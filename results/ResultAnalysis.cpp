@@ -46,6 +46,11 @@ void ResultAnalysis::Add(std::string_view testTitle, std::string_view testFile, 
     m_tests[TestPlace(testTitle, testFile)].tally->Add(percent, mark, questions);
 }
 
+void ResultAnalysis::AddViews(std::string_view testTitle, std::string_view testFile, double percent,
+                              std::string_view mark, std::span<const QuestionView> questions) {
+    m_tests[TestPlace(testTitle, testFile)].tally->AddViews(percent, mark, questions);
+}
+
 std::size_t ResultAnalysis::TestPlace(std::string_view testTitle, std::string_view testFile) {
     const std::string_view fileName = FileName(testFile);
     const std::size_t lookedThrough = std::min(m_tests.size(), kTestsLookedThrough);

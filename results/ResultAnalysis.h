@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -84,6 +85,9 @@ public:
     // Adds a finished result of the test of that title and file.
     void Add(std::string_view testTitle, std::string_view testFile, double percent,
              std::string_view mark, const std::vector<QuestionOutcome>& questions);
+    // The same with the questions as they stand where they were read.
+    void AddViews(std::string_view testTitle, std::string_view testFile, double percent,
+                  std::string_view mark, std::span<const QuestionView> questions);
     // The file of each test as its first result names it, in the order the tests first
     // appear.
     std::vector<std::string> TestFiles() const;

@@ -15,6 +15,15 @@ struct QuestionOutcome {
     std::string answers;  // the answers ticked, e.g. "2" or "1,3" ("" if none)
 };
 
+// The same outcome with its answers in the text it was read from, good while that text is:
+// a long pass over stored results reads them without a copy.
+struct QuestionView {
+    int number = 0;
+    int points = 0;
+    int maxPoints = 0;
+    std::string_view answers;
+};
+
 // One event of a test with a journal: a test page written or a result scored. The same
 // record goes to the results file, the spool and the results server.
 struct ResultEvent {

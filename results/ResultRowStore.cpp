@@ -95,10 +95,11 @@ char* PackQuestions(char* p, const std::vector<QuestionOutcome>& questions) {
     return p;
 }
 
-void UnpackQuestions(const char* p, std::vector<QuestionOutcome>& questions) {
+template <typename Question>
+void UnpackQuestions(const char* p, std::vector<Question>& questions) {
     const std::size_t count = Unpack(p);
     questions.resize(count);
-    for (QuestionOutcome& question : questions) {
+    for (Question& question : questions) {
         const std::uint64_t number = Unpack(p);
         question.number = Unfolded(number >> 1);
         if ((number & 1) != 0) {
@@ -110,7 +111,7 @@ void UnpackQuestions(const char* p, std::vector<QuestionOutcome>& questions) {
             question.maxPoints = Unfolded(Unpack(p));
         }
         const std::size_t length = Unpack(p);
-        question.answers.assign(p, length);
+        question.answers = std::string_view(p, length);
         p += length;
     }
 }
@@ -326,6 +327,19 @@ void ResultRowStore::ReadRow(std::size_t at, ResultsReader::Row& row, bool withQ
     row.testEncoded = record.testEncoded != 0;
 }
 
+void ResultRowStore::ReadQuestions(std::size_t at, std::vector<QuestionView>& questions) const {
+    const char* p = FiguresOf(at);
+    for (int skipped = 0; skipped < kPackedFigureCount; ++skipped) Unpack(p);
+    UnpackQuestions(p, questions);
+}
+
+void ResultRowStore::Prefetch(std::size_t at) const {
+    // A row of ten questions takes two or three cache lines.
+    constexpr std::size_t kLine = 64;
+    const char* const bytes = OwnBytes(at);
+    for (std::size_t line = 0; line < 3; ++line) __builtin_prefetch(bytes + line * kLine);
+}
+
 ResultEvent ResultRowStore::EventAt(std::size_t at) const {
     ResultsReader::Row row;
     ReadRow(at, row);
@@ -388,21 +402,26 @@ std::uint64_t ResultRowStore::TestPairAt(std::size_t at) const {
 void ResultRowStore::KeepEachOnce() {
     const std::size_t count = size();
     // An open table of the rows kept, by their ids' hashes, at most half full: a row whose
-    // id is at a place the probe passes is a later copy. Four bytes a place, where a set
-    // of the ids would take many a row.
+    // id is at a place the probe passes is a later copy. Each place holds the row and the
+    // high half of its id's hash, so that the ids of rows are compared only where their
+    // hashes are the same: eight bytes a place, where a set of the ids would take many a row.
     std::size_t places = 16;
     while (places < 2 * count) places *= 2;
-    std::vector<std::uint32_t> table(places, kNoPlace);
+    constexpr std::uint64_t kFree = ~std::uint64_t{0};
+    std::vector<std::uint64_t> table(places, kFree);
     std::vector<bool> keep(count, true);
     const std::hash<std::string_view> hash;
     for (std::size_t at = 0; at < count; ++at) {
         const std::string_view id = IdAt(at);
-        for (std::size_t place = hash(id) & (places - 1);; place = (place + 1) & (places - 1)) {
-            if (table[place] == kNoPlace) {
-                table[place] = static_cast<std::uint32_t>(at);
+        const std::uint64_t hashed = hash(id);
+        const std::uint64_t tag = hashed & 0xFFFFFFFF00000000ULL;
+        for (std::size_t place = hashed & (places - 1);; place = (place + 1) & (places - 1)) {
+            const std::uint64_t held = table[place];
+            if (held == kFree) {
+                table[place] = tag | at;
                 break;
             }
-            if (IdAt(table[place]) == id) {
+            if ((held & 0xFFFFFFFF00000000ULL) == tag && IdAt(held & 0xFFFFFFFF) == id) {
                 keep[at] = false;
                 break;
             }

@@ -46,6 +46,12 @@ public:
     // its questions only when asked for (they take the longest to unpack). row's own
     // questions are written over, so a pass over every row allocates next to nothing.
     void ReadRow(std::size_t at, ResultsReader::Row& row, bool withQuestions = true) const;
+    // The row's questions alone, their answers pointing into the store.
+    void ReadQuestions(std::size_t at, std::vector<QuestionView>& questions) const;
+    // Starts bringing the row's bytes into the processor's cache: a pass over rows far
+    // apart in the store (one test's among many) asks for those a few rows ahead, and does
+    // not wait for each in turn.
+    void Prefetch(std::size_t at) const;
     // The row as an event of its own.
     ResultEvent EventAt(std::size_t at) const;
     ResultEvent front() const { return EventAt(0); }

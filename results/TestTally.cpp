@@ -25,10 +25,20 @@ double Share(int part, int whole) {
 
 void TestTally::Add(double percent, std::string_view mark,
                     const std::vector<QuestionOutcome>& questions) {
+    AddResult(percent, mark, questions);
+}
+
+void TestTally::AddViews(double percent, std::string_view mark,
+                         std::span<const QuestionView> questions) {
+    AddResult(percent, mark, questions);
+}
+
+template <typename Outcomes>
+void TestTally::AddResult(double percent, std::string_view mark, const Outcomes& questions) {
     m_percents.push_back(percent);
     ++m_marks[MarkPlace(mark)].second;
 
-    for (const QuestionOutcome& question : questions) {
+    for (const auto& question : questions) {
         const int slot = SlotOf(question.number);
         QuestionCount& count = m_questions[static_cast<std::size_t>(slot)];
         const bool right = question.points >= question.maxPoints;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +20,9 @@ namespace ardo {
 class TestTally {
 public:
     void Add(double percent, std::string_view mark, const std::vector<QuestionOutcome>& questions);
+    // The same with the questions as they stand where they were read.
+    // The same with the questions as they stand where they were read.
+    void AddViews(double percent, std::string_view mark, std::span<const QuestionView> questions);
 
     // The summary, its statistics among it.
     ResultSummary Summary() const;
@@ -59,6 +63,8 @@ private:
     // Where asked and right of each question are counted over a part of the class.
     using GroupCounts = std::vector<std::pair<int, int>>;
 
+    template <typename Outcomes>
+    void AddResult(double percent, std::string_view mark, const Outcomes& questions);
     TestStatistics Statistics() const;
     // Whether the score gave the question's full points.
     static bool Right(const ItemScore& score) { return score.points >= score.maxPoints; }

@@ -456,12 +456,18 @@ ResultsWindow::Analysed ResultsWindow::Analyse(
     }
     // Tests share nothing in their analysis: each is analysed on its own, its rows read
     // in place, so that only one test's tallies are held at a time.
-    ResultsReader::Row row;
+    std::vector<QuestionView> questions;
+    // How many rows ahead a test's rows are asked for, scattered as they are among the rows
+    // of other tests: about as many as are on their way from memory while one is added.
+    constexpr std::size_t kRowsAhead = 12;
     for (const TestRows& group : groups) {
         ResultAnalysis analysis;
-        for (const std::uint32_t at : group.rows) {
-            rows.ReadRow(at, row);
-            analysis.Add(row.testTitle, row.testFile, row.percent, row.mark, row.questions);
+        for (std::size_t i = 0; i < group.rows.size(); ++i) {
+            if (i + kRowsAhead < group.rows.size()) rows.Prefetch(group.rows[i + kRowsAhead]);
+            const std::uint32_t at = group.rows[i];
+            rows.ReadQuestions(at, questions);
+            analysis.AddViews(rows.TestTitleAt(at), rows.TestFileAt(at), rows.PercentAt(at),
+                              rows.MarkAt(at), questions);
         }
         for (TestAnalysis& test : analysis.Tests(answerCounts)) {
             analysed.bins[test.key] = group.bins;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include "results/AnswerCell.h"
@@ -205,6 +209,79 @@ TEST(ResultAnalysisTest, TypedOrderedAndMatchedAnswersFromTheirCells) {
     EXPECT_EQ(questions[2].placedShares[0].answer, 1);
     EXPECT_EQ(questions[2].placedShares[2].asked, 3);
     EXPECT_TRUE(questions[2].typedAnswers.empty());
+}
+
+// Every figure of the analyses, written out in full.
+std::string Described(const std::vector<TestAnalysis>& tests) {
+    std::string text;
+    const auto number = [&text](double value) {
+        char written[32];
+        std::snprintf(written, sizeof written, "%.17g ", value);
+        text += written;
+    };
+    const auto optional = [&](const std::optional<double>& value) {
+        if (value) {
+            number(*value);
+        } else {
+            text += "- ";
+        }
+    };
+    for (const TestAnalysis& test : tests) {
+        text += test.key + ' ' + test.testFile + ' ';
+        number(test.summary.count);
+        number(test.summary.meanPercent);
+        number(test.summary.medianPercent);
+        for (const auto& [mark, count] : test.summary.marks) text += mark + std::to_string(count);
+        const TestStatistics& figures = test.summary.statistics;
+        for (const auto& figure : {figures.standardDeviation, figures.alpha, figures.errorRatio,
+                                   figures.standardError}) {
+            optional(figure);
+        }
+        for (const QuestionAnalysis& question : test.questions) {
+            text += "\n";
+            for (const double figure :
+                 {double(question.number), double(question.asked), double(question.right),
+                  question.difficulty, question.discrimination}) {
+                number(figure);
+            }
+            for (const AnswerShare& share : question.answers) number(share.share);
+            for (const TypedAnswerCount& typed : question.typedAnswers) text += typed.text;
+            for (const PlacedShare& placed : question.placedShares) number(placed.share);
+            const ItemStatistics& item = question.statistics;
+            for (const auto& figure : {item.facility, item.standardDeviation,
+                                       item.discriminationIndex, item.discriminativeEfficiency}) {
+                optional(figure);
+            }
+        }
+        text += "\n\n";
+    }
+    return text;
+}
+
+// Results added with their questions as views of the text they were read from are
+// analysed as the same results added whole.
+TEST(ResultAnalysisTest, ResultsAddedAsViewsAnalyseAsTheSameResults) {
+    std::vector<ResultEvent> events = SmallClass();
+    events.push_back(Result(
+        "G", "",
+        {{1, 1, 1, AnswerCell::Typed("Париж")}, {2, 3, 3, ">1+,2+,3+"}, {3, 1, 2, "~2+,1,0"}}));
+    events.push_back(Result("G", "", {{1, 0, 1, AnswerCell::Typed("Лион")}, {2, 1, 3, ">2,1,3+"}}));
+    ResultAnalysis whole;
+    ResultAnalysis viewed;
+    std::vector<QuestionView> views;
+    for (const ResultEvent& event : events) {
+        whole.Add(event.testTitle, event.testFile, event.percent, event.mark, event.questions);
+        views.clear();
+        for (const QuestionOutcome& question : event.questions) {
+            views.push_back(
+                {question.number, question.points, question.maxPoints, question.answers});
+        }
+        viewed.AddViews(event.testTitle, event.testFile, event.percent, event.mark, views);
+    }
+    const std::map<std::string, std::map<int, int>> answerCounts = {{"/share/T.q", {{3, 4}}}};
+    const std::string expected = Described(whole.Tests(answerCounts));
+    EXPECT_NE(expected.find("Париж"), std::string::npos);
+    EXPECT_EQ(Described(viewed.Tests(answerCounts)), expected);
 }
 
 }  // namespace

@@ -102,6 +102,15 @@ TEST(ResultRowStoreTest, GivesBackEachRowAsItWasKept) {
         EXPECT_EQ(store.TestEncodedAt(at), events[at].testEncoded);
         EXPECT_EQ(store.AwayCountAt(at), events[at].awayCount);
         EXPECT_EQ(store.AwaySecondsAt(at), events[at].awaySeconds);
+        std::vector<QuestionView> questions;
+        store.ReadQuestions(at, questions);
+        ASSERT_EQ(questions.size(), events[at].questions.size());
+        for (std::size_t q = 0; q < questions.size(); ++q) {
+            EXPECT_EQ(questions[q].number, events[at].questions[q].number);
+            EXPECT_EQ(questions[q].points, events[at].questions[q].points);
+            EXPECT_EQ(questions[q].maxPoints, events[at].questions[q].maxPoints);
+            EXPECT_EQ(questions[q].answers, events[at].questions[q].answers);
+        }
     }
     // A row read without its questions has none, and a row read after a longer one has
     // only its own.
