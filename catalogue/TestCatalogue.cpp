@@ -11,6 +11,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "catalogue/FileIdentitySet.h"
 #include "catalogue/TitleOrder.h"
 #include "documents/TestSource.h"
 #include "text/Cp1251.h"
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A title as one line of the list, in UTF-8.
-std::string OneLineTitle(const std::string& title) {
+std::string OneLineTitle(std::string_view title) {
     std::string text = Cp1251ToDisplayUtf8(title);
     std::replace_if(
         text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; }, ' ');
@@ -44,7 +45,7 @@ bool ReadTitleFromTest(const TitleReadQueue::TitleFile& file, std::string& title
     TestSource test;
     if (!test.OpenHead(file.folder, file.name, kTitleHeadSize) && !test.IsLocked()) return false;
     identity = test.OpenedFile();
-    title = test.TestTitle();
+    title.assign(test.TestTitleText());
     test.Close();
     return true;
 }
@@ -194,7 +195,7 @@ int TestCatalogue::AddNewTests(const std::string& folder) {
                      std::erase_if(candidates, [&](const std::string& path) {
                          struct stat info {};
                          return listedPaths.count(path) != 0 || ::stat(path.c_str(), &info) != 0 ||
-                                m_listedFiles.count({info.st_dev, info.st_ino}) != 0;
+                                m_listedFiles.Contains({info.st_dev, info.st_ino});
                      });
                      reads.Add(listed, std::move(candidates));
                  });
@@ -229,30 +230,33 @@ void TestCatalogue::CollectTests(const std::string& folder, std::set<FileId>& vi
 int TestCatalogue::AddScannedTests(TitleReadQueue& reads, int count) {
     const std::size_t listed = m_entries.size();
     const std::size_t pathsListed = m_paths.size();
+    const std::size_t titleBytesListed = m_titleBytes.size();
     m_entries.reserve(listed + reads.Count());
     m_paths.reserve(pathsListed + reads.Count());
     // The order is worked out while the files are still being read.
     TitleOrder order;
-    std::vector<FileIdentity> added;
-    added.reserve(reads.Count());
+    // The files this scan adds, which join the listed ones once it is through.
+    FileIdentitySet added;
+    added.Reserve(reads.Count());
     try {
         reads.TakeInOrder([&](TitleReadQueue::Read& read) {
             if (m_progressStep) m_progressStep();
             // Each file once, however many paths lead to it.
-            if (!read.isTest || !m_listedFiles.insert(read.file).second) return;
-            added.push_back(read.file);
-            AppendTest(std::move(read.title), std::move(read.path));
-            order.Add(m_entries.back().title);
+            if (!read.isTest || m_listedFiles.Contains(read.file) || !added.Insert(read.file))
+                return;
+            AppendTest(read.title, std::move(read.path));
+            order.Add(TitleOf(m_entries.back()));
             ++count;
         });
     } catch (...) {
         // A scan cut short adds nothing: the list stays as it was, and a later scan still
         // takes the files this one met.
-        for (const FileIdentity& file : added) m_listedFiles.erase(file);
         m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(listed), m_entries.end());
         m_paths.erase(m_paths.begin() + static_cast<std::ptrdiff_t>(pathsListed), m_paths.end());
+        m_titleBytes.resize(titleBytesListed);
         throw;
     }
+    m_listedFiles.Merge(std::move(added));
     PlaceAppended(listed, order.Take());
     return count;
 }
@@ -298,13 +302,14 @@ int TestCatalogue::CountTestFiles(const std::string& folder, int count) const {
 }
 
 int TestCatalogue::AddTest(std::string_view title, const std::string& path) {
-    AppendTest(std::string(title), path);
+    AppendTest(title, path);
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) m_listedFiles.insert({info.st_dev, info.st_ino});
+    if (::stat(path.c_str(), &info) == 0) m_listedFiles.Insert({info.st_dev, info.st_ino});
     // After the entries with an equal title, so that equal titles keep the order they
     // were added in.
     const auto place =
-        std::upper_bound(m_entries.begin(), m_entries.end() - 1, m_entries.back(), EntryLess);
+        std::upper_bound(m_entries.begin(), m_entries.end() - 1, m_entries.back(),
+                         [this](const Entry& a, const Entry& b) { return EntryLess(a, b); });
     std::rotate(place, m_entries.end() - 1, m_entries.end());
     return static_cast<int>(place - m_entries.begin());
 }
@@ -312,7 +317,7 @@ int TestCatalogue::AddTest(std::string_view title, const std::string& path) {
 std::vector<std::string> TestCatalogue::ListTexts() const {
     std::vector<std::string> texts;
     texts.reserve(m_entries.size());
-    for (int i = 0; i < Count(); ++i) texts.push_back(OneLineTitle(At(i).title));
+    for (int i = 0; i < Count(); ++i) texts.push_back(OneLineTitle(TitleAt(i)));
     // Most titles are listed once: only the files of a title listed more than once are
     // counted by name. The counts look at the texts in place, which stay put until the
     // names are added at the end.
@@ -337,14 +342,21 @@ std::vector<std::string> TestCatalogue::ListTexts() const {
     return texts;
 }
 
-void TestCatalogue::AppendTest(std::string title, std::string path) {
-    title.erase(0, title.size() - StripLeadingSpace(title).size());
-    m_entries.push_back({std::move(title), static_cast<int>(m_paths.size())});
+void TestCatalogue::AppendTest(std::string_view title, std::string path) {
+    title = StripLeadingSpace(title);
+    // A title comes from the head of a test file, far shorter than 4 GiB.
+    m_entries.push_back({m_titleBytes.size(), static_cast<std::uint32_t>(title.size()),
+                         static_cast<int>(m_paths.size())});
+    m_titleBytes += title;
     m_paths.push_back(std::move(path));
 }
 
-bool TestCatalogue::EntryLess(const Entry& a, const Entry& b) {
-    return TitleLess(a.title, b.title);
+std::string_view TestCatalogue::TitleOf(const Entry& entry) const {
+    return std::string_view(m_titleBytes).substr(entry.titleStart, entry.titleSize);
+}
+
+bool TestCatalogue::EntryLess(const Entry& a, const Entry& b) const {
+    return TitleLess(TitleOf(a), TitleOf(b));
 }
 
 int TestCatalogue::Find(const std::string& path) const {

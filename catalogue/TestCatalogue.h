@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/FileIdentitySet.h"
 #include "catalogue/TitleReadQueue.h"
 #include "documents/TestSource.h"
 
@@ -26,7 +28,8 @@ public:
     using TitleReader = TitleReadQueue::TitleReader;
 
     struct Entry {
-        std::string title;
+        std::size_t titleStart = 0;  // the title's bytes, kept with all others
+        std::uint32_t titleSize = 0;
         int pathIndex = -1;  // into Paths()
     };
 
@@ -71,6 +74,7 @@ public:
 
     int Count() const { return static_cast<int>(m_entries.size()); }
     const Entry& At(int position) const { return m_entries.at(position); }
+    std::string_view TitleAt(int position) const { return TitleOf(At(position)); }
     const std::string& PathAt(int position) const { return m_paths.at(At(position).pathIndex); }
     const std::vector<std::string>& Paths() const { return m_paths; }
 
@@ -106,17 +110,21 @@ private:
     // progress step for each candidate in order; returns count plus the number added.
     int AddScannedTests(TitleReadQueue& reads, int count);
     // Adds an entry at the end of the list, out of order until the scan sorts the list.
-    void AppendTest(std::string title, std::string path);
+    void AppendTest(std::string_view title, std::string path);
     // Puts the entries from the position on in the order given (their positions counted
     // from it), and merges them after the entries before it.
     void PlaceAppended(std::size_t from, const std::vector<std::size_t>& order);
-    static bool EntryLess(const Entry& a, const Entry& b);
+    std::string_view TitleOf(const Entry& entry) const;
+    bool EntryLess(const Entry& a, const Entry& b) const;
 
     TitleReader m_readTitle;
     std::function<void()> m_progressStep;
     std::vector<Entry> m_entries;
+    // Every title in one string, so that a catalogue of many tests makes no allocation for
+    // each and lets them go at once.
+    std::string m_titleBytes;
     std::vector<std::string> m_paths;
-    std::set<FileIdentity> m_listedFiles;
+    FileIdentitySet m_listedFiles;
 };
 
 }  // namespace ardo

@@ -49,9 +49,26 @@ TitleReadQueue::Batch::Batch(const std::string& folder, std::vector<Read> reads)
       reads(std::move(reads)),
       unread(this->reads.size()) {}
 
+std::string_view TitleReadQueue::TitleBytes::Keep(std::string_view title) {
+    if (title.size() > m_room) {
+        const std::size_t size = std::max(kBlockSize, title.size());
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        m_next = m_blocks.back().get();
+        m_room = size;
+    }
+    char* kept = m_next;
+    std::copy(title.begin(), title.end(), kept);
+    m_next += title.size();
+    m_room -= title.size();
+    return {kept, title.size()};
+}
+
 TitleReadQueue::TitleReadQueue(const TitleReader& reader, unsigned maxReaders,
                                std::size_t parallelMinimum)
-    : m_readTitle(reader), m_maxReaders(maxReaders), m_parallelMinimum(parallelMinimum) {}
+    : m_readTitle(reader),
+      m_maxReaders(maxReaders),
+      m_parallelMinimum(parallelMinimum),
+      m_titles(maxReaders + 1) {}
 
 TitleReadQueue::~TitleReadQueue() {
     m_stopping = true;
@@ -88,18 +105,18 @@ void TitleReadQueue::StartReaders() {
     if (m_maxReaders < 2) return;
     try {
         for (unsigned t = 0; t < m_maxReaders; ++t)
-            m_readers.emplace_back([this] { ReadBatches(); });
+            m_readers.emplace_back([this, &titles = m_titles[t]] { ReadBatches(titles); });
     } catch (const std::system_error&) {
         // Fewer threads than asked for, or none: with none, the taking thread reads.
     }
 }
 
-void TitleReadQueue::ReadBatches() {
+void TitleReadQueue::ReadBatches(TitleBytes& titles) {
     for (std::size_t position = 0; Batch* batch = WaitForBatch(position); ++position) {
         HeldFolder folder(batch->folder);
         for (std::size_t i; (i = batch->next.fetch_add(1)) < batch->reads.size();) {
             if (m_stopping) return;
-            ReadOne(*batch, folder.Descriptor(), batch->reads[i]);
+            ReadOne(*batch, folder.Descriptor(), batch->reads[i], titles);
             if (batch->unread.fetch_sub(1, std::memory_order_acq_rel) == 1) {
                 batch->unread.notify_one();
             }
@@ -113,12 +130,15 @@ TitleReadQueue::Batch* TitleReadQueue::WaitForBatch(std::size_t position) {
     return position < m_batches.size() ? m_batches[position].get() : nullptr;
 }
 
-void TitleReadQueue::ReadOne(const Batch& batch, int folder, Read& read) const {
+void TitleReadQueue::ReadOne(const Batch& batch, int folder, Read& read, TitleBytes& titles) const {
     const TitleFile file = folder >= 0
                                ? TitleFile{read.path, folder, read.path.c_str() + batch.nameStart}
                                : TitleFile{read.path, AT_FDCWD, read.path.c_str()};
+    std::string& title = titles.Scratch();
+    title.clear();
     try {
-        read.isTest = m_readTitle(file, read.title, read.file);
+        read.isTest = m_readTitle(file, title, read.file);
+        if (read.isTest) read.title = titles.Keep(title);
     } catch (const std::exception&) {
         read.isTest = false;  // a file that cannot be read whole is no test
     }
@@ -134,7 +154,8 @@ void TitleReadQueue::TakeInOrder(const std::function<void(Read& read)>& take) {
     for (const std::unique_ptr<Batch>& batch : m_batches) {
         if (m_readers.empty()) {
             HeldFolder folder(batch->folder);
-            for (Read& read : batch->reads) ReadOne(*batch, folder.Descriptor(), read);
+            for (Read& read : batch->reads)
+                ReadOne(*batch, folder.Descriptor(), read, m_titles.back());
         } else {
             for (std::size_t unread; (unread = batch->unread.load(std::memory_order_acquire)) != 0;)
                 batch->unread.wait(unread, std::memory_order_acquire);

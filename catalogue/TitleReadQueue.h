@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -34,11 +35,12 @@ public:
     using TitleReader =
         std::function<bool(const TitleFile& file, std::string& title, FileIdentity& identity)>;
 
-    // What reading one candidate gave.
+    // What reading one candidate gave. The title's bytes are the queue's, kept as long as it
+    // is.
     struct Read {
         std::string path;
         bool isTest = false;
-        std::string title;
+        std::string_view title;
         FileIdentity file;
     };
 
@@ -72,12 +74,28 @@ private:
     };
     static constexpr std::size_t kBatchSize = 128;
 
+    // The titles one thread has read, in blocks that never move, so that a title costs no
+    // allocation of its own and the reads can point into them.
+    class TitleBytes {
+    public:
+        // Where the thread's reader writes each title, its room kept from file to file.
+        std::string& Scratch() { return m_scratch; }
+        std::string_view Keep(std::string_view title);
+
+    private:
+        std::string m_scratch;
+        static constexpr std::size_t kBlockSize = 64 * 1024;
+        std::vector<std::unique_ptr<char[]>> m_blocks;
+        char* m_next = nullptr;  // in the last block
+        std::size_t m_room = 0;  // after m_next
+    };
+
     void StartReaders();
-    void ReadBatches();
+    void ReadBatches(TitleBytes& titles);
     // The batch at the position, once it has come; nullptr when no more will.
     Batch* WaitForBatch(std::size_t position);
     // Reads a candidate of the batch, its folder open as folder (or -1 when it did not open).
-    void ReadOne(const Batch& batch, int folder, Read& read) const;
+    void ReadOne(const Batch& batch, int folder, Read& read, TitleBytes& titles) const;
 
     const TitleReader& m_readTitle;
     const unsigned m_maxReaders;
@@ -90,6 +108,9 @@ private:
     std::vector<std::unique_ptr<Batch>> m_batches;  // guarded by m_mutex
     bool m_allAdded = false;                        // guarded by m_mutex
     std::atomic<bool> m_stopping = false;
+    // One for each reader, and the last for the taking thread; made before any reader
+    // starts, and let go after all of them have stopped.
+    std::vector<TitleBytes> m_titles;
     std::vector<std::jthread> m_readers;
 };
 

@@ -764,11 +764,15 @@ int TestSource::AttributeInt(int p, std::string_view name) const {
 }
 
 std::string TestSource::TestTitle() const {
+    return std::string(TestTitleText());
+}
+
+std::string_view TestSource::TestTitleText() const {
     if (IsLocked()) return m_sealedHeader->title;
     const int start = TagEnd(FindTag(0, "title"));
     const int end = FindTag(0, "/title");
-    if (start == -1 || end == -1 || start > end) return std::string(kNoTitle);
-    return m_text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    if (start == -1 || end == -1 || start > end) return kNoTitle;
+    return Slice(start, end);
 }
 
 int TestSource::MatchKeyword(std::string_view s, const char* skipSet,

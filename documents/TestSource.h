@@ -178,6 +178,8 @@ public:
     std::string_view AttributeText(int p, std::string_view name) const;
     int AttributeInt(int p, std::string_view name) const;
     std::string TestTitle() const;
+    // The same title as a view, valid while the text is held.
+    std::string_view TestTitleText() const;
     static int MatchKeyword(std::string_view s, const char* skipSet,
                             std::span<const std::string_view> keywords, const char* delimiters,
                             bool caseSensitive);

@@ -56,7 +56,7 @@ protected:
 
     std::vector<std::string> Titles(const TestCatalogue& catalogue) const {
         std::vector<std::string> titles;
-        for (int i = 0; i < catalogue.Count(); ++i) titles.push_back(catalogue.At(i).title);
+        for (int i = 0; i < catalogue.Count(); ++i) titles.emplace_back(catalogue.TitleAt(i));
         return titles;
     }
 
@@ -158,6 +158,25 @@ TEST_F(TestCatalogueTest, LargeScanKeepsOrderAndTheSameFileRule) {
     EXPECT_EQ(paths, expected);
 }
 
+// Titles read on several threads are kept whole, however long: long ones fill the readers'
+// stores many times over, and one is longer than such a store.
+TEST_F(TestCatalogueTest, LongTitlesAreListedWhole) {
+    std::vector<std::string> expected;
+    for (int n = 0; n < 200; ++n) {
+        const std::string title =
+            "T" + std::to_string(100 + n) + std::string(900 + n, static_cast<char>('a' + n % 26));
+        Write("long/t" + std::to_string(n) + ".q", PlainTest(title));
+        expected.push_back(Cp(title));
+    }
+    const std::string huge = "T999" + std::string(100 * 1024, 'z');
+    Write("long/huge.q", "<insert item=x><title>" + huge + "</title>");  // a tag up front
+    expected.push_back(Cp(huge));
+
+    TestCatalogue catalogue;
+    EXPECT_EQ(catalogue.ScanForTests(m_root.string(), 0), 201);
+    EXPECT_EQ(Titles(catalogue), expected);
+}
+
 // Many small folders, nested, read while the scan is still listing: the readers start part
 // way through the listing, and the order is still the one of the scan's walk, with equal
 // titles in the order met, a hard link between folders listed once under its first path,
@@ -236,7 +255,7 @@ TEST_F(TestCatalogueTest, ScanOfManyFoldersReadsEachCandidateOnceInTheOrderOfThe
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::pair<std::string, std::string>> listed;
     for (int i = 0; i < catalogue.Count(); ++i)
-        listed.emplace_back(catalogue.At(i).title, catalogue.PathAt(i));
+        listed.emplace_back(std::string(catalogue.TitleAt(i)), catalogue.PathAt(i));
     EXPECT_EQ(count, static_cast<int>(expected.size()));
     EXPECT_EQ(listed, expected);
 }
@@ -277,7 +296,7 @@ TEST_F(TestCatalogueTest, NewTestsAreReadAloneAndTakeTheirPlaces) {
     EXPECT_EQ(catalogue.AddNewTests(m_root.string()), 0);
     ASSERT_EQ(catalogue.Count(), 100);
     for (int n = 0; n < 100; ++n) {
-        EXPECT_EQ(catalogue.At(n).title, Cp("Тема " + std::to_string(100 + n)));
+        EXPECT_EQ(catalogue.TitleAt(n), Cp("Тема " + std::to_string(100 + n)));
         EXPECT_EQ(
             catalogue.PathAt(n),
             (m_root / ("part" + std::to_string(n % 3) + "/t" + std::to_string(n) + ".q")).string());
@@ -331,7 +350,7 @@ TEST_F(TestCatalogueTest, SelectOrAddAddsAnUncataloguedTest) {
     const int position = catalogue.SelectOrAddTest(outside, false);
     fs::remove(outside);
     ASSERT_GE(position, 0);
-    EXPECT_EQ(catalogue.At(position).title, Cp("Геометрия"));
+    EXPECT_EQ(catalogue.TitleAt(position), Cp("Геометрия"));
     EXPECT_EQ(catalogue.PathAt(position), outside);
     EXPECT_EQ(Titles(catalogue),
               (std::vector<std::string>{Cp("Геометрия"), Cp("Физика"), Cp("Химия")}));
@@ -352,7 +371,7 @@ TEST_F(TestCatalogueTest, SelectOrAddOfAnUnreadableFileDependsOnTheMode) {
     const std::string junk = (m_root / "sub/junk.q").string();
     const int position = catalogue.SelectOrAddTest(junk, true);
     ASSERT_GE(position, 0);
-    EXPECT_EQ(catalogue.At(position).title, "Не удалось открыть файл"_cp1251);
+    EXPECT_EQ(catalogue.TitleAt(position), "Не удалось открыть файл"_cp1251);
     EXPECT_EQ(catalogue.PathAt(position), junk);
     // Chosen again, the entry is only selected.
     EXPECT_EQ(catalogue.SelectOrAddTest(junk, true), position);
