@@ -238,6 +238,7 @@ int TestCatalogue::AddScannedTests(TitleReadQueue& reads, int count) {
     // The files this scan adds, which join the listed ones once it is through.
     FileIdentitySet added;
     added.Reserve(reads.Count());
+    if (m_progressTotal) m_progressTotal(static_cast<int>(reads.Count()));
     try {
         reads.TakeInOrder([&](TitleReadQueue::Read& read) {
             if (m_progressStep) m_progressStep();

@@ -41,6 +41,9 @@ public:
     // Called once for every candidate file the scan meets, opened or not (the splash
     // screen's progress).
     void SetProgressStep(std::function<void()> step) { m_progressStep = std::move(step); }
+    // Called once a scan has listed its folders, before its first progress step, with the
+    // number of candidate files it steps through (the splash screen's full bar).
+    void SetProgressTotal(std::function<void(int)> total) { m_progressTotal = std::move(total); }
 
     // Adds every test file (*.q, *.tst in any letter case) of the folder and of its
     // subfolders, leaving out folders whose names begin with "."; returns count plus the
@@ -119,6 +122,7 @@ private:
 
     TitleReader m_readTitle;
     std::function<void()> m_progressStep;
+    std::function<void(int)> m_progressTotal;
     std::vector<Entry> m_entries;
     // Every title in one string, so that a catalogue of many tests makes no allocation for
     // each and lets them go at once.

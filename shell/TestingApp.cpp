@@ -25,6 +25,7 @@
 #include "shell/common/MessageBox.h"
 #include "shell/common/ProgramFile.h"
 #include "shell/common/TeacherAccess.h"
+#include "shell/start/CatalogueScan.h"
 #include "shell/start/ReceiverWindow.h"
 #include "shell/start/SingleInstance.h"
 #include "shell/start/SplashDialog.h"
@@ -232,12 +233,14 @@ int TestingApp::RunNormalStart(const Settings& settings) {
         return 0;
     }
 
+    // The test folders are read from now on, while the splash and the start dialog are made.
+    const std::vector<std::string> folders = TestFolders(settings);
+    auto scan = std::make_unique<CatalogueScan>(folders);
     auto splash = std::make_unique<SplashDialog>();
     splash->ShowCentred();
     auto startDialog = std::make_unique<StartDialog>(m_strModulePath, testPath, splash.get());
-    const std::vector<std::string> folders = TestFolders(settings);
     SetDialogsTestFolder(folders);
-    startDialog->SetTestFolders(folders);
+    startDialog->SetCatalogueScan(std::move(scan));
     startDialog->SetTeacherAccess(TeacherAccess(settings.teachersGroup));
     startDialog->SetKeyboardAnswering(settings.pagesKeyboard);
     startDialog->SetResultsServer(settings.resultsServer);

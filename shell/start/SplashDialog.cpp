@@ -10,8 +10,10 @@
 #include <QProgressBar>
 #include <QScreen>
 
-#include "shell/common/ProgramFile.h"
+#include <algorithm>
+
 #include "shell/common/ProgramVersion.h"
+#include "shell/start/ProgramPicture.h"
 
 namespace ardo {
 
@@ -21,8 +23,6 @@ namespace {
 // (a unit is 1.5 pixels across and 1.625 down in an 8-point font).
 constexpr QSize kSize(300, 200);
 constexpr QRect kProgressRect(8, 179, 285, 13);
-// Milliseconds between two drawings of the bar during the scan: 25 a second look smooth.
-constexpr qint64 kDrawInterval = 40;
 
 }  // namespace
 
@@ -35,7 +35,7 @@ SplashDialog::SplashDialog(QWidget* parent)
     m_picture->setObjectName(QStringLiteral("splashPicture"));
     m_picture->setGeometry(QRect(QPoint(0, 0), kSize));
     m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPixmap bitmap(ProgramFile("logo/sub"));
+    const QPixmap bitmap = ProgramPicture("logo/sub");
     m_picture->setPixmap(bitmap.isNull() ? DrawnBitmap() : bitmap);
 
     m_progress = new QProgressBar(this);
@@ -46,28 +46,13 @@ SplashDialog::SplashDialog(QWidget* parent)
     m_progress->setTextVisible(false);
 }
 
-void SplashDialog::SetTotal(int n) {
-    m_totalSteps = n;
-    m_stepsDone = 0;
-    m_position = 0;
-    m_sinceDrawn.invalidate();
-    m_progress->setValue(0);
-}
-
-void SplashDialog::StepProgress() {
-    ++m_stepsDone;
+void SplashDialog::ShowProgress(int done, int total) {
     const int position =
-        (m_totalSteps > 0 && m_stepsDone <= m_totalSteps)
-            ? static_cast<int>(static_cast<long long>(m_stepsDone) * 100 / m_totalSteps)
+        (total > 0 && done <= total)
+            ? static_cast<int>(static_cast<long long>(std::max(done, 0)) * 100 / total)
             : 100;
     if (position == m_position) return;
     m_position = position;
-    // The bar moves on the first step, on the last and otherwise at most every
-    // kDrawInterval: drawing it for every percent cost more than reading a thousand tests.
-    if (m_sinceDrawn.isValid() && !m_sinceDrawn.hasExpired(kDrawInterval) && position != 100) {
-        return;
-    }
-    m_sinceDrawn.start();
     m_progress->setValue(position);
     if (isVisible()) {
         m_progress->repaint();
@@ -79,6 +64,12 @@ void SplashDialog::StepProgress() {
 
 int SplashDialog::Position() const {
     return m_position;
+}
+
+void SplashDialog::Finish() {
+    hide();
+    m_position = 100;
+    m_progress->setValue(m_position);
 }
 
 void SplashDialog::ShowCentred() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -17,12 +16,13 @@ class SplashDialog : public QWidget {
 public:
     explicit SplashDialog(QWidget* parent = nullptr);
 
-    // A full bar is n steps; the bar starts empty.
-    void SetTotal(int n);
-    // One step further; a total of 0, or steps beyond the total, fill the bar. The window
-    // is repainted at once now and then, so the bar moves while the catalogue is read.
-    void StepProgress();
+    // The bar at done of total steps (it starts empty); a total of 0, or steps beyond the
+    // total, fill it. A shown splash is drawn at once, so that the bar moves while the
+    // catalogue is read; the caller says how often.
+    void ShowProgress(int done, int total);
     int Position() const;
+    // The catalogue is complete: the splash goes, its bar full.
+    void Finish();
 
     // Shows the splash in the middle of the screen, in front of other windows.
     void ShowCentred();
@@ -33,10 +33,7 @@ public:
 private:
     QLabel* m_picture = nullptr;
     QProgressBar* m_progress = nullptr;
-    int m_totalSteps = 0;
-    int m_stepsDone = 0;
-    int m_position = 0;          // 0 to 100, which the bar shows when it is next drawn
-    QElapsedTimer m_sinceDrawn;  // since the bar last moved
+    int m_position = 0;  // 0 to 100, which the bar shows
 };
 
 }  // namespace ardo

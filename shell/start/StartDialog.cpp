@@ -22,6 +22,7 @@
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "authoring/TestChecker.h"
@@ -43,6 +44,8 @@
 #include "shell/results/ResultsWindow.h"
 #include "shell/results/ServerUploader.h"
 #include "shell/start/AboutDialog.h"
+#include "shell/start/CatalogueScan.h"
+#include "shell/start/ProgramPicture.h"
 #include "shell/start/SplashDialog.h"
 #include "shell/start/TestFolderWatch.h"
 #include "shell/start/TestListModel.h"
@@ -63,6 +66,10 @@ constexpr QRect kBrowseRect(444, 102, 22, 24);
 constexpr QRect kNameLabelRect(10, 129, 450, 16);
 constexpr QRect kNameBoxRect(10, 147, 456, 24);
 constexpr QRect kStartRect(4, 185, 472, 28);
+
+// How often the splash's bar moves while the catalogue is read: 25 times a second look
+// smooth, and drawing it more often would cost more than reading a thousand tests.
+constexpr std::chrono::milliseconds kProgressInterval(40);
 
 const QString kNoTestSelected = QStringLiteral("Необходимо выбрать тему теста !!!!");
 const QString kNoName = QStringLiteral("Необходимо ввести Фамилию Имя Отчество !!!!");
@@ -326,13 +333,8 @@ void StartDialog::Initialise() {
     // to watch are listed while the catalogue reads them, and watched once it has.
     m_folderWatch = new TestFolderWatch(this);
     m_folderWatch->ListFolders(m_testFolders);
-    if (m_splash) {
-        m_splash->SetTotal(m_catalogue.CountTestFiles(m_testFolders));
-        m_catalogue.SetProgressStep([this] { m_splash->StepProgress(); });
-    }
     std::vector<std::string> unavailable;
-    const int count = m_catalogue.ScanFolders(m_testFolders, unavailable);
-    m_catalogue.SetProgressStep({});
+    const int count = TakeCatalogue(unavailable);
     // The list's rows are made while the names and the watch are set up, which leave the
     // catalogue as it is.
     m_testList->BeginReload();
@@ -342,7 +344,7 @@ void StartDialog::Initialise() {
     connect(m_folderWatch, &TestFolderWatch::FolderChanged, this, &StartDialog::AddNewTests);
     m_testList->EndReload();
     SelectEntry(count > 0 ? 0 : -1);
-    if (m_splash) m_splash->hide();
+    if (m_splash) m_splash->Finish();
     // Once the dialog is up, so that the message stands in front of the list it explains.
     if (!unavailable.empty()) {
         QTimer::singleShot(0, this, [this, unavailable] { ReportUnavailableFolders(unavailable); });
@@ -385,8 +387,28 @@ void StartDialog::ShowMainWindow() {
     }
 }
 
+void StartDialog::SetCatalogueScan(std::unique_ptr<CatalogueScan> scan) {
+    m_testFolders = scan->Folders();
+    m_scan = std::move(scan);
+}
+
+int StartDialog::TakeCatalogue(std::vector<std::string>& unavailable) {
+    if (!m_scan) m_scan = std::make_unique<CatalogueScan>(m_testFolders);
+    // The bar is drawn only while the dialog waits for the scan anyway: a scan that ended
+    // while the splash and the dialog were made costs no drawing.
+    for (bool ended = m_scan->WaitFor(std::chrono::milliseconds(0)); !ended;
+         ended = m_scan->WaitFor(kProgressInterval)) {
+        const CatalogueScan::Progress progress = m_scan->Now();
+        // Until the folders are listed the bar stays empty.
+        if (m_splash && progress.total > 0) m_splash->ShowProgress(progress.done, progress.total);
+    }
+    m_catalogue = m_scan->Take(unavailable);
+    m_scan.reset();
+    return m_catalogue.Count();
+}
+
 void StartDialog::LoadLogo() {
-    QPixmap logo(ProgramFile("logo/lgb"));
+    const QPixmap logo = ProgramPicture("logo/lgb");
     m_logo->setPixmap(logo.isNull() ? DrawnLogo() : logo);
 }
 

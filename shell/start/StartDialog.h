@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace ardo {
 
+class CatalogueScan;
 class EditorWindow;
 class HelpWindow;
 class ResultsWindow;
@@ -43,6 +44,10 @@ public:
     // The folders the catalogue lists, scanned at the initialisation; the current
     // directory (the program's folder) unless set.
     void SetTestFolders(std::vector<std::string> folders) { m_testFolders = std::move(folders); }
+    // In place of SetTestFolders, a scan of the test folders begun before the dialog was
+    // made: its folders are the ones the catalogue lists, and the initialisation takes its
+    // catalogue instead of reading them.
+    void SetCatalogueScan(std::unique_ptr<CatalogueScan> scan);
     // The results server of the settings (a connection string; none when empty), which
     // the browser window sends the results to and the results window reads. Set before
     // the dialog is first shown.
@@ -118,6 +123,9 @@ private:
     void CreateMenu();
     void LoadLogo();
     void LoadNames();
+    // Takes the scan's catalogue once it is complete, the splash showing meanwhile how far
+    // it has come; returns the number of tests listed.
+    int TakeCatalogue(std::vector<std::string>& unavailable);
     void ReportUnavailableFolders(const std::vector<std::string>& folders);
     // Selects the entry at the position (none for -1) and shows its file as the box's tip.
     void SelectEntry(int position);
@@ -159,6 +167,7 @@ private:
     TestCatalogue m_catalogue;
     std::string m_commandLine;
     std::vector<std::string> m_testFolders{"."};
+    std::unique_ptr<CatalogueScan> m_scan;
     SplashDialog* m_splash = nullptr;
     std::unique_ptr<HelpWindow> m_helpWindow;
     std::unique_ptr<ResultsWindow> m_resultsWindow;

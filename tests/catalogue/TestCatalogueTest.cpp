@@ -11,6 +11,8 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/support/TempFolder.h"
 #include "text/Cp1251.h"
@@ -394,12 +396,16 @@ TEST_F(TestCatalogueTest, SeveralFoldersListEachFileOnceInTitleOrder) {
     TestCatalogue catalogue;
     int steps = 0;
     catalogue.SetProgressStep([&steps] { ++steps; });
+    // The total of the steps comes once, before the first of them: (total, steps so far).
+    std::vector<std::pair<int, int>> totals;
+    catalogue.SetProgressTotal([&](int total) { totals.emplace_back(total, steps); });
     std::vector<std::string> unavailable;
     EXPECT_EQ(catalogue.ScanFolders(folders, unavailable), 4);
     EXPECT_EQ(unavailable, std::vector<std::string>{(m_root / "unmounted/tests").string()});
     EXPECT_EQ(Titles(catalogue), (std::vector<std::string>{Cp("Алгебра"), Cp("Биология"),
                                                            Cp("Всемирная история"), Cp("Химия")}));
     EXPECT_EQ(steps, catalogue.CountTestFiles(folders));
+    EXPECT_EQ(totals, (std::vector<std::pair<int, int>>{{steps, 0}}));
     // A file listed by the scan is found again under its other paths.
     EXPECT_EQ(catalogue.SelectOrAddTest((m_root / "own/linked/shared.q").string(), false), 3);
     EXPECT_EQ(catalogue.Count(), 4);

@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHelpEvent>
 #include <QImage>
@@ -28,7 +29,11 @@
 #include <QToolTip>
 #include <QWebEngineView>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <memory>
+#include <thread>
 
 #include "documents/TestSource.h"
 #include "results/EventStamp.h"
@@ -39,6 +44,7 @@
 #include "shell/common/FileDialog.h"
 #include "shell/common/HelpWindow.h"
 #include "shell/start/AboutDialog.h"
+#include "shell/start/CatalogueScan.h"
 #include "shell/start/ReceiverWindow.h"
 #include "shell/start/SplashDialog.h"
 #include "shell/start/StartDialog.h"
@@ -122,6 +128,28 @@ bool ClickImage(CWebBrowser2& browser, const QString& image) {
         .toBool();
 }
 
+// What stops a scan part way: the catalogue takes a reader's std::exception for a file that
+// is no test, and lets anything else through.
+struct ScanStopped {};
+
+// A scan of the program folder that takes its time over each file, so that a scan of a few
+// files lasts long enough for the splash to be drawn while it goes on; a file named
+// "throws.q" stops it.
+std::unique_ptr<CatalogueScan> SlowScan() {
+    TestCatalogue::TitleReader reader = [](const TitleReadQueue::TitleFile& candidate,
+                                           std::string& title, FileIdentity& file) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (candidate.path.ends_with("/throws.q")) throw ScanStopped();
+        TestSource test;
+        if (!test.Open(candidate.path) && !test.IsLocked()) return false;
+        file = test.OpenedFile();
+        title = test.TestTitle();
+        return true;
+    };
+    return std::make_unique<CatalogueScan>(std::vector<std::string>{"."},
+                                           TestCatalogue(std::move(reader)));
+}
+
 // Counts the events of one type that reach the objects it watches.
 class EventCounter : public QObject {
 public:
@@ -170,6 +198,7 @@ private slots:
 
     void initialisationListsTestsAndNames();
     void scanKeepsTheSplashAliveAndDefersHandOvers();
+    void aScanThatFailsFailsTheInitialisation();
     void logoFilesReplaceTheBuiltInPictures();
     void commandLineSelectsOrAddsATest();
     void refusalsWithoutASelectedTest();
@@ -273,26 +302,43 @@ void StartDialogTest::initialisationListsTestsAndNames() {
     SaveScreenshot(*dialog, QStringLiteral("start-dialog.png"));
 }
 
-// The splash keeps being served while the catalogue is read; a later start's path that
-// comes meanwhile waits until the catalogue is complete and is then selected.
+// The catalogue is read while the splash and the dialog are made, and the splash keeps
+// being served while the dialog waits for the rest: a later start's path that comes
+// meanwhile waits until the catalogue is complete and is then selected.
 void StartDialogTest::scanKeepsTheSplashAliveAndDefersHandOvers() {
     QTemporaryDir outside;
     const QString extra = QDir(outside.path()).filePath("extra.q");
     WriteFile(extra, TestMarkup(QStringLiteral("Контрольная")));
+    auto scan = SlowScan();
     SplashDialog splash;
     splash.ShowCentred();
     StartDialog dialog(Bytes(QCoreApplication::applicationFilePath()), {}, &splash);
+    dialog.SetCatalogueScan(std::move(scan));
     int positionMidScan = -1;
     QTimer::singleShot(0, &dialog, [&] {
         positionMidScan = splash.Position();
+        SaveScreenshot(splash, QStringLiteral("splash-mid-scan.png"));
         dialog.ReceiveTest(Bytes(extra));
         QCOMPARE(TestBox(dialog)->count(), 0);
     });
     dialog.Initialise();
     QVERIFY2(positionMidScan > 0 && positionMidScan < 100,
              qPrintable(QString::number(positionMidScan)));
+    QVERIFY(splash.isHidden());
+    QCOMPARE(splash.Position(), 100);
     QCOMPARE(TestBox(dialog)->count(), 5);
     QCOMPARE(TestBox(dialog)->currentText(), QStringLiteral("Контрольная"));
+    QCOMPARE(dialog.Catalogue().Count(), 5);
+}
+
+// What stops the scan on its thread reaches the dialog's initialisation, as it would if the
+// dialog read the folders itself.
+void StartDialogTest::aScanThatFailsFailsTheInitialisation() {
+    WriteFile(Path("throws.q"), TestMarkup(QStringLiteral("Сбой")));
+    StartDialog dialog(Bytes(QCoreApplication::applicationFilePath()), {});
+    dialog.SetCatalogueScan(SlowScan());
+    QVERIFY_THROWS_EXCEPTION(ScanStopped, dialog.Initialise());
+    QCOMPARE(dialog.Catalogue().Count(), 0);
 }
 
 // "logo/lgb" and "logo/sub" of the program folder replace the built-in pictures; they are
@@ -714,7 +760,7 @@ void StartDialogTest::handOverOfALaterStart() {
 
 void StartDialogTest::splashProgress_data() {
     QTest::addColumn<int>("total");
-    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QList<int>>("positions");  // at 1, 2, ... files done
     QTest::newRow("three") << 3 << QList<int>{33, 66, 100};
     QTest::newRow("none") << 0 << QList<int>{100, 100};
     QTest::newRow("beyond") << 2 << QList<int>{50, 100, 100, 100};
@@ -726,21 +772,26 @@ void StartDialogTest::splashProgress() {
     QFETCH(QList<int>, positions);
     SplashDialog splash;
     splash.ShowCentred();
-    splash.StepProgress();
-    splash.SetTotal(total);
     QCOMPARE(splash.Position(), 0);
     QList<int> seen;
     for (int i = 0; i < positions.size(); ++i) {
-        splash.StepProgress();
+        splash.ShowProgress(i + 1, total);
         seen.append(splash.Position());
         if (total == 3 && i == 1) SaveScreenshot(splash, QStringLiteral("splash.png"));
     }
     QCOMPARE(seen, positions);
+    splash.Finish();
+    QVERIFY(splash.isHidden());
+    QCOMPARE(splash.Position(), 100);
 }
 
-// A hundred steps of a fast scan: the bar is drawn at its first step, and then only when
-// enough time has passed, not for every percent.
+// A scan that outlasts the making of the dialog: the bar moves while the dialog waits for
+// it, drawn now and then, not for every file, and never ahead of the files read.
 void StartDialogTest::splashDrawsTheBarNowAndThen() {
+    for (int i = 0; i < 6; ++i) {
+        WriteFile(Path(QStringLiteral("more/%1.q").arg(i)), TestMarkup(QStringLiteral("Ещё")));
+    }
+    auto scan = SlowScan();  // eleven candidates, 30 ms each
     SplashDialog splash;
     splash.ShowCentred();
     auto* bar = splash.findChild<QWidget*>(QStringLiteral("splashProgress"));
@@ -748,10 +799,26 @@ void StartDialogTest::splashDrawsTheBarNowAndThen() {
     int paints = 0;
     EventCounter counter(QEvent::Paint, paints);
     bar->installEventFilter(&counter);
-    splash.SetTotal(100);
-    for (int i = 0; i < 100; ++i) splash.StepProgress();
+    StartDialog dialog(Bytes(QCoreApplication::applicationFilePath()), {}, &splash);
+    dialog.SetCatalogueScan(std::move(scan));
+    QList<int> positions;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, [&] { positions.append(splash.Position()); });
+    sampler.start(1);
+    QElapsedTimer waited;
+    waited.start();
+    dialog.Initialise();
+    const qint64 elapsed = waited.elapsed();
+    sampler.stop();
+    QCOMPARE(dialog.Catalogue().Count(), 10);
+    // 330 ms of reading, and one drawing every 40 ms at most.
+    QVERIFY2(paints >= 2 && paints <= elapsed / 40 + 2,
+             qPrintable(QStringLiteral("%1 in %2 ms").arg(paints).arg(elapsed)));
+    QVERIFY(!positions.isEmpty());
+    QVERIFY(std::is_sorted(positions.begin(), positions.end()));
+    QVERIFY2(positions.front() > 0 && positions.front() < 100,
+             qPrintable(QString::number(positions.front())));
     QCOMPARE(splash.Position(), 100);
-    QVERIFY2(paints >= 1 && paints <= 10, qPrintable(QString::number(paints)));
 }
 
 // The browser window and its engine wait until the start dialog has been drawn, and are
