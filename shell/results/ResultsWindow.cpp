@@ -93,6 +93,9 @@ ResultsWindow::ResultsWindow(std::vector<std::string> testFolders, ServerUploade
     m_tabs->addTab(CreateAnalysisPage(), QStringLiteral("Анализ вопросов"));
     m_tabs->addTab(CreateInProgressPage(), QStringLiteral("Проходят сейчас"));
     setCentralWidget(m_tabs);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        if (m_tabs->currentWidget() == m_summaryPage) ShowSummaryParts();
+    });
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("status"));
     statusBar()->addWidget(m_status, 1);
@@ -488,13 +491,19 @@ void ResultsWindow::UpdateSummary(int shown, const std::vector<TestAnalysis>& te
     text += QStringLiteral("Прошли тест: <b>%1</b>").arg(shown);
     if (tests.size() > 1) text += QStringLiteral("; тестов: <b>%1</b>").arg(tests.size());
     m_summaryText->setText(text);
+    m_summaryParts = {tests, bins, true};
+    if (m_tabs->currentWidget() == m_summaryPage) ShowSummaryParts();
+}
 
+void ResultsWindow::ShowSummaryParts() const {
+    if (!m_summaryParts.pending) return;
+    m_summaryParts.pending = false;
     auto* parts = new QWidget;
     auto* column = new QVBoxLayout(parts);
-    for (const TestAnalysis& test : tests) {
-        const auto found = bins.find(test.key);
-        column->addWidget(
-            TestSummary(test, found != bins.end() ? found->second : std::array<int, 10>{}));
+    for (const TestAnalysis& test : m_summaryParts.tests) {
+        const auto found = m_summaryParts.bins.find(test.key);
+        column->addWidget(TestSummary(
+            test, found != m_summaryParts.bins.end() ? found->second : std::array<int, 10>{}));
     }
     column->addStretch(1);
     m_summaryTests->setWidget(parts);  // the parts shown before go
@@ -736,6 +745,7 @@ bool ResultsWindow::WriteSummaryPdf(const QString& path) const {
 }
 
 bool ResultsWindow::WriteSummaryPng(const QString& path) const {
+    ShowSummaryParts();
     return SummaryReport::WritePng(m_summaryPage, path);
 }
 

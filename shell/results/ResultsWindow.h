@@ -135,6 +135,9 @@ private:
     void UpdateAnalysis(const std::vector<TestAnalysis>& tests);
     // One test's part of the summary: its figures, its marks in the test's order, its charts.
     QWidget* TestSummary(const TestAnalysis& test, const std::array<int, 10>& bins) const;
+    // The parts of the last summary, made once the summary is shown (or saved): a window
+    // that shows its table lays out no charts that nobody sees, each time its rows change.
+    void ShowSummaryParts() const;
     // A double click on an encoded test's line of the analysis asks for its password.
     void UnlockAnalysis(QTreeWidgetItem* item);
     void UpdateInProgress();
@@ -167,6 +170,13 @@ private:
     QWidget* m_summaryPage = nullptr;
     QLabel* m_summaryText = nullptr;
     QScrollArea* m_summaryTests = nullptr;
+    // What the summary's parts are made of, until they are made.
+    struct SummaryParts {
+        std::vector<TestAnalysis> tests;
+        std::map<std::string, std::array<int, 10>> bins;
+        bool pending = false;
+    };
+    mutable SummaryParts m_summaryParts;
     QTreeWidget* m_analysis = nullptr;
     QTableWidget* m_inProgress = nullptr;
     QLabel* m_inProgressNote = nullptr;

@@ -395,6 +395,11 @@ void ResultsWindowTest::drawsPrintsAndSavesTheSummary() {
 void ResultsWindowTest::summarisesEachTestOnItsOwn() {
     const auto window = OpenWindow();
     QVERIFY(window);
+    // Saved while the table is shown, the summary has its charts all the same.
+    QVERIFY(window->Tabs()->currentWidget() != window->SummaryPage());
+    const QString png = m_folder->filePath(QStringLiteral("unseen-summary.png"));
+    QVERIFY(window->WriteSummaryPng(png));
+    QVERIFY2(PixelsOf(QImage(png), QColor(0x3A, 0x7B, 0xD5)) > 2000, "histogram bars drawn");
     window->Tabs()->setCurrentWidget(window->SummaryPage());
     QCOMPARE(window->TestFilter()->currentIndex(), 0);
     const QList<QLabel*> parts =
