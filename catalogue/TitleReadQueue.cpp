@@ -114,10 +114,14 @@ void TitleReadQueue::StartReaders() {
 void TitleReadQueue::ReadBatches(TitleBytes& titles) {
     for (std::size_t position = 0; Batch* batch = WaitForBatch(position); ++position) {
         HeldFolder folder(batch->folder);
-        for (std::size_t i; (i = batch->next.fetch_add(1)) < batch->reads.size();) {
-            if (m_stopping) return;
-            ReadOne(*batch, folder.Descriptor(), batch->reads[i], titles);
-            if (batch->unread.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        const std::size_t size = batch->reads.size();
+        for (std::size_t first; (first = batch->next.fetch_add(kClaimSize)) < size;) {
+            const std::size_t end = std::min(size, first + kClaimSize);
+            for (std::size_t i = first; i < end; ++i) {
+                if (m_stopping) return;
+                ReadOne(*batch, folder.Descriptor(), batch->reads[i], titles);
+            }
+            if (batch->unread.fetch_sub(end - first, std::memory_order_acq_rel) == end - first) {
                 batch->unread.notify_one();
             }
         }

@@ -61,18 +61,21 @@ public:
     void TakeInOrder(const std::function<void(Read& read)>& take);
 
 private:
-    // Up to kBatchSize candidates of one Add. Readers claim them one at a time through next;
-    // the taking thread waits for the whole batch, and is woken only by its last read, so
-    // that it does not wait and wake for every file.
+    // Up to kBatchSize candidates of one Add. Readers claim kClaimSize of them at a time
+    // through next, so that each writes reads that lie side by side and the counters, on a
+    // cache line of their own, are touched once for several files; the taking thread waits
+    // for the whole batch, and is woken only by its last read, so that it does not wait and
+    // wake for every file.
     struct Batch {
         Batch(const std::string& folder, std::vector<Read> reads);
         std::string folder;
         std::size_t nameStart;  // in each path
         std::vector<Read> reads;
-        std::atomic<std::size_t> next = 0;
+        alignas(64) std::atomic<std::size_t> next = 0;
         std::atomic<std::size_t> unread;
     };
     static constexpr std::size_t kBatchSize = 128;
+    static constexpr std::size_t kClaimSize = 4;
 
     // The titles one thread has read, in blocks that never move, so that a title costs no
     // allocation of its own and the reads can point into them.

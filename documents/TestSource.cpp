@@ -590,8 +590,10 @@ void TestSource::ForgetScans() const {
     m_nameStartMemos = {};
     m_quoteMemo = {};
     m_blankMemo = {};
-    m_tagMemos = {};
-    m_attributeMemos = {};
+    // A name's memo that begins at -1 holds nothing, whatever its name: the names are left
+    // as they are, so that forgetting makes no strings.
+    for (TagMemo& memo : m_tagMemos) memo.from = -1;
+    for (AttributeMemo& memo : m_attributeMemos) memo.from = -1;
 }
 
 int TestSource::NextTagStart(int p) const {
