@@ -60,8 +60,12 @@ void ResultsFilterModel::Choose() {
 }
 
 void ResultsFilterModel::Sort() {
-    std::stable_sort(m_shown.begin(), m_shown.end(),
-                     [this](int a, int b) { return ShownBefore(a, b); });
+    const auto before = [this](int a, int b) { return ShownBefore(a, b); };
+    // Rows read in time order are shown in it as a rule: they are looked through once, not
+    // sorted in a million comparisons that move none of them.
+    if (!std::is_sorted(m_shown.begin(), m_shown.end(), before)) {
+        std::stable_sort(m_shown.begin(), m_shown.end(), before);
+    }
     Place();
 }
 
