@@ -1,5 +1,6 @@
 #include "shell/TestingApp.h"
 
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "catalogue/UserTestFolder.h"
 #include "platform/FilePaths.h"
@@ -30,6 +32,7 @@
 #include "shell/start/SingleInstance.h"
 #include "shell/start/SplashDialog.h"
 #include "shell/start/StartDialog.h"
+#include "shell/start/TestFolderWatch.h"
 #include "shell/testwindow/ResSchemeHandler.h"
 
 namespace ardo {
@@ -55,6 +58,10 @@ void SetDialogsTestFolder(const std::vector<std::string>& folders) {
 }  // namespace
 
 void TestingApp::PrepareProcess() {
+    // The font configuration takes some milliseconds to read, which the first widget with
+    // a text would otherwise spend on the GUI thread: it is read meanwhile on a thread of
+    // its own, while the application object is made.
+    std::thread([] { FcInit(); }).detach();
     // The engine's sandbox refuses to run as root; ordinary users keep it.
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -233,14 +240,17 @@ int TestingApp::RunNormalStart(const Settings& settings) {
         return 0;
     }
 
-    // The test folders are read from now on, while the splash and the start dialog are made.
+    // The test folders are read, and listed for their watch, from now on, while the splash
+    // and the start dialog are made.
     const std::vector<std::string> folders = TestFolders(settings);
     auto scan = std::make_unique<CatalogueScan>(folders);
+    auto watch = std::make_unique<TestFolderWatch>();
+    watch->ListFolders(folders);
     auto splash = std::make_unique<SplashDialog>();
     splash->ShowCentred();
     auto startDialog = std::make_unique<StartDialog>(m_strModulePath, testPath, splash.get());
     SetDialogsTestFolder(folders);
-    startDialog->SetCatalogueScan(std::move(scan));
+    startDialog->SetCatalogueScan(std::move(scan), std::move(watch));
     startDialog->SetTeacherAccess(TeacherAccess(settings.teachersGroup));
     startDialog->SetKeyboardAnswering(settings.pagesKeyboard);
     startDialog->SetResultsServer(settings.resultsServer);

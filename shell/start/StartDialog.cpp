@@ -331,8 +331,10 @@ void StartDialog::Initialise() {
 
     // A test saved into a test folder from now on is listed without a restart: the folders
     // to watch are listed while the catalogue reads them, and watched once it has.
-    m_folderWatch = new TestFolderWatch(this);
-    m_folderWatch->ListFolders(m_testFolders);
+    if (!m_folderWatch) {
+        m_folderWatch = new TestFolderWatch(this);
+        m_folderWatch->ListFolders(m_testFolders);
+    }
     std::vector<std::string> unavailable;
     const int count = TakeCatalogue(unavailable);
     // The list's rows are made while the names and the watch are set up, which leave the
@@ -387,9 +389,14 @@ void StartDialog::ShowMainWindow() {
     }
 }
 
-void StartDialog::SetCatalogueScan(std::unique_ptr<CatalogueScan> scan) {
+void StartDialog::SetCatalogueScan(std::unique_ptr<CatalogueScan> scan,
+                                   std::unique_ptr<TestFolderWatch> watch) {
     m_testFolders = scan->Folders();
     m_scan = std::move(scan);
+    if (watch) {
+        m_folderWatch = watch.release();
+        m_folderWatch->setParent(this);
+    }
 }
 
 int StartDialog::TakeCatalogue(std::vector<std::string>& unavailable) {

@@ -8,6 +8,7 @@
 
 #include "catalogue/TestCatalogue.h"
 #include "shell/common/TeacherAccess.h"
+#include "shell/start/TestFolderWatch.h"
 #include "shell/testwindow/BrowserDialog.h"
 
 class QAction;
@@ -22,7 +23,6 @@ class EditorWindow;
 class HelpWindow;
 class ResultsWindow;
 class ServerUploader;
-class TestFolderWatch;
 class TestListModel;
 class SplashDialog;
 
@@ -46,8 +46,10 @@ public:
     void SetTestFolders(std::vector<std::string> folders) { m_testFolders = std::move(folders); }
     // In place of SetTestFolders, a scan of the test folders begun before the dialog was
     // made: its folders are the ones the catalogue lists, and the initialisation takes its
-    // catalogue instead of reading them.
-    void SetCatalogueScan(std::unique_ptr<CatalogueScan> scan);
+    // catalogue instead of reading them. The watch, when given, has begun to list the same
+    // folders, and the dialog keeps it as its own.
+    void SetCatalogueScan(std::unique_ptr<CatalogueScan> scan,
+                          std::unique_ptr<TestFolderWatch> watch = nullptr);
     // The results server of the settings (a connection string; none when empty), which
     // the browser window sends the results to and the results window reads. Set before
     // the dialog is first shown.
