@@ -44,11 +44,12 @@ int CreateTemporary(const fs::path& target, mode_t mode, fs::path& temporary) {
     return -1;
 }
 
-}  // namespace
-
-bool ReplaceFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
+// Where the content goes and with which permissions: a symbolic link's target, keeping the
+// permissions it has; false when the target is no regular file or its link does not
+// resolve.
+bool ResolveTarget(const std::string& path, fs::path& target, mode_t& mode, bool& exists) {
     std::error_code error;
-    fs::path target(path);
+    target = fs::path(path);
     if (target.empty()) return false;
     if (fs::is_symlink(fs::symlink_status(target, error))) {
         const fs::path resolved = fs::weakly_canonical(target, error);
@@ -56,16 +57,45 @@ bool ReplaceFile(const std::string& path, const std::function<void(std::ostream&
         target = resolved;
     }
     const fs::file_status existing = fs::status(target, error);
-    if (fs::exists(existing) && !fs::is_regular_file(existing)) return false;
+    exists = fs::exists(existing);
+    if (exists && !fs::is_regular_file(existing)) return false;
+    mode = exists ? static_cast<mode_t>(existing.permissions() & fs::perms::mask) : 0666;
+    return true;
+}
 
-    const mode_t mode =
-        fs::exists(existing) ? static_cast<mode_t>(existing.permissions() & fs::perms::mask) : 0666;
-    fs::path temporary;
+// The temporary file made for the target; -1 with errno when it cannot be made.
+int CreateTemporaryFor(const fs::path& target, mode_t mode, bool exists, fs::path& temporary) {
     const int fd = CreateTemporary(target, mode, temporary);
-    if (fd < 0) return false;
     // The umask may have taken bits the target has; give them back where the file system
     // keeps permissions at all.
-    if (fs::exists(existing)) (void)fchmod(fd, mode);
+    if (fd >= 0 && exists) (void)fchmod(fd, mode);
+    return fd;
+}
+
+// Puts the written temporary file in the target's place, or removes it when it was not
+// written whole or cannot be put there.
+bool PutInPlace(const fs::path& temporary, const fs::path& target, bool written) {
+    std::error_code error;
+    if (written) fs::rename(temporary, target, error);
+    if (!written || error) {
+        const int renameError = error.value();
+        fs::remove(temporary, error);
+        errno = renameError;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReplaceFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
+    fs::path target;
+    mode_t mode = 0;
+    bool exists = false;
+    if (!ResolveTarget(path, target, mode, exists)) return false;
+    fs::path temporary;
+    const int fd = CreateTemporaryFor(target, mode, exists, temporary);
+    if (fd < 0) return false;
     // The content goes straight into the temporary file, so that a long one is never held
     // whole; a writer that fails leaves nothing but the temporary file, which goes.
     bool written = false;
@@ -75,15 +105,37 @@ bool ReplaceFile(const std::string& path, const std::function<void(std::ostream&
         write(out);
         written = out.flush().good() && file.close() != nullptr;  // close() closes fd
     } catch (...) {
+        std::error_code error;
         fs::remove(temporary, error);
         throw;
     }
-    if (written) fs::rename(temporary, target, error);
-    if (!written || error) {
+    return PutInPlace(temporary, target, written);
+}
+
+bool ReplaceFileNamed(const std::string& path, const std::function<bool(const std::string&)>& write,
+                      int& errorNumber) {
+    fs::path target;
+    mode_t mode = 0;
+    bool exists = false;
+    errorNumber = 0;
+    if (!ResolveTarget(path, target, mode, exists)) return false;
+    fs::path temporary;
+    const int fd = CreateTemporaryFor(target, mode, exists, temporary);
+    errorNumber = errno;
+    if (fd < 0) return false;
+    ::close(fd);
+    bool written = false;
+    try {
+        written = write(temporary.string());
+    } catch (...) {
+        std::error_code error;
         fs::remove(temporary, error);
-        return false;
+        throw;
     }
-    return true;
+    errorNumber = 0;
+    if (PutInPlace(temporary, target, written)) return true;
+    if (written) errorNumber = errno;
+    return false;
 }
 
 }  // namespace ardo

@@ -14,4 +14,11 @@ namespace ardo {
 // temporary file is then removed.
 bool ReplaceFile(const std::string& path, const std::function<void(std::ostream&)>& write);
 
+// The same for a writer that opens the file by its name, as a library that makes a file of
+// its own does: write is handed the temporary file's path and says whether it wrote the
+// file whole. On failure errorNumber is the system's error that stopped it, or 0 when the
+// writer failed or the target is no regular file.
+bool ReplaceFileNamed(const std::string& path, const std::function<bool(const std::string&)>& write,
+                      int& errorNumber);
+
 }  // namespace ardo

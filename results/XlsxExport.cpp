@@ -6,9 +6,11 @@
 #include <map>
 #include <unordered_map>
 
+#include "documents/ReplaceFile.h"
 #include "platform/ErrorText.h"
 #include "results/AnswerCell.h"
 #include "results/EventStamp.h"
+#include "results/ResultsReadAhead.h"
 #include "results/XlsxwriterLibrary.h"
 #include "text/Cp1251.h"
 
@@ -441,6 +443,56 @@ FirstPass AnalyseAll(const EachResult& results) {
     return pass;
 }
 
+// The workbook of the results at path; false, with the reason in error, when it could not
+// be written.
+bool WriteBook(const std::string& path, const EachResult& results, std::string& error) {
+    const FirstPass pass = AnalyseAll(results);
+    const std::vector<TestAnalysis>& tests = pass.tests;
+    const std::size_t count = pass.count;
+    // Each sheet written as its rows come keeps a temporary file open until the book is
+    // closed: a book of very many tests is made in memory instead.
+    lxw_workbook_options options{};
+    options.constant_memory = tests.size() <= kMostSheetsWrittenAsTheyCome ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook* book = Lxw()->workbook_new_opt(path.c_str(), &options);
+    if (book == nullptr) {
+        error = XlsxExport::CloseProblem(LXW_ERROR_MEMORY_MALLOC_FAILED, 0);
+        return false;
+    }
+    const Formats formats = MakeFormats(book);
+    std::vector<std::string> taken = {"Сводка"};
+    WriteSummarySheet(Lxw()->workbook_add_worksheet(book, "Сводка"), tests, formats);
+
+    std::vector<TestSheet> sheets;
+    std::unordered_map<std::string, std::size_t> sheetOf;  // by ResultAnalysis::TestKey
+    for (const TestAnalysis& test : tests) {
+        const std::string name = XlsxExport::SheetName(test.testTitle, taken);
+        lxw_worksheet* sheet = Lxw()->workbook_add_worksheet(book, name.c_str());
+        if (sheet == nullptr) continue;
+        sheetOf.emplace(test.key, sheets.size());
+        const auto maxima = pass.maxima.find(test.key);
+        sheets.push_back(StartTestSheet(
+            sheet, test, maxima != pass.maxima.end() ? maxima->second : QuestionMaxima(), formats));
+    }
+    // The rows are read again on a thread of their own while those before them are written.
+    std::size_t seen = 0;
+    ResultsReadAhead::ForEach(results, [&](const ResultEvent& event) {
+        if (seen++ >= count || event.kind != ResultEvent::Kind::Finished) return;
+        const auto sheet = sheetOf.find(ResultAnalysis::TestKey(event));
+        if (sheet != sheetOf.end()) WriteResultRow(sheets[sheet->second], event, formats);
+    });
+    for (const TestAnalysis& test : tests) {
+        const auto sheet = sheetOf.find(test.key);
+        if (sheet != sheetOf.end()) FinishTestSheet(sheets[sheet->second], test, formats);
+    }
+    errno = 0;
+    const lxw_error result = Lxw()->workbook_close(book);
+    if (result != LXW_NO_ERROR) {
+        error = XlsxExport::CloseProblem(result, errno);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string XlsxExport::SheetName(const std::string& title, std::vector<std::string>& taken) {
@@ -500,50 +552,27 @@ bool XlsxExport::WriteEach(const std::string& path, const EachResult& results, s
         error = "книга не записывается: " + path + " (" + Lxw().Error() + ")";
         return false;
     }
-    const FirstPass pass = AnalyseAll(results);
-    const std::vector<TestAnalysis>& tests = pass.tests;
-    const std::size_t count = pass.count;
-    // Each sheet written as its rows come keeps a temporary file open until the book is
-    // closed: a book of very many tests is made in memory instead.
-    lxw_workbook_options options{};
-    options.constant_memory = tests.size() <= kMostSheetsWrittenAsTheyCome ? LXW_TRUE : LXW_FALSE;
-    lxw_workbook* book = Lxw()->workbook_new_opt(path.c_str(), &options);
-    if (book == nullptr) {
-        error = "книга не создаётся: " + path;
-        return false;
+    // The book is made beside the output and put in its place once whole, so that a book
+    // that cannot be finished leaves the file that was there as it was.
+    bool begun = false;
+    const auto write = [&](const std::string& temporary) {
+        begun = true;
+        return WriteBook(temporary, results, error);
+    };
+    int systemError = 0;
+    if (ReplaceFileNamed(path, write, systemError)) return true;
+    if (!error.empty()) {
+        error = "книга не записывается: " + path + " (" + error + ")";
+    } else if (!begun) {
+        error = "книга не записывается: " + path + " (" +
+                (systemError != 0 ? CloseProblem(LXW_ERROR_CREATING_XLSX_FILE, systemError)
+                                  : std::string("не обычный файл")) +
+                ")";
+    } else {
+        error = "книга не записывается: " + path +
+                " (не ставится на место файла: " + ErrorText(systemError) + ")";
     }
-    const Formats formats = MakeFormats(book);
-    std::vector<std::string> taken = {"Сводка"};
-    WriteSummarySheet(Lxw()->workbook_add_worksheet(book, "Сводка"), tests, formats);
-
-    std::vector<TestSheet> sheets;
-    std::unordered_map<std::string, std::size_t> sheetOf;  // by ResultAnalysis::TestKey
-    for (const TestAnalysis& test : tests) {
-        const std::string name = SheetName(test.testTitle, taken);
-        lxw_worksheet* sheet = Lxw()->workbook_add_worksheet(book, name.c_str());
-        if (sheet == nullptr) continue;
-        sheetOf.emplace(test.key, sheets.size());
-        const auto maxima = pass.maxima.find(test.key);
-        sheets.push_back(StartTestSheet(
-            sheet, test, maxima != pass.maxima.end() ? maxima->second : QuestionMaxima(), formats));
-    }
-    std::size_t seen = 0;
-    results([&](const ResultEvent& event) {
-        if (seen++ >= count || event.kind != ResultEvent::Kind::Finished) return;
-        const auto sheet = sheetOf.find(ResultAnalysis::TestKey(event));
-        if (sheet != sheetOf.end()) WriteResultRow(sheets[sheet->second], event, formats);
-    });
-    for (const TestAnalysis& test : tests) {
-        const auto sheet = sheetOf.find(test.key);
-        if (sheet != sheetOf.end()) FinishTestSheet(sheets[sheet->second], test, formats);
-    }
-    errno = 0;
-    const lxw_error result = Lxw()->workbook_close(book);
-    if (result != LXW_NO_ERROR) {
-        error = "книга не записывается: " + path + " (" + CloseProblem(result, errno) + ")";
-        return false;
-    }
-    return true;
+    return false;
 }
 
 }  // namespace ardo

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -335,6 +341,73 @@ TEST(XlsxExportTest, AFolderThatCannotTakeTheBookIsAnError) {
     std::string reason = error;
     reason.erase(reason.find(path), path.size());
     EXPECT_FALSE(std::regex_search(reason, std::regex("[A-Za-z]{3,}"))) << error;
+}
+
+// A book that cannot be finished leaves the file that was there as it was, with nothing
+// beside it: in a folder the user may not write in (for anyone but root, whom permissions
+// do not stop), and when the writing stops half-way (a limit on a file's size, which
+// stops root as well). A book that can be finished takes the file's place and keeps its
+// permissions.
+TEST(XlsxExportTest, ABookThatCannotBeFinishedLeavesTheOldFileAsItWas) {
+    testing::TempFolder folder;
+    const std::string book = folder.File("итоги.xlsx");
+    const std::string old = "the book written last week";
+    // Many tests, each sheet small and the book as a whole not.
+    std::vector<ResultEvent> events;
+    for (int n = 0; n < 6000; ++n) {
+        events.push_back(Result("Тест " + std::to_string(n % 40),
+                                "Ученик " + std::to_string(n * 7919 % 100003), n % 2, n % 3));
+    }
+    struct Case {
+        const char* what;
+        bool forRoot;
+        std::function<bool(std::string&)> write;
+    };
+    const Case cases[] = {
+        {"a folder that may not be written in", false,
+         [&](std::string& error) {
+             chmod(folder.Path().c_str(), 0555);
+             const bool written = XlsxExport::Write(book, events, error);
+             chmod(folder.Path().c_str(), 0755);
+             return written;
+         }},
+        {"a write stopped half-way", true,
+         [&](std::string& error) {
+             rlimit saved{};
+             getrlimit(RLIMIT_FSIZE, &saved);
+             rlimit limited = saved;
+             limited.rlim_cur = 256 * 1024;
+             const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+             setrlimit(RLIMIT_FSIZE, &limited);
+             const bool written = XlsxExport::Write(book, events, error);
+             setrlimit(RLIMIT_FSIZE, &saved);
+             std::signal(SIGXFSZ, handler);
+             return written;
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        if (geteuid() == 0 && !test.forRoot) continue;
+        testing::WriteBytes(book, old);
+        std::string error;
+        EXPECT_FALSE(test.write(error));
+        EXPECT_NE(error.find(book), std::string::npos) << error;
+        const std::string left = testing::ReadBytes(book);
+        EXPECT_TRUE(left == old) << "the file now holds " << left.size() << " other bytes";
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"итоги.xlsx"});
+    }
+
+    ASSERT_EQ(chmod(book.c_str(), 0640), 0);
+    std::string error;
+    ASSERT_TRUE(XlsxExport::Write(book, events, error)) << error;
+    EXPECT_NE(Member(book, "xl/workbook.xml").find("<sheet name=\"Тест 39\""), std::string::npos);
+    struct stat status {};
+    ASSERT_EQ(stat(book.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
 }
 
 }  // namespace
