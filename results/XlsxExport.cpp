@@ -10,7 +10,6 @@
 #include "platform/ErrorText.h"
 #include "results/AnswerCell.h"
 #include "results/EventStamp.h"
-#include "results/ResultsReadAhead.h"
 #include "results/XlsxwriterLibrary.h"
 #include "text/Cp1251.h"
 
@@ -473,9 +472,8 @@ bool WriteBook(const std::string& path, const EachResult& results, std::string& 
         sheets.push_back(StartTestSheet(
             sheet, test, maxima != pass.maxima.end() ? maxima->second : QuestionMaxima(), formats));
     }
-    // The rows are read again on a thread of their own while those before them are written.
     std::size_t seen = 0;
-    ResultsReadAhead::ForEach(results, [&](const ResultEvent& event) {
+    results([&](const ResultEvent& event) {
         if (seen++ >= count || event.kind != ResultEvent::Kind::Finished) return;
         const auto sheet = sheetOf.find(ResultAnalysis::TestKey(event));
         if (sheet != sheetOf.end()) WriteResultRow(sheets[sheet->second], event, formats);
